@@ -1,0 +1,228 @@
+#include "storage/config.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <limits>
+#include <mutex>
+
+#include <nlohmann/json.hpp>
+
+#include "storage/file_io.h"
+#include "storage/unicode_text.h"
+
+namespace fs = std::filesystem;
+using json = nlohmann::ordered_json;
+
+namespace kelvaro::config {
+
+namespace {
+
+std::mutex state_mutex;
+std::optional<fs::path> path_override;
+std::optional<std::string> lang_override;
+
+fs::path home_directory() {
+#ifdef _WIN32
+    if (const char* p = std::getenv("USERPROFILE"); p && *p) return p;
+#endif
+    if (const char* h = std::getenv("HOME"); h && *h) return h;
+    return fs::current_path();
+}
+
+json read_content() {
+    try {
+        const std::string bytes = file_io::read_bytes(config_path());
+        json content = json::parse(bytes);
+        if (content.is_object()) return content;
+    } catch (const std::exception&) {
+    }
+    return json::object();
+}
+
+json read_section(const json& content, const char* section) {
+    auto it = content.find(section);
+    if (it != content.end() && it->is_object()) return *it;
+    return json::object();
+}
+
+const json* read_key(const json& section, const char* key) {
+    auto it = section.find(key);
+    return it == section.end() ? nullptr : &*it;
+}
+
+void write_content(const json& content) {
+    try {
+        const fs::path path = config_path();
+        file_io::create_directories(path.parent_path());
+        file_io::write_atomically(path, content.dump(2, ' ', false, json::error_handler_t::replace));
+    } catch (const std::exception&) {
+        // A setting that cannot be written is simply not kept.
+    }
+}
+
+void write_value(const char* section, const char* key, json value) {
+    json content = read_content();
+    json sect = read_section(content, section);
+    sect[key] = std::move(value);
+    content[section] = std::move(sect);
+    write_content(content);
+}
+
+int saturate(long long v) {
+    if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (v < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    return static_cast<int>(v);
+}
+
+std::optional<int> coerce_int(const json& v) {
+    if (v.is_boolean()) return std::nullopt;
+    if (v.is_number_integer()) return saturate(v.get<long long>());
+    if (v.is_number_unsigned()) {
+        const auto u = v.get<unsigned long long>();
+        return u > static_cast<unsigned long long>(std::numeric_limits<int>::max())
+                   ? std::numeric_limits<int>::max()
+                   : static_cast<int>(u);
+    }
+    if (!v.is_string()) return std::nullopt;
+    try {
+        std::string s = text::trim(v.get<std::string>());
+        std::size_t start = 0;
+        bool negative = false;
+        if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
+            negative = s[0] == '-';
+            start = 1;
+        }
+        if (start == s.size()) return std::nullopt;
+        long long value = 0;
+        for (std::size_t i = start; i < s.size(); ++i) {
+            if (s[i] < '0' || s[i] > '9') return std::nullopt;
+            if (value < std::numeric_limits<long long>::max() / 10) value = value * 10 + (s[i] - '0');
+        }
+        return saturate(negative ? -value : value);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+int get_int(const char* section, const char* key, int default_value) {
+    const json content = read_content();
+    const json sect = read_section(content, section);
+    const json* v = read_key(sect, key);
+    if (!v) return default_value;
+    return coerce_int(*v).value_or(default_value);
+}
+
+std::string get_text(const char* section, const char* key, const std::string& default_value) {
+    const json content = read_content();
+    const json sect = read_section(content, section);
+    const json* v = read_key(sect, key);
+    if (!v || !v->is_string()) return default_value;
+    return v->get<std::string>();
+}
+
+}  // namespace
+
+const TableMap& DEFAULT_TRANSLATION_TABLES() {
+    static const TableMap tables = {
+        {"default", "zh-tw.ctb"},
+        {"en", "en-ueb-g1.ctb"},
+        {"zh", "zh-tw.ctb"},
+        {"ja", "ja-rokutenkanji.utb"},
+    };
+    return tables;
+}
+
+const std::string* table_for(const TableMap& map, const std::string& key) {
+    for (const auto& [k, v] : map)
+        if (k == key) return &v;
+    return nullptr;
+}
+
+void set_table(TableMap& map, const std::string& key, const std::string& value) {
+    for (auto& [k, v] : map) {
+        if (k == key) {
+            v = value;
+            return;
+        }
+    }
+    map.emplace_back(key, value);
+}
+
+fs::path config_path() {
+    std::lock_guard lock(state_mutex);
+    if (!path_override) path_override = home_directory() / ".Kelvaro" / "config.json";
+    return *path_override;
+}
+
+void set_config_path(fs::path path) {
+    std::lock_guard lock(state_mutex);
+    path_override = std::move(path);
+}
+
+std::string get_output_mode(const std::string& d) { return get_text(CONVERSION_SECTION, OUTPUT_MODE_KEY, d); }
+int get_conversion_width(int d) { return get_int(CONVERSION_SECTION, WIDTH_KEY, d); }
+std::string get_selected_dictionary(const std::string& d) {
+    return get_text(CONVERSION_SECTION, SELECTED_DICTIONARY_KEY, d);
+}
+int get_view_font_size(int d) { return get_int(VIEW_SECTION, FONT_SIZE_KEY, d); }
+std::string get_view_scheme(const std::string& d) { return get_text(VIEW_SECTION, SCHEME_KEY, d); }
+std::string get_braille_font(const std::string& d) { return get_text(VIEW_SECTION, BRAILLE_FONT_KEY, d); }
+
+TableMap get_translation_tables() {
+    TableMap tables = DEFAULT_TRANSLATION_TABLES();
+    const json content = read_content();
+    const json sect = read_section(content, CONVERSION_SECTION);
+    const json* stored = read_key(sect, TRANSLATION_TABLES_KEY);
+    if (!stored || !stored->is_object()) return tables;
+    for (const auto& [k, v] : stored->items())
+        if (v.is_string()) set_table(tables, k, v.get<std::string>());
+    return tables;
+}
+
+void set_translation_tables(const TableMap& tables) {
+    json obj = json::object();
+    for (const auto& [k, v] : tables) obj[k] = v;
+    write_value(CONVERSION_SECTION, TRANSLATION_TABLES_KEY, std::move(obj));
+}
+
+void set_output_mode(const std::string& v) { write_value(CONVERSION_SECTION, OUTPUT_MODE_KEY, v); }
+void set_conversion_width(int v) { write_value(CONVERSION_SECTION, WIDTH_KEY, v); }
+void set_selected_dictionary(const std::string& v) {
+    write_value(CONVERSION_SECTION, SELECTED_DICTIONARY_KEY, v);
+}
+void set_view_font_size(int v) { write_value(VIEW_SECTION, FONT_SIZE_KEY, v); }
+void set_view_scheme(const std::string& v) { write_value(VIEW_SECTION, SCHEME_KEY, v); }
+void set_braille_font(const std::string& v) { write_value(VIEW_SECTION, BRAILLE_FONT_KEY, v); }
+
+std::string get_lang() {
+    {
+        std::lock_guard lock(state_mutex);
+        if (lang_override && !lang_override->empty()) return *lang_override;
+    }
+    if (const char* env = std::getenv(LANG_ENV); env && *env) return env;
+    const json content = read_content();
+    if (auto it = content.find(LANGUAGE_KEY); it != content.end() && it->is_string()) {
+        std::string lang = it->get<std::string>();
+        if (!lang.empty()) return lang;
+    }
+    return DEFAULT_FALLBACK;
+}
+
+void set_lang(const std::string& lang, bool persist) {
+    {
+        std::lock_guard lock(state_mutex);
+        lang_override = lang;
+    }
+    if (persist) {
+        json content = read_content();
+        content[LANGUAGE_KEY] = lang;
+        write_content(content);
+    }
+}
+
+void clear_lang_override() {
+    std::lock_guard lock(state_mutex);
+    lang_override.reset();
+}
+
+}  // namespace kelvaro::config

@@ -1,0 +1,68 @@
+#pragma once
+// The user's settings in ~/.Kelvaro/config.json. No cache: every getter reads
+// the file afresh, every setter rewrites it whole. Nothing here ever fails;
+// an unreadable value is its default, an unwritable one is not kept.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kelvaro::config {
+
+inline constexpr const char* CONVERSION_SECTION = "conversion";
+inline constexpr const char* VIEW_SECTION = "view";
+inline constexpr const char* TRANSLATION_TABLES_KEY = "translation_tables";
+inline constexpr const char* OUTPUT_MODE_KEY = "output_mode";
+inline constexpr const char* WIDTH_KEY = "width";
+inline constexpr const char* SELECTED_DICTIONARY_KEY = "selected_dictionary";
+inline constexpr const char* FONT_SIZE_KEY = "font_size";
+inline constexpr const char* SCHEME_KEY = "scheme";
+inline constexpr const char* BRAILLE_FONT_KEY = "braille_font";
+inline constexpr const char* LANGUAGE_KEY = "language";
+
+inline constexpr const char* DEFAULT_OUTPUT_MODE = "unicode";
+inline constexpr int DEFAULT_CONVERSION_WIDTH = 40;
+inline constexpr int DEFAULT_VIEW_FONT_SIZE = 12;
+inline constexpr const char* DEFAULT_VIEW_SCHEME = "light";
+inline constexpr const char* DEFAULT_BRAILLE_FONT = "default";
+inline constexpr const char* DEFAULT_FALLBACK = "zh_TW";
+inline constexpr const char* LANG_ENV = "VOSKAR_LANG";
+
+// Language code -> liblouis table file name, in insertion order.
+using TableMap = std::vector<std::pair<std::string, std::string>>;
+
+const TableMap& DEFAULT_TRANSLATION_TABLES();
+
+// Value of `key` in `map`, or nullptr.
+const std::string* table_for(const TableMap& map, const std::string& key);
+// Sets `key`, keeping its place, or appends it.
+void set_table(TableMap& map, const std::string& key, const std::string& value);
+
+// ~/.Kelvaro/config.json, fixed at first use. Tests point it elsewhere.
+std::filesystem::path config_path();
+void set_config_path(std::filesystem::path path);
+
+std::string get_output_mode(const std::string& default_value = DEFAULT_OUTPUT_MODE);
+int get_conversion_width(int default_value = DEFAULT_CONVERSION_WIDTH);
+std::string get_selected_dictionary(const std::string& default_value = "default");
+int get_view_font_size(int default_value = DEFAULT_VIEW_FONT_SIZE);
+std::string get_view_scheme(const std::string& default_value = DEFAULT_VIEW_SCHEME);
+std::string get_braille_font(const std::string& default_value = DEFAULT_BRAILLE_FONT);
+TableMap get_translation_tables();
+
+void set_translation_tables(const TableMap& tables);
+void set_output_mode(const std::string& output_mode);
+void set_conversion_width(int width);
+void set_selected_dictionary(const std::string& dictionary_name);
+void set_view_font_size(int font_size);
+void set_view_scheme(const std::string& scheme);
+void set_braille_font(const std::string& braille_font);
+
+std::string get_lang();
+void set_lang(const std::string& lang, bool persist = false);
+// Forgets the runtime override (tests).
+void clear_lang_override();
+
+}  // namespace kelvaro::config

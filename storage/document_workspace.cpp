@@ -1,0 +1,372 @@
+#include "storage/document_workspace.h"
+
+#include <algorithm>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+#include <zip.h>
+
+#include "platform/executable_folder.h"
+#include "storage/errors.h"
+#include "storage/file_io.h"
+#include "storage/name_validation.h"
+#include "storage/unicode_text.h"
+
+namespace fs = std::filesystem;
+
+namespace kelvaro::document_workspace {
+
+namespace {
+
+constexpr std::string_view PENDING_METADATA = "{\"braille_pending\": true}";
+
+std::string stem_utf8(const fs::path& p) { return file_io::path_to_utf8(p.stem()); }
+
+std::string folded_extension(const fs::path& p) { return text::case_fold(file_io::path_to_utf8(p.extension())); }
+
+bool has_kvz_extension(const fs::path& p) {
+#ifdef _WIN32
+    return folded_extension(p) == KVZ_EXTENSION;
+#else
+    return p.extension() == KVZ_EXTENSION;
+#endif
+}
+
+bool is_ascii(std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+std::string zip_error_message(int code) {
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    std::string msg = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    return msg;
+}
+
+struct ZipCloser {
+    void operator()(zip_t* za) const { zip_discard(za); }
+};
+using ZipHandle = std::unique_ptr<zip_t, ZipCloser>;
+
+void write_package(const fs::path& path, const std::vector<std::pair<std::string, std::string>>& entries) {
+    int code = 0;
+    zip_t* raw = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!raw) throw FileSystemError("Cannot create '" + path.string() + "': " + zip_error_message(code));
+    ZipHandle za(raw);
+    for (const auto& [name, content] : entries) {
+        zip_source_t* src = zip_source_buffer(za.get(), content.data(), content.size(), 0);
+        if (!src) throw FileSystemError(zip_strerror(za.get()));
+        // The UTF-8 flag only for names that are not plain ASCII.
+        const zip_flags_t enc = is_ascii(name) ? ZIP_FL_ENC_GUESS : ZIP_FL_ENC_UTF_8;
+        const zip_int64_t index = zip_file_add(za.get(), name.c_str(), src, enc);
+        if (index < 0) {
+            zip_source_free(src);
+            throw FileSystemError(zip_strerror(za.get()));
+        }
+        if (zip_set_file_compression(za.get(), static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0) < 0)
+            throw FileSystemError(zip_strerror(za.get()));
+    }
+    if (zip_close(za.get()) < 0) throw FileSystemError("Cannot write '" + path.string() + "': " + zip_strerror(za.get()));
+    za.release();
+}
+
+std::string read_entry(zip_t* za, zip_uint64_t index) {
+    zip_stat_t st;
+    if (zip_stat_index(za, index, 0, &st) < 0) throw InvalidValueError(zip_strerror(za));
+    zip_file_t* f = zip_fopen_index(za, index, 0);
+    if (!f) throw InvalidValueError(zip_strerror(za));
+    std::string data;
+    if (st.valid & ZIP_STAT_SIZE) data.reserve(static_cast<std::size_t>(std::min<zip_uint64_t>(st.size, 1 << 26)));
+    char buf[65536];
+    while (true) {
+        const zip_int64_t n = zip_fread(f, buf, sizeof buf);
+        if (n < 0) {
+            std::string msg = zip_error_strerror(zip_file_get_error(f));
+            zip_fclose(f);
+            throw InvalidValueError(msg);
+        }
+        if (n == 0) break;
+        data.append(buf, static_cast<std::size_t>(n));
+    }
+    zip_fclose(f);
+    return data;
+}
+
+std::string decode_utf8(std::string bytes) {
+    if (auto bad = text::find_invalid_utf8(bytes)) throw text::Utf8Error(*bad);
+    return bytes;
+}
+
+bool json_truthy(const nlohmann::json& v) {
+    switch (v.type()) {
+    case nlohmann::json::value_t::boolean: return v.get<bool>();
+    case nlohmann::json::value_t::number_integer: return v.get<long long>() != 0;
+    case nlohmann::json::value_t::number_unsigned: return v.get<unsigned long long>() != 0;
+    case nlohmann::json::value_t::number_float: return v.get<double>() != 0.0;
+    case nlohmann::json::value_t::string: return !v.get_ref<const std::string&>().empty();
+    case nlohmann::json::value_t::array:
+    case nlohmann::json::value_t::object: return !v.empty();
+    default: return false;
+    }
+}
+
+// Last component of a ZIP entry name, without its extension.
+std::string entry_stem(const std::string& entry_name) {
+    const auto slash = entry_name.find_last_of('/');
+    const std::string last = slash == std::string::npos ? entry_name : entry_name.substr(slash + 1);
+    return stem_utf8(file_io::path_from_utf8(last));
+}
+
+bool ends_with(const std::string& s, std::string_view suffix) { return s.ends_with(suffix); }
+
+std::string native_line_ends(const std::string& s) {
+#ifdef _WIN32
+    std::string out;
+    out.reserve(s.size() + s.size() / 16);
+    for (char c : s) {
+        if (c == '\n') out.push_back('\r');
+        out.push_back(c);
+    }
+    return out;
+#else
+    return s;
+#endif
+}
+
+std::vector<fs::path> package_files(const fs::path& dir) {
+    std::vector<fs::path> files;
+    try {
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            std::error_code ec;
+            if (entry.is_regular_file(ec) && has_kvz_extension(entry.path())) files.push_back(entry.path());
+        }
+    } catch (const fs::filesystem_error& e) {
+        file_io::rethrow_as_file_system_error(e);
+    }
+    std::stable_sort(files.begin(), files.end(),
+                     [](const fs::path& a, const fs::path& b) { return text::folded_less(stem_utf8(a), stem_utf8(b)); });
+    return files;
+}
+
+}  // namespace
+
+Document create_default_document() { return Document{DEFAULT_DOCUMENT_NAME, "", std::nullopt}; }
+
+fs::path get_application_directory() { return platform::executable_folder(); }
+
+fs::path get_workspace_directory(const OptionalDir& base_dir) {
+    return base_dir ? *base_dir : get_application_directory() / "workspace";
+}
+
+fs::path ensure_workspace_directory(const OptionalDir& workspace_dir) {
+    const fs::path dir = get_workspace_directory(workspace_dir);
+    file_io::create_directories(dir);
+    return dir;
+}
+
+std::string normalize_document_name(const std::string& name) { return name_validation::normalize_base_name(name); }
+
+fs::path document_package_path_for_name(const std::string& name, const OptionalDir& workspace_dir) {
+    return get_workspace_directory(workspace_dir) / file_io::path_from_utf8(name + KVZ_EXTENSION);
+}
+
+fs::path save_document_package(const fs::path& path, const Document& document, bool include_pending_metadata) {
+    const std::string name = normalize_document_name(document.name);
+    file_io::create_directories(path.parent_path());
+    std::vector<std::pair<std::string, std::string>> entries = {
+        {name + TXT_EXTENSION, document.text},
+        {name + BRL_EXTENSION, document.braille.value_or("")},
+    };
+    if (!document.braille && include_pending_metadata)
+        entries.emplace_back(name + PENDING_METADATA_SUFFIX, std::string(PENDING_METADATA));
+    file_io::replace_atomically(path, [&](const fs::path& temp) { write_package(temp, entries); });
+    return path;
+}
+
+Document load_document_package(const fs::path& path) {
+    if (folded_extension(path) != KVZ_EXTENSION)
+        throw InvalidValueError("Document package must use the .kvz extension.");
+    const std::string package_name = normalize_document_name(stem_utf8(path));
+
+    int code = 0;
+    zip_t* raw = zip_open(path.c_str(), ZIP_RDONLY, &code);
+    if (!raw) {
+        const std::string msg = zip_error_message(code);
+        if (code == ZIP_ER_NOENT || code == ZIP_ER_OPEN || code == ZIP_ER_READ)
+            throw FileSystemError("Cannot open '" + path.string() + "': " + msg);
+        throw InvalidValueError(msg);
+    }
+    ZipHandle za(raw);
+
+    std::vector<std::pair<std::string, zip_uint64_t>> txt, brl;
+    std::optional<zip_uint64_t> meta;
+    const std::string meta_name = package_name + PENDING_METADATA_SUFFIX;
+    const zip_int64_t count = zip_get_num_entries(za.get(), 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* raw_name = zip_get_name(za.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_STRICT);
+        if (!raw_name) throw InvalidValueError(zip_strerror(za.get()));
+        const std::string name = raw_name;
+        if (name.ends_with('/')) continue;
+        if (ends_with(name, TXT_EXTENSION)) txt.emplace_back(name, i);
+        if (ends_with(name, BRL_EXTENSION)) brl.emplace_back(name, i);
+        if (name == meta_name) meta = static_cast<zip_uint64_t>(i);
+    }
+    if (txt.size() != 1 || brl.size() != 1)
+        throw InvalidValueError("Document package must contain one .txt and one .brl file.");
+
+    const std::string txt_name = normalize_document_name(entry_stem(txt[0].first));
+    const std::string brl_name = normalize_document_name(entry_stem(brl[0].first));
+    if (txt_name != brl_name || txt_name != package_name)
+        throw InvalidValueError("Document package names do not match.");
+
+    std::string text = decode_utf8(read_entry(za.get(), txt[0].second));
+    std::string braille = decode_utf8(read_entry(za.get(), brl[0].second));
+
+    bool pending = false;
+    if (meta) {
+        const std::string meta_text = decode_utf8(read_entry(za.get(), *meta));
+        nlohmann::json metadata;
+        try {
+            metadata = nlohmann::json::parse(meta_text);
+        } catch (const nlohmann::json::exception& e) {
+            throw InvalidValueError(std::string("Document metadata is not valid JSON: ") + e.what());
+        }
+        if (!metadata.is_object()) throw InvalidValueError("Document metadata must be a JSON object.");
+        if (auto it = metadata.find("braille_pending"); it != metadata.end()) pending = json_truthy(*it);
+    }
+    if (pending) return Document{package_name, std::move(text), std::nullopt};
+    return Document{package_name, std::move(text), std::move(braille)};
+}
+
+Document load_text_document(const fs::path& path) {
+    if (folded_extension(path) != TXT_EXTENSION)
+        throw InvalidValueError("Text document must use the .txt extension.");
+    const std::string name = normalize_document_name(stem_utf8(path));
+    const std::string bytes = decode_utf8(file_io::read_bytes(path));
+    std::string text;
+    text.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r') {
+            text.push_back('\n');
+            if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        } else {
+            text.push_back(bytes[i]);
+        }
+    }
+    return Document{name, std::move(text), std::nullopt};
+}
+
+fs::path export_document_brl(const fs::path& path, const Document& document) {
+    file_io::create_directories(path.parent_path());
+    file_io::write_atomically(path, native_line_ends(document.braille.value_or("")));
+    return path;
+}
+
+std::pair<Document, std::exception_ptr> prepare_document_for_save(const Document& document, const std::string& text,
+                                                                  const std::string& braille,
+                                                                  const AutoConvert& auto_convert) {
+    if (document.braille) return {Document{document.name, text, braille}, nullptr};
+    try {
+        return {Document{document.name, text, auto_convert(text)}, nullptr};
+    } catch (...) {
+        return {Document{document.name, text, std::string()}, std::current_exception()};
+    }
+}
+
+std::vector<std::string> list_document_names(const OptionalDir& workspace_dir) {
+    const fs::path dir = get_workspace_directory(workspace_dir);
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) return {};
+    std::vector<std::string> names;
+    for (const auto& p : package_files(dir)) names.push_back(stem_utf8(p));
+    return names;
+}
+
+std::pair<std::vector<Document>, std::vector<fs::path>> load_workspace_documents(const OptionalDir& workspace_dir) {
+    const fs::path dir = ensure_workspace_directory(workspace_dir);
+    std::vector<Document> documents;
+    std::vector<fs::path> invalid;
+    for (const auto& p : package_files(dir)) {
+        try {
+            documents.push_back(load_document_package(p));
+        } catch (const std::exception&) {
+            invalid.push_back(p);
+        }
+    }
+    sort_documents(documents);
+    return {std::move(documents), std::move(invalid)};
+}
+
+std::pair<std::vector<Document>, std::vector<BatchIssue>> batch_import_documents(
+    const std::vector<fs::path>& paths, const std::string& format_key, const std::set<std::string>& existing_names) {
+    std::set<std::string> taken;
+    for (const auto& n : existing_names) taken.insert(text::case_fold(n));
+    const bool kvz = format_key == "kvz";
+
+    std::vector<fs::path> sorted = paths;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const fs::path& a, const fs::path& b) { return text::folded_less(stem_utf8(a), stem_utf8(b)); });
+
+    std::vector<Document> documents;
+    std::vector<BatchIssue> issues;
+    for (const auto& p : sorted) {
+        Document doc;
+        try {
+            doc = kvz ? load_document_package(p) : load_text_document(p);
+        } catch (const std::exception& e) {
+            issues.push_back({p, e.what()});
+            continue;
+        }
+        const std::string folded = text::case_fold(doc.name);
+        if (taken.count(folded)) {
+            issues.push_back({p, "Document \"" + doc.name + "\" already exists."});
+            continue;
+        }
+        taken.insert(folded);
+        documents.push_back(std::move(doc));
+    }
+    return {std::move(documents), std::move(issues)};
+}
+
+std::vector<fs::path> batch_export_documents_to_folder(const fs::path& directory, const std::vector<Document>& documents,
+                                                       const std::string& format_key, bool overwrite) {
+    file_io::create_directories(directory);
+    const bool kvz = format_key == "kvz";
+    const std::string ext = kvz ? KVZ_EXTENSION : BRL_EXTENSION;
+    std::vector<fs::path> conflicts;
+    for (const auto& d : documents) {
+        const fs::path p = directory / file_io::path_from_utf8(d.name + ext);
+        if (file_io::entry_exists(p)) conflicts.push_back(p);
+    }
+    if (!conflicts.empty() && !overwrite) return conflicts;
+    for (const auto& d : documents) {
+        const fs::path p = directory / file_io::path_from_utf8(d.name + ext);
+        if (kvz)
+            save_document_package(p, d, false);
+        else
+            export_document_brl(p, d);
+    }
+    return {};
+}
+
+std::optional<std::string> choose_selection_after_delete(const std::vector<std::string>& names,
+                                                         const std::string& deleted_name) {
+    auto it = std::find(names.begin(), names.end(), deleted_name);
+    if (it == names.end()) {
+        if (names.empty()) return std::nullopt;
+        return names.front();
+    }
+    const auto pos = static_cast<std::size_t>(it - names.begin());
+    std::vector<std::string> rest = names;
+    rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(pos));
+    if (rest.empty()) return std::nullopt;
+    return pos == 0 ? rest.front() : rest[pos - 1];
+}
+
+void sort_documents(std::vector<Document>& documents) {
+    std::stable_sort(documents.begin(), documents.end(),
+                     [](const Document& a, const Document& b) { return text::folded_less(a.name, b.name); });
+}
+
+}  // namespace kelvaro::document_workspace

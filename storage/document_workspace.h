@@ -1,0 +1,76 @@
+#pragma once
+// The user's documents on disk: one NAME.kvz package (a ZIP archive) per
+// document in the folder "workspace" beside the program, plain-text import
+// and BRL export.
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kelvaro::document_workspace {
+
+inline constexpr const char* KVZ_EXTENSION = ".kvz";
+inline constexpr const char* TXT_EXTENSION = ".txt";
+inline constexpr const char* BRL_EXTENSION = ".brl";
+inline constexpr const char* PENDING_METADATA_SUFFIX = ".meta.json";
+inline constexpr const char* DEFAULT_DOCUMENT_NAME = "new";
+
+struct Document {
+    std::string name;
+    std::string text;
+    // Absent: pending, produced at the next save or export.
+    std::optional<std::string> braille;
+
+    bool operator==(const Document&) const = default;
+};
+
+struct BatchIssue {
+    std::filesystem::path path;
+    std::string reason;
+
+    bool operator==(const BatchIssue&) const = default;
+};
+
+using OptionalDir = std::optional<std::filesystem::path>;
+
+Document create_default_document();
+std::filesystem::path get_application_directory();
+std::filesystem::path get_workspace_directory(const OptionalDir& base_dir = std::nullopt);
+std::filesystem::path ensure_workspace_directory(const OptionalDir& workspace_dir = std::nullopt);
+std::string normalize_document_name(const std::string& name);
+std::filesystem::path document_package_path_for_name(const std::string& name,
+                                                     const OptionalDir& workspace_dir = std::nullopt);
+
+std::filesystem::path save_document_package(const std::filesystem::path& path, const Document& document,
+                                            bool include_pending_metadata = true);
+Document load_document_package(const std::filesystem::path& path);
+Document load_text_document(const std::filesystem::path& path);
+std::filesystem::path export_document_brl(const std::filesystem::path& path, const Document& document);
+
+// Converts a pending document with `auto_convert`; a failed conversion gives
+// empty braille and the failure instead of throwing.
+using AutoConvert = std::function<std::string(const std::string& text)>;
+std::pair<Document, std::exception_ptr> prepare_document_for_save(const Document& document, const std::string& text,
+                                                                  const std::string& braille,
+                                                                  const AutoConvert& auto_convert);
+
+std::vector<std::string> list_document_names(const OptionalDir& workspace_dir = std::nullopt);
+std::pair<std::vector<Document>, std::vector<std::filesystem::path>> load_workspace_documents(
+    const OptionalDir& workspace_dir = std::nullopt);
+std::pair<std::vector<Document>, std::vector<BatchIssue>> batch_import_documents(
+    const std::vector<std::filesystem::path>& paths, const std::string& format_key,
+    const std::set<std::string>& existing_names);
+std::vector<std::filesystem::path> batch_export_documents_to_folder(const std::filesystem::path& directory,
+                                                                    const std::vector<Document>& documents,
+                                                                    const std::string& format_key, bool overwrite);
+std::optional<std::string> choose_selection_after_delete(const std::vector<std::string>& names,
+                                                         const std::string& deleted_name);
+
+// Sorts in the document order (case-folded name, ties by code point).
+void sort_documents(std::vector<Document>& documents);
+
+}  // namespace kelvaro::document_workspace

@@ -1,0 +1,36 @@
+#pragma once
+// Whole-file reads and writes. Writes go to a temporary file in the same
+// folder and are renamed into place, so a reader never sees half a file and
+// a failed write leaves the old file as it was.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace kelvaro::file_io {
+
+// Throws FileSystemError with the system's message.
+std::string read_bytes(const std::filesystem::path& path);
+
+void write_atomically(const std::filesystem::path& path, std::string_view bytes);
+
+// For writers that need a file name of their own (the ZIP writer): `write`
+// creates the file at the temporary path it is given; on success the result
+// replaces `path`, on any exception the temporary file is removed.
+void replace_atomically(const std::filesystem::path& path,
+                        const std::function<void(const std::filesystem::path& temp)>& write);
+
+// Wraps std::filesystem failures into FileSystemError.
+[[noreturn]] void rethrow_as_file_system_error(const std::filesystem::filesystem_error& e);
+
+void create_directories(const std::filesystem::path& dir);
+
+// Something (file, folder, even a dangling link) is at `p`.
+bool entry_exists(const std::filesystem::path& p);
+
+// Paths <-> UTF-8 text, whatever the platform's native encoding.
+std::string path_to_utf8(const std::filesystem::path& p);
+std::filesystem::path path_from_utf8(std::string_view utf8);
+
+}  // namespace kelvaro::file_io

@@ -1,0 +1,56 @@
+#pragma once
+// UTF-8 <-> code points and the Unicode properties the program relies on,
+// all taken from ICU. Text is UTF-8 std::string at every outside edge and
+// std::u32string inside the translation pipeline; conversions happen here.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "storage/errors.h"
+
+namespace kelvaro::text {
+
+// Raised for bytes that are not UTF-8; `offset` is the first bad byte.
+class Utf8Error : public InvalidValueError {
+public:
+    explicit Utf8Error(std::size_t offset);
+    std::size_t offset() const { return offset_; }
+
+private:
+    std::size_t offset_;
+};
+
+// Offset of the first byte that breaks strict UTF-8, if any.
+std::optional<std::size_t> find_invalid_utf8(std::string_view bytes);
+
+// Strict: throws Utf8Error on any invalid sequence.
+std::u32string to_u32(std::string_view utf8);
+std::string to_utf8(std::u32string_view text);
+std::string to_utf8(char32_t c);
+
+// White space as Python's str.strip() sees it: general category Zs, or
+// bidirectional class WS, B or S (tab, line breaks, U+00A0, U+3000 ...).
+bool is_white_space(char32_t c);
+// Decimal digits (numeric type Decimal or Digit).
+bool is_digit(char32_t c);
+// General category Lu, Ll, Lt, Lm or Lo.
+bool is_letter(char32_t c);
+
+std::u32string trim(std::u32string_view s);
+std::string trim(std::string_view utf8);
+
+// Full Unicode case folding.
+std::string case_fold(std::string_view utf8);
+bool equal_folded(std::string_view a, std::string_view b);
+
+// The order of document and dictionary names: by the case-folded name, ties
+// by code point (byte order of UTF-8 equals code point order).
+bool folded_less(std::string_view a, std::string_view b);
+void sort_folded(std::vector<std::string>& names);
+
+std::size_t code_point_count(std::string_view utf8);
+
+}  // namespace kelvaro::text

@@ -1,0 +1,149 @@
+#include "storage/config.h"
+
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+#include "tests/test_support.h"
+
+namespace fs = std::filesystem;
+using namespace kelvaro;
+using kelvaro::testing::read_file;
+using kelvaro::testing::TempDir;
+using kelvaro::testing::write_file;
+
+namespace {
+
+class ConfigTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        config::set_config_path(dir.path() / ".Kelvaro" / "config.json");
+        config::clear_lang_override();
+        ::unsetenv(config::LANG_ENV);
+    }
+    void TearDown() override {
+        config::clear_lang_override();
+        ::unsetenv(config::LANG_ENV);
+    }
+    void store(const std::string& json) { write_file(config::config_path(), json); }
+    std::string stored() { return read_file(config::config_path()); }
+
+    TempDir dir;
+};
+
+TEST_F(ConfigTest, NoFileGivesDefaults) {
+    EXPECT_EQ(config::get_output_mode(), "unicode");
+    EXPECT_EQ(config::get_conversion_width(), 40);
+    EXPECT_EQ(config::get_selected_dictionary(), "default");
+    EXPECT_EQ(config::get_view_font_size(), 12);
+    EXPECT_EQ(config::get_view_scheme(), "light");
+    EXPECT_EQ(config::get_braille_font(), "default");
+    EXPECT_EQ(config::get_translation_tables(), config::DEFAULT_TRANSLATION_TABLES());
+    EXPECT_EQ(config::get_lang(), "zh_TW");
+    EXPECT_FALSE(fs::exists(config::config_path()));
+}
+
+TEST_F(ConfigTest, FirstSetterWritesOnlyItsValue) {
+    config::set_conversion_width(30);
+    EXPECT_EQ(stored(), "{\n  \"conversion\": {\n    \"width\": 30\n  }\n}");
+    EXPECT_EQ(config::get_conversion_width(), 30);
+}
+
+TEST_F(ConfigTest, IntegerCoercion) {
+    struct Case {
+        const char* stored;
+        int expected;
+    } cases[] = {
+        {"42", 42},       {"\"42\"", 42},   {"\" 42 \"", 42}, {"\"+42\"", 42}, {"\"-7\"", -7},
+        {"true", 40},     {"false", 40},    {"40.5", 40},     {"40.0", 40},    {"\"abc\"", 40},
+        {"\"4 2\"", 40},  {"\"\"", 40},     {"\"+\"", 40},    {"null", 40},    {"[1]", 40},
+        {"\"\\u00a042\\u3000\"", 42},
+    };
+    for (const auto& c : cases) {
+        store(std::string("{\"conversion\": {\"width\": ") + c.stored + "}, \"view\": {\"font_size\": " + c.stored +
+              "}}");
+        EXPECT_EQ(config::get_conversion_width(), c.expected) << c.stored;
+        EXPECT_EQ(config::get_view_font_size(99), c.expected == 40 ? 99 : c.expected) << c.stored;
+    }
+}
+
+TEST_F(ConfigTest, TextValuesAreTakenUnchecked) {
+    store(R"({"conversion": {"output_mode": "braille", "selected_dictionary": 5}, "view": {"scheme": ""}})");
+    EXPECT_EQ(config::get_output_mode(), "braille");
+    EXPECT_EQ(config::get_selected_dictionary(), "default");
+    EXPECT_EQ(config::get_view_scheme(), "");
+}
+
+TEST_F(ConfigTest, TranslationTablesOverlayDefaults) {
+    store(R"({"conversion": {"translation_tables": {"en": "", "ko": "ko-g1.ctb", "zh": 3}}})");
+    const config::TableMap expected = {
+        {"default", "zh-tw.ctb"}, {"en", ""}, {"zh", "zh-tw.ctb"}, {"ja", "ja-rokutenkanji.utb"}, {"ko", "ko-g1.ctb"}};
+    EXPECT_EQ(config::get_translation_tables(), expected);
+
+    store(R"({"conversion": {"translation_tables": ["x"]}})");
+    EXPECT_EQ(config::get_translation_tables(), config::DEFAULT_TRANSLATION_TABLES());
+}
+
+TEST_F(ConfigTest, SetTranslationTablesRoundTrips) {
+    config::TableMap tables = config::DEFAULT_TRANSLATION_TABLES();
+    config::set_table(tables, "en", "en-us-g2.ctb");
+    config::set_table(tables, "ko", "");
+    config::set_translation_tables(tables);
+    EXPECT_EQ(config::get_translation_tables(), tables);
+}
+
+TEST_F(ConfigTest, UnreadableContentReadsAsDefaultsAndIsReplaced) {
+    for (const char* bad : {"not json", "[1, 2]", "", "\"text\"", "{\"conversion\": [1]}", "\xff\xfe{}"}) {
+        store(bad);
+        EXPECT_EQ(config::get_conversion_width(), 40) << bad;
+        EXPECT_EQ(config::get_lang(), "zh_TW") << bad;
+    }
+    store("not json");
+    config::set_output_mode("ascii");
+    EXPECT_EQ(stored(), "{\n  \"conversion\": {\n    \"output_mode\": \"ascii\"\n  }\n}");
+}
+
+TEST_F(ConfigTest, UnknownKeysKeepTheirPlace) {
+    store(R"({"zeta": 1, "conversion": {"other": [1, 2], "width": 20, "last": null}, "view": "oops", "alpha": "x"})");
+    config::set_conversion_width(50);
+    config::set_view_scheme("dark");
+    EXPECT_EQ(stored(),
+              "{\n  \"zeta\": 1,\n  \"conversion\": {\n    \"other\": [\n      1,\n      2\n    ],\n"
+              "    \"width\": 50,\n    \"last\": null\n  },\n  \"view\": {\n    \"scheme\": \"dark\"\n  },\n"
+              "  \"alpha\": \"x\"\n}");
+}
+
+TEST_F(ConfigTest, NonAsciiIsWrittenAsItself) {
+    config::set_selected_dictionary("注音字典");
+    EXPECT_NE(stored().find("\"注音字典\""), std::string::npos);
+    EXPECT_EQ(config::get_selected_dictionary(), "注音字典");
+}
+
+TEST_F(ConfigTest, LanguagePreference) {
+    store(R"({"language": "zh_TW"})");
+    ::setenv(config::LANG_ENV, "en", 1);
+    EXPECT_EQ(config::get_lang(), "en");
+    ::setenv(config::LANG_ENV, "", 1);
+    store(R"({"language": "ja_JP"})");
+    EXPECT_EQ(config::get_lang(), "ja_JP");
+    store(R"({"language": ""})");
+    EXPECT_EQ(config::get_lang(), "zh_TW");
+
+    config::set_lang("ko");
+    EXPECT_EQ(config::get_lang(), "ko");
+    EXPECT_EQ(stored(), R"({"language": ""})");  // not persisted
+    config::set_lang("en", true);
+    EXPECT_EQ(stored(), "{\n  \"language\": \"en\"\n}");
+    config::set_lang("");  // empty override falls through
+    ::setenv(config::LANG_ENV, "ja", 1);
+    EXPECT_EQ(config::get_lang(), "ja");
+}
+
+TEST_F(ConfigTest, FolderCannotBeCreatedIsIgnored) {
+    write_file(dir / "blocker", "x");
+    config::set_config_path(dir / "blocker" / ".Kelvaro" / "config.json");
+    EXPECT_NO_THROW(config::set_conversion_width(33));
+    EXPECT_EQ(config::get_conversion_width(), 40);
+}
+
+}  // namespace

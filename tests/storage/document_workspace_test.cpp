@@ -1,0 +1,324 @@
+#include "storage/document_workspace.h"
+
+#include <cstring>
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include "storage/errors.h"
+#include "tests/test_support.h"
+
+namespace fs = std::filesystem;
+using namespace kelvaro;
+using namespace kelvaro::document_workspace;
+using kelvaro::testing::read_file;
+using kelvaro::testing::TempDir;
+using kelvaro::testing::write_file;
+
+namespace {
+
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
+// An archive with exactly these entries; names added as raw bytes (no flag).
+void make_zip(const fs::path& path, const Entries& entries) {
+    fs::create_directories(path.parent_path());
+    int err = 0;
+    zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    ASSERT_NE(za, nullptr);
+    for (const auto& [name, content] : entries) {
+        if (name.ends_with('/')) {
+            zip_dir_add(za, name.c_str(), ZIP_FL_ENC_RAW);
+            continue;
+        }
+        auto* src = zip_source_buffer(za, content.data(), content.size(), 0);
+        ASSERT_GE(zip_file_add(za, name.c_str(), src, ZIP_FL_ENC_RAW), 0);
+    }
+    ASSERT_EQ(zip_close(za), 0);
+}
+
+// Entry names, contents, compression methods and UTF-8 flags, read raw.
+struct RawEntry {
+    std::string name;
+    std::string content;
+    bool deflated;
+    bool utf8_flag;
+};
+std::vector<RawEntry> read_raw(const fs::path& path) {
+    std::vector<RawEntry> out;
+    int err = 0;
+    zip_t* za = zip_open(path.c_str(), ZIP_RDONLY, &err);
+    if (!za) return out;
+    const std::string bytes = read_file(path);
+    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(za, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW, &st);
+        RawEntry e{st.name, "", st.comp_method == ZIP_CM_DEFLATE, false};
+        zip_file_t* f = zip_fopen_index(za, static_cast<zip_uint64_t>(i), 0);
+        std::string data(st.size, '\0');
+        zip_fread(f, data.data(), st.size);
+        zip_fclose(f);
+        e.content = data;
+        // General-purpose flags of the central directory record of this entry.
+        const std::string sig("PK\x01\x02", 4);
+        for (std::size_t pos = bytes.find(sig); pos != std::string::npos; pos = bytes.find(sig, pos + 4)) {
+            const auto name_len = static_cast<unsigned char>(bytes[pos + 28]) |
+                                  (static_cast<unsigned char>(bytes[pos + 29]) << 8);
+            if (bytes.compare(pos + 46, name_len, e.name) == 0) {
+                e.utf8_flag = (static_cast<unsigned char>(bytes[pos + 9]) & 0x08) != 0;
+                break;
+            }
+        }
+        out.push_back(e);
+    }
+    zip_close(za);
+    return out;
+}
+
+template <typename E, typename F>
+std::string failure(F&& f) {
+    try {
+        f();
+    } catch (const E& e) {
+        return e.what();
+    }
+    return "<no failure>";
+}
+
+class Workspace : public ::testing::Test {
+protected:
+    TempDir tmp;
+    fs::path ws = tmp / "workspace";
+};
+
+TEST_F(Workspace, PendingPackageHasThreeEntriesInOrder) {
+    const fs::path p = save_document_package(ws / "new.kvz", create_default_document());
+    const auto raw = read_raw(p);
+    ASSERT_EQ(raw.size(), 3u);
+    EXPECT_EQ(raw[0].name, "new.txt");
+    EXPECT_EQ(raw[1].name, "new.brl");
+    EXPECT_EQ(raw[2].name, "new.meta.json");
+    EXPECT_EQ(raw[2].content, "{\"braille_pending\": true}");
+    EXPECT_EQ(raw[2].content.size(), 25u);
+    for (const auto& e : raw) {
+        EXPECT_TRUE(e.deflated) << e.name;
+        EXPECT_FALSE(e.utf8_flag) << e.name;
+    }
+    EXPECT_EQ(load_document_package(p), create_default_document());
+}
+
+TEST_F(Workspace, PendingWithoutMetadataSavesEmptyBraille) {
+    const fs::path p = save_document_package(ws / "x.kvz", Document{"x", "t", std::nullopt}, false);
+    const auto raw = read_raw(p);
+    ASSERT_EQ(raw.size(), 2u);
+    EXPECT_EQ(raw[1].content, "");
+    EXPECT_EQ(load_document_package(p), (Document{"x", "t", std::string()}));
+}
+
+TEST_F(Workspace, NonAsciiNamesCarryTheUtf8FlagAndRoundTrip) {
+    const Document doc{"筆記", "你好\n世界", "⠝⠊\n⠓"};
+    const fs::path p = save_document_package(document_package_path_for_name("筆記", ws), doc);
+    const auto raw = read_raw(p);
+    ASSERT_EQ(raw.size(), 2u);
+    EXPECT_EQ(raw[0].name, "筆記.txt");
+    EXPECT_TRUE(raw[0].utf8_flag);
+    EXPECT_EQ(load_document_package(p), doc);
+}
+
+TEST_F(Workspace, NamesWithoutFlagAreReadAsCodePage437) {
+    // 0x82 is é in code page 437; the package file name must match it.
+    make_zip(ws / "caf\u00e9.kvz", {{"caf\x82.txt", "t"}, {"caf\x82.brl", "b"}});
+    EXPECT_EQ(load_document_package(ws / "caf\u00e9.kvz"), (Document{"caf\u00e9", "t", std::string("b")}));
+}
+
+TEST_F(Workspace, SaveRenormalizesNameAndReplacesAtomically) {
+    const fs::path p = ws / "n.kvz";
+    save_document_package(p, Document{"  n ", "old", std::string("o")});
+    EXPECT_EQ(read_raw(p)[0].name, "n.txt");
+    EXPECT_THROW(save_document_package(p, Document{"bad.name", "new", std::string()}), InvalidValueError);
+    EXPECT_EQ(load_document_package(p).text, "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(ws), fs::directory_iterator()), 1);
+}
+
+TEST_F(Workspace, PendingMetadataTruthiness) {
+    struct Case {
+        std::string meta;
+        bool pending;
+    } cases[] = {
+        {R"({"braille_pending": true})", true},  {R"({"braille_pending": 2})", true},
+        {R"({"braille_pending": "no"})", true},  {R"({"braille_pending": [0]})", true},
+        {R"({"braille_pending": {"a":1}})", true}, {R"({"braille_pending": false})", false},
+        {R"({"braille_pending": 0})", false},    {R"({"braille_pending": null})", false},
+        {R"({"braille_pending": ""})", false},   {R"({"braille_pending": []})", false},
+        {R"({})", false},
+    };
+    for (const auto& c : cases) {
+        make_zip(ws / "d.kvz", {{"d.txt", "t"}, {"d.brl", "kept"}, {"d.meta.json", c.meta}});
+        const Document d = load_document_package(ws / "d.kvz");
+        EXPECT_EQ(d.braille.has_value(), !c.pending) << c.meta;
+        if (!c.pending) {
+            EXPECT_EQ(*d.braille, "kept");
+        }
+    }
+}
+
+TEST_F(Workspace, LoadFailuresInOrder) {
+    const std::string ONE_EACH = "Document package must contain one .txt and one .brl file.";
+    const std::string MISMATCH = "Document package names do not match.";
+    struct Case {
+        std::string file;
+        Entries entries;
+        std::string message;
+    } cases[] = {
+        {"d.zip", {{"d.txt", ""}, {"d.brl", ""}}, "Document package must use the .kvz extension."},
+        {"abcdefghijklmnopq.kvz", {}, "Name cannot exceed 16 characters."},
+        {"d.kvz", {{"d.TXT", ""}, {"d.BRL", ""}}, ONE_EACH},
+        {"d.kvz", {{"d.txt", ""}, {"e.txt", ""}, {"d.brl", ""}}, ONE_EACH},
+        {"d.kvz", {{"d.txt", ""}}, ONE_EACH},
+        {"d.kvz", {{"e.txt", ""}, {"e.brl", ""}}, MISMATCH},
+        {"d.kvz", {{"d.txt", ""}, {"D.brl", ""}}, MISMATCH},
+        {"d.kvz", {{"a.b.txt", ""}, {"d.brl", ""}}, "Name contains invalid characters."},
+        {"d.kvz", {{"d.txt", "\xff"}, {"d.brl", ""}}, ""},
+        {"d.kvz", {{"d.txt", ""}, {"d.brl", ""}, {"d.meta.json", "[true]"}}, "Document metadata must be a JSON object."},
+        {"d.kvz", {{"d.txt", ""}, {"d.brl", ""}, {"d.meta.json", "{"}}, ""},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(ws);
+        make_zip(ws / c.file, c.entries);
+        const std::string got = failure<InvalidValueError>([&] { load_document_package(ws / c.file); });
+        if (c.message.empty())
+            EXPECT_NE(got, "<no failure>") << c.file;
+        else
+            EXPECT_EQ(got, c.message) << c.file;
+    }
+}
+
+TEST_F(Workspace, AcceptsCapitalExtensionFoldersAndExtraEntries) {
+    make_zip(ws / "d.KVZ", {{"sub/", ""}, {"sub/d.txt", "t"}, {"other/d.brl", "b"}, {"readme.md", "x"}});
+    EXPECT_EQ(load_document_package(ws / "d.KVZ"), (Document{"d", "t", std::string("b")}));
+}
+
+TEST_F(Workspace, BrokenArchivesFailCleanly) {
+    write_file(ws / "plain.kvz", "this is not a zip archive");
+    EXPECT_THROW(load_document_package(ws / "plain.kvz"), InvalidValueError);
+    write_file(ws / "empty.kvz", "");
+    EXPECT_THROW(load_document_package(ws / "empty.kvz"), std::exception);
+
+    save_document_package(ws / "t.kvz", Document{"t", std::string(5000, 'x'), std::string(5000, 'y')});
+    std::string bytes = read_file(ws / "t.kvz");
+    write_file(ws / "t.kvz", bytes.substr(0, bytes.size() / 2));
+    EXPECT_THROW(load_document_package(ws / "t.kvz"), std::exception);
+    EXPECT_THROW(load_document_package(ws / "missing.kvz"), FileSystemError);
+}
+
+TEST_F(Workspace, TextImport) {
+    write_file(tmp / "Notes.TXT", "\xEF\xBB\xBF" "a\r\nb\rc\n");
+    EXPECT_EQ(load_text_document(tmp / "Notes.TXT"), (Document{"Notes", "\xEF\xBB\xBF" "a\nb\nc\n", std::nullopt}));
+    write_file(tmp / "chapter.1.txt", "x");
+    EXPECT_EQ(failure<InvalidValueError>([&] { load_text_document(tmp / "chapter.1.txt"); }),
+              "Name contains invalid characters.");
+    EXPECT_EQ(failure<InvalidValueError>([&] { load_text_document(tmp / "a.md"); }),
+              "Text document must use the .txt extension.");
+    write_file(tmp / "bad.txt", "ok\xC3(");
+    EXPECT_THROW(load_text_document(tmp / "bad.txt"), InvalidValueError);
+    EXPECT_THROW(load_text_document(tmp / "missing.txt"), FileSystemError);
+}
+
+TEST_F(Workspace, BrlExportWritesBrailleOnly) {
+    export_document_brl(tmp / "out" / "a.brl", Document{"a", "t", std::string("⠁⠃\n⠉")});
+    EXPECT_EQ(read_file(tmp / "out" / "a.brl"), "⠁⠃\n⠉");
+    export_document_brl(tmp / "p.brl", Document{"p", "t", std::nullopt});
+    EXPECT_EQ(read_file(tmp / "p.brl"), "");
+}
+
+TEST_F(Workspace, PrepareForSave) {
+    int calls = 0;
+    auto ok = [&](const std::string& t) {
+        ++calls;
+        return "[" + t + "]";
+    };
+    auto [kept, e1] = prepare_document_for_save(Document{"a", "old", std::string("b")}, "new", "braille", ok);
+    EXPECT_EQ(kept, (Document{"a", "new", std::string("braille")}));
+    EXPECT_EQ(e1, nullptr);
+    EXPECT_EQ(calls, 0);
+
+    auto [converted, e2] = prepare_document_for_save(Document{"a", "", std::nullopt}, "x", "", ok);
+    EXPECT_EQ(converted, (Document{"a", "x", std::string("[x]")}));
+    EXPECT_EQ(e2, nullptr);
+
+    auto [failed, e3] = prepare_document_for_save(Document{"a", "", std::nullopt}, "x", "",
+                                                  [](const std::string&) -> std::string { throw std::runtime_error("no"); });
+    EXPECT_EQ(failed, (Document{"a", "x", std::string()}));
+    ASSERT_NE(e3, nullptr);
+    EXPECT_THROW(std::rethrow_exception(e3), std::runtime_error);
+}
+
+TEST_F(Workspace, LoadingTheWorkspace) {
+    auto [none, none_invalid] = load_workspace_documents(ws);
+    EXPECT_TRUE(none.empty());
+    EXPECT_TRUE(none_invalid.empty());
+    EXPECT_TRUE(fs::is_directory(ws));
+
+    save_document_package(ws / "b.kvz", Document{"b", "", std::string()});
+    save_document_package(ws / "abc.kvz", Document{"abc", "", std::string()});
+    save_document_package(ws / "Abc.kvz", Document{"Abc", "", std::nullopt});
+    write_file(ws / "broken.kvz", "junk");
+    save_document_package(ws / "renamed.kvz", Document{"orig", "", std::string()});
+    write_file(ws / "notes.txt", "ignored");
+    auto [docs, invalid] = load_workspace_documents(ws);
+    std::vector<std::string> names;
+    for (const auto& d : docs) names.push_back(d.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Abc", "abc", "b"}));
+    EXPECT_FALSE(docs[0].braille.has_value());
+    EXPECT_EQ(invalid, (std::vector<fs::path>{ws / "broken.kvz", ws / "renamed.kvz"}));
+    EXPECT_EQ(list_document_names(ws), (std::vector<std::string>{"Abc", "abc", "b", "broken", "renamed"}));
+    EXPECT_TRUE(list_document_names(tmp / "nowhere").empty());
+}
+
+TEST_F(Workspace, BatchImportRefusesTakenNamesCaseInsensitively) {
+    write_file(tmp / "in" / "b.txt", "2");
+    write_file(tmp / "in" / "B.txt", "1");
+    write_file(tmp / "in" / "New.txt", "3");
+    write_file(tmp / "in" / "x.y.txt", "4");
+    auto [docs, issues] = batch_import_documents(
+        {tmp / "in" / "b.txt", tmp / "in" / "New.txt", tmp / "in" / "B.txt", tmp / "in" / "x.y.txt"}, "txt", {"new"});
+    ASSERT_EQ(docs.size(), 1u);
+    EXPECT_EQ(docs[0], (Document{"B", "1", std::nullopt}));
+    EXPECT_EQ(issues, (std::vector<BatchIssue>{{tmp / "in" / "b.txt", "Document \"b\" already exists."},
+                                                {tmp / "in" / "New.txt", "Document \"New\" already exists."},
+                                                {tmp / "in" / "x.y.txt", "Name contains invalid characters."}}));
+
+    save_document_package(tmp / "in" / "p.kvz", Document{"p", "t", std::nullopt});
+    auto [kvz, kvz_issues] = batch_import_documents({tmp / "in" / "p.kvz"}, "kvz", {});
+    ASSERT_EQ(kvz.size(), 1u);
+    EXPECT_FALSE(kvz[0].braille.has_value());
+    EXPECT_TRUE(kvz_issues.empty());
+}
+
+TEST_F(Workspace, BatchExportAsksBeforeOverwriting) {
+    const std::vector<Document> docs = {{"a", "1", std::string("A")}, {"b", "2", std::string("B")},
+                                        {"c", "3", std::string("C")}};
+    const fs::path out = tmp / "out";
+    write_file(out / "b.brl", "old");
+    EXPECT_EQ(batch_export_documents_to_folder(out, docs, "brl", false), std::vector<fs::path>{out / "b.brl"});
+    EXPECT_FALSE(fs::exists(out / "a.brl"));
+    EXPECT_EQ(read_file(out / "b.brl"), "old");
+    EXPECT_TRUE(batch_export_documents_to_folder(out, docs, "brl", true).empty());
+    EXPECT_EQ(read_file(out / "b.brl"), "B");
+    EXPECT_EQ(read_file(out / "c.brl"), "C");
+
+    EXPECT_TRUE(batch_export_documents_to_folder(out, {{"p", "t", std::nullopt}}, "kvz", false).empty());
+    EXPECT_EQ(read_raw(out / "p.kvz").size(), 2u);
+}
+
+TEST(WorkspaceSelection, AfterDelete) {
+    using V = std::vector<std::string>;
+    const V abc = {"a", "b", "c"};
+    EXPECT_EQ(choose_selection_after_delete(abc, "b"), "a");
+    EXPECT_EQ(choose_selection_after_delete(abc, "a"), "b");
+    EXPECT_EQ(choose_selection_after_delete(abc, "c"), "b");
+    EXPECT_EQ(choose_selection_after_delete(V{"a"}, "a"), std::nullopt);
+    EXPECT_EQ(choose_selection_after_delete(abc, "z"), "a");
+    EXPECT_EQ(choose_selection_after_delete(V{}, "z"), std::nullopt);
+}
+
+}  // namespace

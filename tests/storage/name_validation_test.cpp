@@ -1,0 +1,59 @@
+#include "storage/name_validation.h"
+
+#include <gtest/gtest.h>
+
+#include "storage/errors.h"
+
+using kelvaro::InvalidValueError;
+using kelvaro::name_validation::normalize_base_name;
+
+namespace {
+
+const std::set<std::string> RESERVED = {"default"};
+
+struct Case {
+    std::string input;
+    bool reserved;
+    std::string expected;  // normalized name, or the failure's message
+    bool fails;
+};
+
+class NameValidation : public ::testing::TestWithParam<Case> {};
+
+TEST_P(NameValidation, AppliesRulesInOrder) {
+    const Case& c = GetParam();
+    if (!c.fails) {
+        EXPECT_EQ(normalize_base_name(c.input, c.reserved ? RESERVED : std::set<std::string>{}), c.expected);
+        return;
+    }
+    try {
+        normalize_base_name(c.input, c.reserved ? RESERVED : std::set<std::string>{});
+        FAIL() << "accepted " << c.input;
+    } catch (const InvalidValueError& e) {
+        EXPECT_EQ(std::string(e.what()), c.expected);
+    }
+}
+
+const std::string TOO_LONG = "Name cannot exceed 16 characters.";
+const std::string INVALID = "Name contains invalid characters.";
+const std::string EMPTY = "Name cannot be empty.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, NameValidation,
+    ::testing::Values(Case{"  notes  ", false, "notes", false},
+                      Case{"\u00a0\u3000notes\t\n", false, "notes", false},
+                      Case{"my  notes", false, "my  notes", false},
+                      Case{"abcdefghijklmnop", false, "abcdefghijklmnop", false},
+                      Case{"abcdefghijklmnopq", false, TOO_LONG, true},
+                      Case{"一二三四五六七八九十一二三四五六", false, "一二三四五六七八九十一二三四五六", false},
+                      Case{"一二三四五六七八九十一二三四五六七", false, TOO_LONG, true},
+                      Case{"a.b", false, INVALID, true}, Case{"a/b", false, INVALID, true},
+                      Case{"a\\b", false, INVALID, true}, Case{"notes.csv", false, INVALID, true},
+                      Case{"", false, EMPTY, true}, Case{" \u3000\t", false, EMPTY, true},
+                      Case{"abcdefghijklmnop.q", false, TOO_LONG, true},
+                      Case{"Default", true, "Name 'Default' is reserved.", true},
+                      Case{" DEFAULT ", true, "Name 'DEFAULT' is reserved.", true},
+                      Case{"Default", false, "Default", false},
+                      Case{"defaults", true, "defaults", false}));
+
+}  // namespace

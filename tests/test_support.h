@@ -1,0 +1,32 @@
+#pragma once
+// Helpers shared by the tests: temporary folders and small file utilities.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace kelvaro::testing {
+
+// A fresh folder, removed with everything in it when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(std::string_view name) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+std::string read_file(const std::filesystem::path& p);
+void write_file(const std::filesystem::path& p, std::string_view bytes);
+
+// Folder of the built program (liblouis, tables, data).
+std::filesystem::path program_dir();
+std::filesystem::path source_dir();
+
+}  // namespace kelvaro::testing
