@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "storage/config.h"
+#include "platform/resource_folder.h"
 #include "storage/file_io.h"
 #include "tests/test_support.h"
 
@@ -51,5 +52,6 @@ int main(int argc, char** argv) {
     ::setenv("HOME", home.path().c_str(), 1);
     ::unsetenv("VOSKAR_LANG");
     kelvaro::config::set_config_path(home.path() / ".Kelvaro" / "config.json");
+    kelvaro::platform::set_resource_folder(KELVARO_PROGRAM_DIR);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstddef>
+
+#include "translation/brailleTables.h"
+
+namespace kelvaro::brailleTables {
+
+// Registers the built-in tables with addTable, in their order.
+void register_builtin_tables(const Translator& translate_name);
+std::size_t builtin_table_count();
+
+}  // namespace kelvaro::brailleTables

@@ -1,0 +1,37 @@
+#pragma once
+// Single characters and their Unicode blocks, per language.
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "translation/blocks.h"
+
+namespace kelvaro::chars {
+
+using blocks::BlockId;
+
+// Base language code -> its block list, in the order languages were entered.
+using LanguageBlocks = std::vector<std::pair<std::string, std::vector<BlockId>>>;
+
+BlockId codepoint_block(long codepoint);
+// NO_BLOCK for an empty text, else the block of its first character.
+BlockId char_block(std::u32string_view c);
+
+// The block lists of "ja", "zh" and "ko" among the given base codes (an empty
+// list for any other code).
+LanguageBlocks build_language_blocks(const std::vector<std::string>& availableLanguagesBase);
+
+// The list of `lang`, or nullptr.
+const std::vector<BlockId>* blocks_of(const LanguageBlocks& map, std::string_view lang);
+
+bool language_has_char(std::string_view lang, char32_t c, const LanguageBlocks& map);
+bool language_has_any(std::string_view lang, std::u32string_view text, const LanguageBlocks& map);
+bool language_has_all(std::string_view lang, std::u32string_view text, const LanguageBlocks& map);
+
+// Block lists shared with the language detector.
+const std::vector<BlockId>& cjk_common_blocks();
+const std::vector<BlockId>& own_blocks(std::string_view cjk_lang);
+
+}  // namespace kelvaro::chars

@@ -1,0 +1,165 @@
+#include "translation/languageDetection.h"
+
+#include <algorithm>
+#include <set>
+
+#include "storage/config.h"
+#include "storage/unicode_text.h"
+
+namespace kelvaro::languageDetection {
+
+namespace {
+
+using blocks::BlockId;
+
+// Blocks that prefer a fixed language when the language in force lacks them.
+std::optional<std::string> fixed_choice(BlockId block) {
+    static const BlockId cjk = blocks::id_of("CJK Unified Ideographs");
+    static const BlockId latin[] = {blocks::id_of("Basic Latin"), blocks::id_of("Extended Latin"),
+                                    blocks::id_of("Latin Extended-B")};
+    if (block == cjk) return "zh";
+    if (std::find(std::begin(latin), std::end(latin), block) != std::end(latin)) return "en";
+    return std::nullopt;
+}
+
+const std::pair<const char*, const char*> SINGLETONS[] = {
+    {"Armenian", "hy"}, {"Hebrew", "he"},     {"Bengali", "bn"},   {"Gurmukhi", "pa"}, {"Greek and Coptic", "el"},
+    {"Gujarati", "gu"}, {"Oriya", "or"},      {"Tamil", "ta"},     {"Telugu", "te"},   {"Kannada", "kn"},
+    {"Malayalam", "ml"}, {"Sinhala", "si"},   {"Thai", "th"},      {"Lao", "lo"},      {"Tibetan", "bo"},
+    {"Myanmar", "my"},  {"Georgian", "ka"},   {"Mongolian", "mn"}, {"Khmer", "km"},
+};
+
+const char* const LATIN_BLOCKS[] = {"Basic Latin",        "Extended Latin",
+                                    "Latin Extended-B",   "Latin Extended-C",
+                                    "Latin Extended-D",   "Latin Extended Additional",
+                                    "IPA Extensions",     "Spacing Modifier Letters",
+                                    "Phonetic Extensions", "Phonetic Extensions Supplement"};
+const char* const ARABIC_BLOCKS[] = {"Arabic", "Arabic Supplement", "Arabic Presentation Forms-A",
+                                     "Arabic Presentation Forms-B"};
+const char* const CYRILLIC_BLOCKS[] = {"Cyrillic", "Cyrillic Supplement", "Cyrillic Extended-B"};
+const char* const GREEK_BLOCKS[] = {"Greek and Coptic", "Greek Extended"};
+
+std::string interface_language() { return config::get_lang(); }
+
+}  // namespace
+
+std::string LangChangeCommand::repr() const { return "LangChangeCommand ('" + lang.value_or("None") + "')"; }
+
+std::string base_of(const std::string& lang) { return lang.substr(0, lang.find('_')); }
+
+LanguageDetector::LanguageDetector(std::vector<std::string> availableLanguages)
+    : availableLanguagesFull_(std::move(availableLanguages)) {
+    std::set<std::string> bases;
+    for (const auto& l : availableLanguagesFull_) bases.insert(base_of(l));
+
+    auto entry = [&](const std::string& lang) -> std::vector<BlockId>& {
+        for (auto& [l, list] : languageBlocks_)
+            if (l == lang) return list;
+        languageBlocks_.emplace_back(lang, std::vector<BlockId>{});
+        return languageBlocks_.back().second;
+    };
+    // Names outside the block table (such as "IPA Extensions") have no
+    // code points and are left out.
+    auto add = [&](const std::string& lang, auto&& names) {
+        if (!bases.count(lang)) return;
+        auto& list = entry(lang);
+        for (const char* n : names) {
+            const BlockId id = blocks::id_of(n);
+            if (id != blocks::NO_BLOCK && std::find(list.begin(), list.end(), id) == list.end()) list.push_back(id);
+        }
+    };
+    auto add_ids = [&](const std::string& lang, const std::vector<BlockId>& ids) {
+        if (!bases.count(lang)) return;
+        auto& list = entry(lang);
+        for (BlockId id : ids)
+            if (std::find(list.begin(), list.end(), id) == list.end()) list.push_back(id);
+    };
+
+    for (const char* l : {"ja", "zh", "ko"}) add_ids(l, chars::own_blocks(l));
+    add("el", GREEK_BLOCKS);
+    for (const auto& l : BASIC_LATIN) add(l, LATIN_BLOCKS);
+    for (const auto& l : EXTENDED_LATIN) add(l, LATIN_BLOCKS);
+    for (const auto& l : ARABIC) add(l, ARABIC_BLOCKS);
+    for (const auto& l : CJK) add_ids(l, chars::cjk_common_blocks());
+    for (const auto& l : CYRILLIC) add(l, CYRILLIC_BLOCKS);
+    for (const auto& [block, lang] : SINGLETONS) {
+        const char* one[] = {block};
+        add(lang, one);
+    }
+
+    blockLanguages_.assign(blocks::NAME_COUNT + 1, {});
+    for (const auto& [lang, list] : languageBlocks_)
+        for (BlockId id : list) blockLanguages_[id].push_back(lang);
+}
+
+const std::vector<std::string>& LanguageDetector::blockLanguages(BlockId block) const {
+    return blockLanguages_[block];
+}
+
+bool LanguageDetector::run_language_has(const std::string& lang, BlockId block) const {
+    const auto* list = chars::blocks_of(languageBlocks_, lang);
+    return list && std::find(list->begin(), list->end(), block) != list->end();
+}
+
+std::string LanguageDetector::find_language_for_charset(BlockId charset, const std::string& curLang) const {
+    const auto& candidates = blockLanguages(charset);
+    if (candidates.empty() || std::find(candidates.begin(), candidates.end(), base_of(curLang)) != candidates.end())
+        return curLang;
+    if (auto fixed = fixed_choice(charset)) return *fixed;
+    return candidates.front();
+}
+
+std::string LanguageDetector::_preferred_full_lang(const std::string& base,
+                                                   const std::optional<std::string>& curLang) const {
+    return preferred_full_lang(base, curLang, interface_language());
+}
+
+std::string LanguageDetector::preferred_full_lang(const std::string& base, const std::optional<std::string>& curLang,
+                                                  const std::string& ui) const {
+    if (curLang && curLang->find('_') != std::string::npos && base_of(*curLang) == base) return *curLang;
+    if (!ui.empty() && base_of(ui) == base) return ui;
+    for (const auto& l : availableLanguagesFull_)
+        if (l.rfind(base + "_", 0) == 0) return l;
+    return base;
+}
+
+SpeechSequence LanguageDetector::add_detected_language_commands(const SpeechSequence& speechSequence) const {
+    SpeechSequence out;
+    // Read once per call: the settings file is not re-read at every switch.
+    const std::string ui = interface_language();
+    std::string declared = ui;
+    std::string run = base_of(ui);
+    BlockId last_block = blocks::NO_BLOCK;
+    out.emplace_back(LangChangeCommand(declared));
+
+    for (const auto& item : speechSequence) {
+        if (const auto* marker = std::get_if<LangChangeCommand>(&item)) {
+            declared = marker->lang ? *marker->lang : ui;
+            run = base_of(declared);
+            last_block = blocks::NO_BLOCK;
+            out.push_back(*marker);
+            continue;
+        }
+        const std::u32string& text = std::get<std::u32string>(item);
+        std::size_t start = 0;  // the buffer is text[start, i)
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const char32_t c = text[i];
+            if (text::is_white_space(c)) continue;
+            const BlockId block = chars::codepoint_block(static_cast<long>(c));
+            if (block == last_block) continue;
+            last_block = block;
+            if (run_language_has(run, block)) continue;
+            const std::string lang = find_language_for_charset(block, declared);
+            const std::string lang_base = base_of(lang);
+            if (lang_base == run) continue;
+            if (i > start) out.emplace_back(text.substr(start, i - start));
+            start = i;
+            run = lang_base;
+            out.emplace_back(LangChangeCommand(preferred_full_lang(run, declared, ui)));
+        }
+        if (text.size() > start) out.emplace_back(text.substr(start));
+    }
+    return out;
+}
+
+}  // namespace kelvaro::languageDetection

@@ -1,0 +1,444 @@
+#include "translation/translate.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "storage/unicode_text.h"
+#include "translation/brailleTables.h"
+#include "translation/char.h"
+#include "translation/louisHelper.h"
+
+namespace kelvaro::translate {
+
+namespace {
+
+constexpr char32_t BLANK = BRAILLE_UNICODE_PATTERNS_START;
+
+bool in(char32_t c, std::u32string_view set) { return set.find(c) != std::u32string_view::npos; }
+
+bool is_ascii_alnum(char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || (c >= U'0' && c <= U'9'); }
+
+bool single(const std::u32string& s) { return s.size() == 1; }
+
+// The block lists of "ja", "ko" and "zh", shared by every record.
+const chars::LanguageBlocks& lang_blocks() {
+    static const chars::LanguageBlocks map = chars::build_language_blocks({"ja", "ko", "zh"});
+    return map;
+}
+
+}  // namespace
+
+bool is_left_punct_half(char32_t c) { return in(c, U"([{"); }
+bool is_right_punct_half(char32_t c) { return in(c, U")]}"); }
+bool is_middle_sentence_punct_half(char32_t c) { return in(c, U",;:%"); }
+bool is_end_sentence_punct_half(char32_t c) { return in(c, U".!?"); }
+bool is_left_punct_full(char32_t c) {
+    return in(c, U"\u2018\u201C\u300C\u300E\u3008\u300A\u3010\u3014\u3016\uFF08");
+}
+bool is_right_punct_full(char32_t c) {
+    return in(c, U"\u2019\u201D\u300D\u300F\u3009\u300B\u3011\u3015\u3017\uFF09");
+}
+bool is_middle_sentence_punct_full(char32_t c) { return in(c, U"\uFF0C\uFF1B\uFF1A\u3001\uFF05"); }
+bool is_end_sentence_punct_full(char32_t c) { return in(c, U"\u3002\uFF01\uFF1F"); }
+bool is_left_punct(char32_t c) { return is_left_punct_half(c) || is_left_punct_full(c); }
+bool is_right_punct(char32_t c) { return is_right_punct_half(c) || is_right_punct_full(c); }
+bool is_middle_sentence_punct(char32_t c) { return is_middle_sentence_punct_half(c) || is_middle_sentence_punct_full(c); }
+bool is_end_sentence_punct(char32_t c) { return is_end_sentence_punct_half(c) || is_end_sentence_punct_full(c); }
+bool is_trail_punct(char32_t c) { return is_right_punct(c) || is_middle_sentence_punct(c) || is_end_sentence_punct(c); }
+bool is_lead_punct(char32_t c) { return is_left_punct(c) || c == U'\u2014'; }
+
+bool is_cjk_word_char(std::u32string_view text) {
+    for (const char* lang : {"ja", "zh", "ko"})
+        if (chars::language_has_all(lang, text, lang_blocks())) return true;
+    return false;
+}
+
+bool is_word_token(std::u32string_view text) {
+    if (std::any_of(text.begin(), text.end(), is_ascii_alnum)) return true;
+    return text.size() == 1 && is_cjk_word_char(text);
+}
+
+TranslationResult::TranslationResult(std::vector<std::u32string> r, std::u32string b, std::vector<int> b2r,
+                                     std::vector<int> r2b)
+    : raw(std::move(r)), braille(std::move(b)), braille_to_raw_pos(std::move(b2r)), raw_to_braille_pos(std::move(r2b)) {}
+
+TranslationResult& TranslationResult::operator+=(const TranslationResult& other) {
+    const int token_offset = static_cast<int>(raw.size());
+    const int cell_offset = static_cast<int>(braille.size());
+    raw.insert(raw.end(), other.raw.begin(), other.raw.end());
+    braille += other.braille;
+    braille_to_raw_pos.reserve(braille_to_raw_pos.size() + other.braille_to_raw_pos.size());
+    for (int v : other.braille_to_raw_pos) braille_to_raw_pos.push_back(v + token_offset);
+    raw_to_braille_pos.reserve(raw_to_braille_pos.size() + other.raw_to_braille_pos.size());
+    for (int v : other.raw_to_braille_pos) raw_to_braille_pos.push_back(v + cell_offset);
+    return *this;
+}
+
+bool TranslationResult::operator==(const TranslationResult& o) const {
+    return raw == o.raw && braille == o.braille && braille_to_raw_pos == o.braille_to_raw_pos &&
+           raw_to_braille_pos == o.raw_to_braille_pos;
+}
+
+std::pair<std::size_t, std::size_t> TranslationResult::cell_span(std::size_t i) const {
+    const auto clamp = [&](int v) { return std::min<std::size_t>(static_cast<std::size_t>(std::max(v, 0)), braille.size()); };
+    const std::size_t start = clamp(raw_to_braille_pos[i]);
+    const std::size_t end = i + 1 < raw_to_braille_pos.size() ? clamp(raw_to_braille_pos[i + 1]) : braille.size();
+    return {start, std::max(start, end)};
+}
+
+// Token starts that never go backwards and stay inside the braille, with a
+// cell map of the right length: the shape every translation produces. The
+// one-pass operations rely on it; anything else takes the literal path.
+bool TranslationResult::starts_are_ordered() const {
+    if (braille_to_raw_pos.size() != braille.size()) return false;
+    int prev = 0;
+    for (int v : raw_to_braille_pos) {
+        if (v < prev || static_cast<std::size_t>(v) > braille.size()) return false;
+        prev = v;
+    }
+    return true;
+}
+
+void TranslationResult::reclean_braille_endspace() {
+    if (raw.empty() || braille.empty() || braille_to_raw_pos.empty() || raw_to_braille_pos.empty()) return;
+    if (raw_to_braille_pos.size() != raw.size() || !starts_are_ordered()) {
+        reclean_braille_endspace_literal();
+        return;
+    }
+    // One pass: copy the cells, leaving out each token's trailing blanks.
+    std::u32string cells;
+    std::vector<int> cell_tokens;
+    cells.reserve(braille.size());
+    cell_tokens.reserve(braille.size());
+    std::size_t copied = 0;
+    int removed = 0;
+    const std::size_t n = raw_to_braille_pos.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t start = static_cast<std::size_t>(raw_to_braille_pos[i]);
+        const std::size_t end = i + 1 < n ? static_cast<std::size_t>(raw_to_braille_pos[i + 1]) : braille.size();
+        raw_to_braille_pos[i] -= removed;
+        if (end - start <= 1 || braille[end - 1] != BLANK) continue;
+        std::size_t keep = end;
+        while (keep - start > 1 && braille[keep - 1] == BLANK) --keep;
+        cells.append(braille, copied, keep - copied);
+        cell_tokens.insert(cell_tokens.end(), braille_to_raw_pos.begin() + static_cast<std::ptrdiff_t>(copied),
+                           braille_to_raw_pos.begin() + static_cast<std::ptrdiff_t>(keep));
+        copied = end;
+        removed += static_cast<int>(end - keep);
+    }
+    cells.append(braille, copied, std::u32string::npos);
+    cell_tokens.insert(cell_tokens.end(), braille_to_raw_pos.begin() + static_cast<std::ptrdiff_t>(copied),
+                       braille_to_raw_pos.end());
+    braille = std::move(cells);
+    braille_to_raw_pos = std::move(cell_tokens);
+}
+
+void TranslationResult::reclean_braille_endspace_literal() {
+    for (std::size_t i = 0; i < raw.size() && i < raw_to_braille_pos.size(); ++i) {
+        const auto [start, end] = cell_span(i);
+        if (end - start <= 1 || braille[end - 1] != BLANK) continue;
+        std::size_t keep = end;
+        while (keep - start > 1 && braille[keep - 1] == BLANK) --keep;
+        const std::size_t count = end - keep;
+        braille.erase(keep, count);
+        if (keep < braille_to_raw_pos.size())
+            braille_to_raw_pos.erase(braille_to_raw_pos.begin() + static_cast<std::ptrdiff_t>(keep),
+                                     braille_to_raw_pos.begin() +
+                                         static_cast<std::ptrdiff_t>(std::min(end, braille_to_raw_pos.size())));
+        for (std::size_t j = i + 1; j < raw_to_braille_pos.size(); ++j) raw_to_braille_pos[j] -= static_cast<int>(count);
+    }
+    const int cells = static_cast<int>(braille.size());
+    for (int& v : raw_to_braille_pos) v = std::min(v, cells);
+}
+
+void TranslationResult::bind_word_tokens() {
+    struct Token {
+        std::u32string text;
+        std::size_t first, last;  // element span
+    };
+    const std::size_t n = raw.size();
+
+    // 1. Line feeds alone, runs of single ASCII letters and digits joined.
+    std::vector<Token> grouped;
+    grouped.reserve(n);
+    for (std::size_t i = 0; i < n;) {
+        const std::u32string& el = raw[i];
+        if (single(el) && is_ascii_alnum(el[0])) {
+            std::size_t j = i + 1;
+            std::u32string text = el;
+            while (j < n && single(raw[j]) && is_ascii_alnum(raw[j][0])) text += raw[j++];
+            grouped.push_back({std::move(text), i, j});
+            i = j;
+        } else {
+            grouped.push_back({el, i, i + 1});
+            ++i;
+        }
+    }
+
+    // 2. A word takes the trailing punctuation that follows it.
+    std::vector<Token> trailed;
+    trailed.reserve(grouped.size());
+    for (std::size_t i = 0; i < grouped.size();) {
+        Token tok = std::move(grouped[i]);
+        std::size_t j = i + 1;
+        if (is_word_token(tok.text)) {
+            while (j < grouped.size() && single(grouped[j].text) && is_trail_punct(grouped[j].text[0])) {
+                tok.text += grouped[j].text;
+                tok.last = grouped[j].last;
+                ++j;
+            }
+        }
+        trailed.push_back(std::move(tok));
+        i = j;
+    }
+
+    // 3. Leading punctuation joins the word after it.
+    std::vector<Token> tokens;
+    tokens.reserve(trailed.size());
+    for (std::size_t i = 0; i < trailed.size();) {
+        Token tok = std::move(trailed[i]);
+        if (!(single(tok.text) && is_lead_punct(tok.text[0]) && i + 1 < trailed.size())) {
+            tokens.push_back(std::move(tok));
+            ++i;
+            continue;
+        }
+        std::size_t j = i + 1;
+        while (j < trailed.size() && single(trailed[j].text) && is_lead_punct(trailed[j].text[0])) {
+            tok.text += trailed[j].text;
+            tok.last = trailed[j].last;
+            ++j;
+        }
+        if (j < trailed.size()) {
+            const Token& next = trailed[j];
+            const bool blank = next.text == U"\n" || (single(next.text) && text::is_white_space(next.text[0]));
+            if (!blank && is_word_token(next.text)) {
+                tok.text += next.text;
+                tok.last = next.last;
+                tokens.push_back(std::move(tok));
+                i = j + 1;
+                continue;
+            }
+        }
+        tokens.push_back(std::move(tok));
+        i = j;
+    }
+
+    // 4. Maps at token level.
+    if (raw_to_braille_pos.empty() || n == 0 || braille_to_raw_pos.size() != braille.size() ||
+        raw_to_braille_pos.size() != n)
+        return;
+    std::vector<int> element_token(n);
+    std::vector<int> starts;
+    std::vector<std::u32string> texts;
+    starts.reserve(tokens.size());
+    texts.reserve(tokens.size());
+    for (std::size_t t = 0; t < tokens.size(); ++t) {
+        for (std::size_t e = tokens[t].first; e < tokens[t].last; ++e) element_token[e] = static_cast<int>(t);
+        starts.push_back(raw_to_braille_pos[tokens[t].first]);
+        texts.push_back(std::move(tokens[t].text));
+    }
+    for (int& v : braille_to_raw_pos) v = (v >= 0 && static_cast<std::size_t>(v) < n) ? element_token[static_cast<std::size_t>(v)] : 0;
+    raw_to_braille_pos = std::move(starts);
+    raw = std::move(texts);
+}
+
+void TranslationResult::insert_token(long idx, const std::u32string& text, const std::u32string& cells) {
+    if (idx < 0 || static_cast<std::size_t>(idx) > raw.size())
+        throw std::out_of_range("idx out of range: " + std::to_string(idx));
+    const std::size_t at = static_cast<std::size_t>(idx);
+    const std::size_t point =
+        at < raw.size() && at < raw_to_braille_pos.size()
+            ? std::min<std::size_t>(static_cast<std::size_t>(std::max(raw_to_braille_pos[at], 0)), braille.size())
+            : braille.size();
+    const int k = static_cast<int>(cells.size());
+    const int ins = static_cast<int>(idx);
+
+    raw.insert(raw.begin() + idx, text);
+    braille.insert(point, cells);
+
+    std::vector<int> starts;
+    starts.reserve(raw_to_braille_pos.size() + 1);
+    for (std::size_t i = 0; i < raw_to_braille_pos.size() + 1; ++i) {
+        if (i < at)
+            starts.push_back(raw_to_braille_pos[i]);
+        else if (i == at)
+            starts.push_back(static_cast<int>(point));
+        else
+            starts.push_back(raw_to_braille_pos[i - 1] + k);
+    }
+    raw_to_braille_pos = std::move(starts);
+
+    std::vector<int> owners;
+    owners.reserve(braille_to_raw_pos.size() + cells.size());
+    const std::size_t before = std::min(point, braille_to_raw_pos.size());
+    owners.insert(owners.end(), braille_to_raw_pos.begin(), braille_to_raw_pos.begin() + static_cast<std::ptrdiff_t>(before));
+    owners.insert(owners.end(), cells.size(), ins);
+    for (std::size_t c = before; c < braille_to_raw_pos.size(); ++c)
+        owners.push_back(braille_to_raw_pos[c] + (braille_to_raw_pos[c] >= ins ? 1 : 0));
+    braille_to_raw_pos = std::move(owners);
+}
+
+void TranslationResult::reclean_token() {
+    // Tokens before which a blank goes: a closing mark, then an opening one.
+    std::vector<std::size_t> sites;
+    for (std::size_t i = 1; i < raw.size(); ++i) {
+        const auto& prev = raw[i - 1];
+        const auto& cur = raw[i];
+        if (!prev.empty() && !cur.empty() && is_right_punct(prev.back()) && is_left_punct(cur.front())) sites.push_back(i);
+    }
+    if (sites.empty()) return;
+
+    // Cells must belong to the token whose span holds them for the one-pass
+    // rebuild; otherwise insert one at a time.
+    bool consistent = raw_to_braille_pos.size() == raw.size() && starts_are_ordered();
+    for (std::size_t c = 0; consistent && c < braille.size(); ++c) {
+        const int owner = braille_to_raw_pos[c];
+        if (owner < 0 || static_cast<std::size_t>(owner) >= raw.size()) {
+            consistent = false;
+            break;
+        }
+        const auto [start, end] = cell_span(static_cast<std::size_t>(owner));
+        consistent = start <= c && c < end;
+    }
+    if (!consistent) {
+        for (std::size_t k = 0; k < sites.size(); ++k) insert_token(static_cast<long>(sites[k] + k), U" ", std::u32string(1, BLANK));
+        return;
+    }
+
+    const std::size_t n = raw.size();
+    std::vector<std::u32string> new_raw;
+    std::vector<int> new_starts;
+    new_raw.reserve(n + sites.size());
+    new_starts.reserve(n + sites.size());
+    std::u32string new_braille;
+    std::vector<int> new_owners;
+    new_braille.reserve(braille.size() + sites.size());
+    new_owners.reserve(braille.size() + sites.size());
+    // shift[t]: how many blanks go before token t (its new index is t + shift[t]).
+    std::vector<int> shift(n + 1, 0);
+    for (std::size_t s : sites) shift[s] += 1;
+    for (std::size_t t = 1; t <= n; ++t) shift[t] += shift[t - 1];
+
+    std::size_t next_site = 0;
+    for (std::size_t t = 0; t < n; ++t) {
+        const auto [start, end] = cell_span(t);
+        if (next_site < sites.size() && sites[next_site] == t) {
+            new_raw.push_back(U" ");
+            new_starts.push_back(static_cast<int>(new_braille.size()));
+            new_braille.push_back(BLANK);
+            new_owners.push_back(static_cast<int>(t) + shift[t] - 1);
+            ++next_site;
+        }
+        new_raw.push_back(std::move(raw[t]));
+        new_starts.push_back(static_cast<int>(new_braille.size()));
+        for (std::size_t c = start; c < end; ++c) {
+            new_braille.push_back(braille[c]);
+            new_owners.push_back(static_cast<int>(t) + shift[t]);
+        }
+    }
+    raw = std::move(new_raw);
+    raw_to_braille_pos = std::move(new_starts);
+    braille = std::move(new_braille);
+    braille_to_raw_pos = std::move(new_owners);
+}
+
+std::pair<std::u32string, std::u32string> TranslationResult::wrap(int width) const {
+    const std::size_t W = static_cast<std::size_t>(std::max(width, 1));
+    std::u32string braille_out, source_out;
+    std::u32string line_braille, line_source;
+    std::size_t L = 0;
+    bool has_part = false;  // the line holds a braille part of a token
+    bool any_finished = false;
+    bool line_start_blank = true;
+    bool full_line_break = false;
+
+    auto finish = [&] {
+        if (any_finished) {
+            braille_out.push_back(U'\n');
+            source_out.push_back(U'\n');
+        }
+        braille_out += line_braille;
+        source_out += line_source;
+        line_braille.clear();
+        line_source.clear();
+        L = 0;
+        has_part = false;
+        any_finished = true;
+    };
+    auto fill = [&] {
+        if (L < W) line_braille.append(W - L, BLANK);
+    };
+
+    const std::size_t n = raw.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::u32string& tok = raw[i];
+        const auto [start, end] = i < raw_to_braille_pos.size() ? cell_span(i) : std::pair<std::size_t, std::size_t>{0, 0};
+        const std::size_t cells = end - start;
+
+        if (tok == U"\n") {
+            if ((L > 0 && L < W) || (L == 0 && !full_line_break)) fill();
+            if (L > 0 || !full_line_break) finish();
+            line_start_blank = true;
+            full_line_break = false;
+            continue;
+        }
+        if (tok == U" " && L == 0 && !line_start_blank) continue;
+        if (tok != U" ") line_start_blank = false;
+        full_line_break = false;
+
+        if (L + cells > W && L > 0) {
+            fill();
+            finish();
+        }
+        if (cells != 0) {
+            line_source += tok;
+            line_braille.append(braille, start, cells);
+            L += cells;
+            has_part = true;
+        }
+        if (L < W && !tok.empty() && (is_right_punct_full(tok.back()) || is_end_sentence_punct_full(tok.back())) &&
+            i + 1 < n && raw[i + 1] != U" " && has_part && line_braille.back() != BLANK) {
+            line_source.push_back(U' ');
+            line_braille.push_back(BLANK);
+            L += 1;
+        }
+        if (L == W) {
+            finish();
+            full_line_break = true;
+        }
+    }
+    if (L > 0 || !any_finished) {
+        fill();
+        finish();
+    }
+    return {std::move(braille_out), std::move(source_out)};
+}
+
+TranslationResult translate(const std::string& table_file, const std::u32string& text, const std::u32string&) {
+    const auto path = (brailleTables::TABLES_DIR() / table_file).string();
+    const auto t = louisHelper::translate({path}, text, nullptr, std::nullopt, louisHelper::DOTS_IO);
+    TranslationResult r;
+    r.raw.reserve(text.size());
+    for (char32_t c : text)
+        if (c != U'\0') r.raw.emplace_back(1, c);
+    r.braille.reserve(t.cells.size());
+    for (auto v : t.cells) r.braille.push_back(BRAILLE_UNICODE_PATTERNS_START + v);
+    r.braille_to_raw_pos = t.braille_to_text;
+    r.raw_to_braille_pos = t.text_to_braille;
+    return r;
+}
+
+TranslationResult translate_as_single_token(const std::string& table_file, const std::u32string& text,
+                                            const std::u32string& raw) {
+    const auto path = (brailleTables::TABLES_DIR() / table_file).string();
+    const auto t = louisHelper::translate({path}, text, nullptr, std::nullopt, louisHelper::DOTS_IO);
+    if (text.empty()) return {};
+    TranslationResult r;
+    r.raw.push_back(raw);
+    for (auto v : t.cells) r.braille.push_back(BRAILLE_UNICODE_PATTERNS_START + v);
+    r.braille_to_raw_pos.assign(r.braille.size(), 0);
+    r.raw_to_braille_pos = {0};
+    return r;
+}
+
+}  // namespace kelvaro::translate

@@ -1,0 +1,73 @@
+#pragma once
+// A translated piece of text: source tokens, braille cells and the two
+// position maps between them, with the token operations that turn it into
+// fixed-width lines.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kelvaro::translate {
+
+inline constexpr char32_t BRAILLE_UNICODE_PATTERNS_START = 0x2800;
+
+// Punctuation classes.
+bool is_left_punct_half(char32_t c);
+bool is_right_punct_half(char32_t c);
+bool is_middle_sentence_punct_half(char32_t c);
+bool is_end_sentence_punct_half(char32_t c);
+bool is_left_punct_full(char32_t c);
+bool is_right_punct_full(char32_t c);
+bool is_middle_sentence_punct_full(char32_t c);
+bool is_end_sentence_punct_full(char32_t c);
+bool is_left_punct(char32_t c);
+bool is_right_punct(char32_t c);
+bool is_middle_sentence_punct(char32_t c);
+bool is_end_sentence_punct(char32_t c);
+bool is_trail_punct(char32_t c);
+bool is_lead_punct(char32_t c);
+
+// One character (or more) whose every character lies in the blocks of
+// "ja", "zh" or "ko".
+bool is_cjk_word_char(std::u32string_view text);
+// Holds an ASCII letter or digit, or is one CJK word character.
+bool is_word_token(std::u32string_view text);
+
+class TranslationResult {
+public:
+    TranslationResult() = default;
+    TranslationResult(std::vector<std::u32string> raw, std::u32string braille, std::vector<int> braille_to_raw_pos,
+                      std::vector<int> raw_to_braille_pos);
+
+    std::vector<std::u32string> raw;
+    std::u32string braille;
+    std::vector<int> braille_to_raw_pos;
+    std::vector<int> raw_to_braille_pos;
+
+    // Appends `other` in place, shifting its positions.
+    TranslationResult& operator+=(const TranslationResult& other);
+    friend TranslationResult operator+(TranslationResult a, const TranslationResult& b) { return a += b; }
+    bool operator==(const TranslationResult& o) const;
+
+    void reclean_braille_endspace();
+    void bind_word_tokens();
+    void insert_token(long idx, const std::u32string& text, const std::u32string& cells);
+    void reclean_token();
+    // (braille text, source text), lines of exactly `width` cells.
+    std::pair<std::u32string, std::u32string> wrap(int width) const;
+
+    // First and one-past-last cell of token i, clamped to the braille.
+    std::pair<std::size_t, std::size_t> cell_span(std::size_t i) const;
+
+private:
+    bool starts_are_ordered() const;
+    void reclean_braille_endspace_literal();
+};
+
+// One token per character of `text` (NULs left out).
+TranslationResult translate(const std::string& table_file, const std::u32string& text, const std::u32string& raw);
+// One token, `raw`, for the whole translation of `text`; empty for empty text.
+TranslationResult translate_as_single_token(const std::string& table_file, const std::u32string& text,
+                                            const std::u32string& raw);
+
+}  // namespace kelvaro::translate
