@@ -1,0 +1,139 @@
+#include "translation/languageDetection.h"
+
+#include <gtest/gtest.h>
+
+#include "storage/config.h"
+#include "storage/unicode_text.h"
+#include "translation/char.h"
+
+using namespace kelvaro;
+using namespace kelvaro::languageDetection;
+
+namespace {
+
+// A segmentation written compactly: markers as "<lang>", texts as they are.
+std::vector<std::string> render(const SpeechSequence& seq) {
+    std::vector<std::string> out;
+    for (const auto& item : seq) {
+        if (const auto* m = std::get_if<LangChangeCommand>(&item))
+            out.push_back("<" + m->lang.value_or("") + ">");
+        else
+            out.push_back(text::to_utf8(std::get<std::u32string>(item)));
+    }
+    return out;
+}
+
+using V = std::vector<std::string>;
+
+struct Case {
+    std::vector<std::string> languages;
+    std::string text;
+    V expected;
+};
+
+class Segmentation : public ::testing::TestWithParam<Case> {
+protected:
+    void SetUp() override { config::clear_lang_override(); }
+};
+
+TEST_P(Segmentation, CutsIntoRuns) {
+    const Case& c = GetParam();
+    const LanguageDetector detector(c.languages);
+    EXPECT_EQ(render(detector.add_detected_language_commands({text::to_u32(c.text)})), c.expected);
+}
+
+const std::vector<std::string> USUAL = {"en", "zh", "ja"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, Segmentation,
+    ::testing::Values(
+        Case{USUAL, "你好 Hello 世界。", V{"<zh_TW>", "你好 ", "<en>", "Hello ", "<zh_TW>", "世界。"}},
+        Case{USUAL, "我有3個", V{"<zh_TW>", "我有", "<en>", "3", "<zh_TW>", "個"}},
+        Case{USUAL, "", V{"<zh_TW>"}},
+        Case{USUAL, " \t\u3000", V{"<zh_TW>", " \t\u3000"}},
+        Case{USUAL, "かな", V{"<zh_TW>", "<ja>", "かな"}},
+        Case{USUAL, "ひらがな漢字", V{"<zh_TW>", "<ja>", "ひらがな漢字"}},
+        Case{USUAL, "\u2014abc", V{"<zh_TW>", "\u2014", "<en>", "abc"}},
+        Case{USUAL, "Hi\u201d", V{"<zh_TW>", "<en>", "Hi", "<zh_TW>", "\u201d"}},
+        Case{USUAL, "\u310b\u3127\u02c7", V{"<zh_TW>", "\u310b\u3127", "<en>", "\u02c7"}},
+        Case{USUAL, " abc", V{"<zh_TW>", " ", "<en>", "abc"}},
+        Case{USUAL, "안녕 abc", V{"<zh_TW>", "안녕 ", "<en>", "abc"}},
+        Case{{"zh", "ja"}, "abc 3 中", V{"<zh_TW>", "abc 3 中"}},
+        Case{{"ja"}, "中文かな", V{"<zh_TW>", "中文", "<ja>", "かな"}}));
+
+TEST(LanguageDetection, MarkerInTheInputChangesTheDeclaredLanguage) {
+    config::clear_lang_override();
+    const LanguageDetector detector(USUAL);
+    const SpeechSequence in = {LangChangeCommand("en"), std::u32string(U"中"), LangChangeCommand("en"),
+                               std::u32string(U"\u3002")};
+    EXPECT_EQ(render(detector.add_detected_language_commands(in)),
+              (V{"<zh_TW>", "<en>", "<zh_TW>", "中", "<en>", "<ja>", "\u3002"}));
+}
+
+TEST(LanguageDetection, BlockListsOfTheUsualLanguages) {
+    const LanguageDetector detector(USUAL);
+    const auto& lb = detector.languageBlocks();
+    ASSERT_EQ(lb.size(), 3u);
+    EXPECT_EQ(lb[0].first, "ja");
+    EXPECT_EQ(lb[1].first, "zh");
+    EXPECT_EQ(lb[2].first, "en");
+    EXPECT_EQ(lb[0].second.size(), 11u);
+    EXPECT_EQ(lb[1].second.size(), 11u);
+    EXPECT_EQ(detector.blockLanguages(blocks::id_of("CJK Unified Ideographs")), (V{"ja", "zh"}));
+    EXPECT_EQ(detector.blockLanguages(blocks::id_of("Kana")), V{"ja"});
+    EXPECT_EQ(detector.blockLanguages(blocks::id_of("Spacing Modifier Letters")), V{"en"});
+    EXPECT_TRUE(detector.blockLanguages(blocks::NO_BLOCK).empty());
+}
+
+TEST(LanguageDetection, PreferredFullLanguage) {
+    config::clear_lang_override();
+    const LanguageDetector detector({"en", "zh", "pt_BR"});
+    EXPECT_EQ(detector._preferred_full_lang("zh"), "zh_TW");
+    EXPECT_EQ(detector._preferred_full_lang("zh", std::string("zh_HK")), "zh_HK");
+    EXPECT_EQ(detector._preferred_full_lang("en", std::string("zh_TW")), "en");
+    EXPECT_EQ(detector._preferred_full_lang("pt"), "pt_BR");
+    EXPECT_EQ(LangChangeCommand("en").repr(), "LangChangeCommand ('en')");
+    EXPECT_TRUE(LangChangeCommand("").isDefault);
+    EXPECT_FALSE(LangChangeCommand("ja").isDefault);
+}
+
+TEST(Blocks, TableRows) {
+    struct Row {
+        long cp;
+        const char* name;
+    } rows[] = {
+        {0x41, "Basic Latin"},         {0xE9, "Extended Latin"},   {0x250, "Extended Latin"},
+        {0x2AF, "Extended Latin"},     {0x2C7, "Spacing Modifier Letters"}, {0x300, ""},
+        {0x2014, ""},                  {0x2800, ""},               {0x3002, "CJK Symbols and Punctuation"},
+        {0x3042, "Kana"},              {0x31F0, "Kana"},           {0x3105, "Bopomofo"},
+        {0x4E2D, "CJK Unified Ideographs"}, {0xAC00, "Hangul Syllables"}, {0xFF0C, "Halfwidth and Fullwidth Forms"},
+        {0xFFF0, ""},                  {0x1B000, "Kana Supplement"}, {0x20000, "CJK Unified Ideographs Extension B"},
+        {0x2FA1F, "CJK Compatibility Ideographs Supplement"},
+        {0x2FA20, ""},                 {0x10FFFF, ""},             {-1, ""},
+    };
+    for (const auto& r : rows) EXPECT_EQ(blocks::name(chars::codepoint_block(r.cp)), r.name) << std::hex << r.cp;
+    EXPECT_EQ(chars::char_block(U""), blocks::NO_BLOCK);
+}
+
+TEST(Blocks, EveryNameCoversSomeCodePoints) {
+    std::vector<bool> seen(blocks::NAME_COUNT + 1);
+    for (int i = 0; i < blocks::BLOCK_COUNT; ++i) seen[blocks::entry(i)] = true;
+    for (int id = 1; id <= blocks::NAME_COUNT; ++id)
+        EXPECT_TRUE(seen[id]) << blocks::name(static_cast<blocks::BlockId>(id));
+}
+
+TEST(Chars, LanguageHas) {
+    const auto map = chars::build_language_blocks({"ja", "ko", "zh", "en"});
+    EXPECT_TRUE(chars::language_has_all("ja", U"", map));
+    EXPECT_FALSE(chars::language_has_all("xx", U"", map));
+    EXPECT_FALSE(chars::language_has_all("en", U"a", map));  // no list of its own
+    EXPECT_TRUE(chars::language_has_all("zh", U"\u3002", map));
+    EXPECT_TRUE(chars::language_has_all("zh", U"\uFF21", map));
+    EXPECT_FALSE(chars::language_has_all("zh", U"\u02CA", map));
+    EXPECT_FALSE(chars::language_has_all("zh", U"\u4E2Da", map));
+    EXPECT_TRUE(chars::language_has_any("zh", U"a\u4E2D", map));
+    EXPECT_TRUE(chars::language_has_char("ko", U'\uAC00', map));
+    EXPECT_FALSE(chars::language_has_char("ko", U'\u2014', map));
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+#include "translation/translate.h"
+
+#include <gtest/gtest.h>
+
+#include "translation/louisHelper.h"
+
+using namespace kelvaro;
+using kelvaro::translate::TranslationResult;
+
+namespace {
+
+using Tokens = std::vector<std::u32string>;
+
+TEST(TranslationResult, EmptyTextGivesEmptyRecord) {
+    EXPECT_EQ(translate::translate("zh-tw.ctb", U"", U""), TranslationResult());
+}
+
+TEST(TranslationResult, OneTokenPerCharacter) {
+    const auto r = translate::translate("en-ueb-g1.ctb", U"ab", U"ab");
+    EXPECT_EQ(r, TranslationResult(Tokens{U"a", U"b"}, U"\u2801\u2803", {0, 1}, {0, 1}));
+    // dots 1, 2 and 5 are bits 0x13
+    EXPECT_EQ(translate::translate("en-ueb-g1.ctb", U"h", U"h").braille, U"\u2813");
+}
+
+TEST(TranslationResult, NulsLeaveNoToken) {
+    const auto r = translate::translate("en-ueb-g1.ctb", std::u32string(U"a\0b", 3), U"");
+    EXPECT_EQ(r.raw, (Tokens{U"a", U"b"}));
+    EXPECT_EQ(r.raw_to_braille_pos.size(), 2u);
+}
+
+TEST(TranslationResult, AtomicPieceIsOneTokenOfItsSource) {
+    const auto reading = translate::translate("zh-tw.ctb", U"ㄊㄞˊ", U"ㄊㄞˊ");
+    const auto r = translate::translate_as_single_token("zh-tw.ctb", U"ㄊㄞˊ", U"台");
+    EXPECT_EQ(r.raw, Tokens{U"台"});
+    EXPECT_EQ(r.braille, reading.braille);
+    EXPECT_EQ(r.braille_to_raw_pos, std::vector<int>(r.braille.size(), 0));
+    EXPECT_EQ(r.raw_to_braille_pos, std::vector<int>{0});
+    EXPECT_EQ(translate::translate_as_single_token("zh-tw.ctb", U"", U"台"), TranslationResult());
+}
+
+TEST(TranslationResult, ConcatenationShiftsPositions) {
+    const TranslationResult ab(Tokens{U"a", U"b"}, U"\u2801\u2803", {0, 1}, {0, 1});
+    const TranslationResult c(Tokens{U"c"}, U"\u2809\u2809", {0, 0}, {0});
+    const TranslationResult expected(Tokens{U"a", U"b", U"c"}, U"\u2801\u2803\u2809\u2809", {0, 1, 2, 2}, {0, 1, 2});
+    EXPECT_EQ(ab + c, expected);
+    EXPECT_EQ(ab.raw.size(), 2u);  // operands unchanged
+    TranslationResult acc;
+    acc += ab;
+    acc += c;
+    EXPECT_EQ(acc, expected);
+}
+
+TEST(TranslationResult, UnknownTableIsATranslationFailure) {
+    EXPECT_THROW(translate::translate("no-such.ctb", U"a", U"a"), louisHelper::TranslationError);
+}
+
+}  // namespace
