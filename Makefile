@@ -23,7 +23,7 @@ run: build
 	$(BUILD)/program/kelvaro
 
 bench: build
-	$(BUILD)/bench/kelvaro-bench
+	for b in $(BUILD)/bench/*_bench; do $$b || exit 1; done
 
 clean:
 	rm -rf $(BUILD)
