@@ -1,0 +1,161 @@
+// kelvaro-convert: the Convert command from the command line, for scripts,
+// batch work and checks. Reads the settings, never writes them.
+#include <cstdio>
+#include <iostream>
+#include <iterator>
+
+#ifdef _WIN32
+#include <io.h>
+#define isatty _isatty
+#else
+#include <unistd.h>
+#endif
+
+#include "cli/options.h"
+#include "storage/config.h"
+#include "storage/dictionary_manager.h"
+#include "storage/file_io.h"
+#include "storage/unicode_text.h"
+#include "translation/brailleTables.h"
+#include "translation/conversion.h"
+#include "translation/louisHelper.h"
+
+using namespace kelvaro;
+
+namespace {
+
+constexpr std::size_t PROGRESS_THRESHOLD = 5000;  // characters
+
+std::string read_input(const std::string& file) {
+    std::string bytes;
+    if (file == "-") {
+        bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    } else {
+        try {
+            bytes = file_io::read_bytes(file_io::path_from_utf8(file));
+        } catch (const std::exception& e) {
+            throw cli::UsageError(std::string("cannot read the input: ") + e.what());
+        }
+    }
+    if (auto bad = text::find_invalid_utf8(bytes))
+        throw cli::UsageError((file == "-" ? std::string("standard input") : file) +
+                              " is not UTF-8 text (invalid byte at offset " + std::to_string(*bad) + ")");
+    // Line ends as the editor gives them.
+    std::string text;
+    text.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r') {
+            text.push_back('\n');
+            if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        } else {
+            text.push_back(bytes[i]);
+        }
+    }
+    return text;
+}
+
+conversion::Settings settings_from(const cli::Options& o) {
+    conversion::Settings s;
+    s.tables = config::get_translation_tables();
+    for (const auto& [lang, file] : o.tables) config::set_table(s.tables, lang, file);
+    s.width = o.width ? *o.width : conversion::clamp_width(config::get_conversion_width());
+    s.output_mode = conversion::normalize_output_mode(o.output_mode ? *o.output_mode : config::get_output_mode());
+    s.dictionary_path = o.dictionary ? file_io::path_from_utf8(*o.dictionary)
+                                     : dictionary_manager::dictionary_path_for_name(
+                                           config::get_selected_dictionary(), dictionary_manager::get_dictionary_directory());
+    return s;
+}
+
+std::vector<std::u32string> lines_of(const std::u32string& s) {
+    std::vector<std::u32string> lines(1);
+    for (char32_t c : s) {
+        if (c == U'\n')
+            lines.emplace_back();
+        else
+            lines.back().push_back(c);
+    }
+    return lines;
+}
+
+int run(const cli::Options& o) {
+    if (o.help) {
+        std::cout << cli::usage();
+        return 0;
+    }
+    if (o.version) {
+        std::cout << "kelvaro-convert " << KELVARO_VERSION << " (liblouis " << louisHelper::version() << ")\n";
+        return 0;
+    }
+    if (o.list_tables) {
+        for (const auto& t : brailleTables::listTables())
+            if (t.output) std::cout << t.fileName << '\t' << t.displayName << '\n';
+        return 0;
+    }
+
+    const std::u32string source = text::to_u32(read_input(o.file));
+    const conversion::Settings settings = settings_from(o);
+
+    std::pair<std::u32string, std::u32string> result;
+    if (!source.empty()) {
+        const bool show_progress = isatty(2) && source.size() >= PROGRESS_THRESHOLD;
+        driver::Progress progress;
+        if (show_progress)
+            progress = [](std::size_t done, std::size_t total) {
+                std::fprintf(stderr, "\rConverting: %3zu%%", total ? done * 100 / total : 100);
+                std::fflush(stderr);
+            };
+        try {
+            result = conversion::translate_both(source, settings, progress);
+        } catch (const conversion::NoTableError& e) {
+            std::cerr << e.what() << '\n';
+            return 1;
+        } catch (const std::exception& e) {
+            if (show_progress) std::fputs("\n", stderr);
+            std::cerr << "Translation failed: " << e.what() << '\n';
+            return 1;
+        }
+        if (show_progress) std::fputs("\r\033[K", stderr);
+        if (settings.output_mode == conversion::OUTPUT_ASCII) {
+            try {
+                result.first = conversion::to_ascii(result.first);
+            } catch (const std::exception& e) {
+                std::cerr << "ASCII conversion failed: " << e.what() << '\n';
+                return 1;
+            }
+        }
+    }
+
+    if (o.side_by_side) {
+        const auto braille = lines_of(result.first);
+        const auto placed = lines_of(result.second);
+        for (std::size_t i = 0; i < braille.size(); ++i)
+            std::cout << text::to_utf8(braille[i]) << '\t' << (i < placed.size() ? text::to_utf8(placed[i]) : "") << '\n';
+    } else {
+        std::cout << text::to_utf8(result.first) << '\n';
+    }
+    std::cout.flush();
+    return std::cout ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    cli::Options options;
+    try {
+        options = cli::parse_options(args);
+    } catch (const cli::UsageError& e) {
+        std::cerr << "kelvaro-convert: " << e.what() << "\nTry 'kelvaro-convert --help'.\n";
+        return 2;
+    }
+    louisHelper::initialize();
+    int status = 0;
+    try {
+        status = run(options);
+    } catch (const cli::UsageError& e) {
+        std::cerr << "kelvaro-convert: " << e.what() << '\n';
+        status = 2;
+    }
+    louisHelper::terminate();
+    return status;
+}

@@ -1,0 +1,103 @@
+#include "cli/options.h"
+
+#include <charconv>
+
+#include "translation/conversion.h"
+
+namespace kelvaro::cli {
+
+namespace {
+
+int parse_width(const std::string& value) {
+    int width = 0;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), width);
+    if (ec != std::errc() || end != value.data() + value.size() || width < conversion::MIN_WIDTH ||
+        width > conversion::MAX_WIDTH)
+        throw UsageError("the width must be a whole number from 10 to 200, not '" + value + "'");
+    return width;
+}
+
+}  // namespace
+
+std::string usage() {
+    return "Usage: kelvaro-convert [options] [FILE]\n"
+           "Converts UTF-8 text (FILE, or standard input when FILE is '-' or absent) into\n"
+           "fixed-width braille, as the Convert command of Kelvaro does.\n"
+           "\n"
+           "  -w, --width N            line width in cells, 10..200 (default: the settings, else 40)\n"
+           "  -o, --output MODE        unicode | ascii (default: the settings' output mode)\n"
+           "  -d, --dictionary PATH    a user dictionary CSV (default: the dictionary selected\n"
+           "                           in the settings; a missing file means no dictionary)\n"
+           "  -t, --table LANG=FILE    set one entry of the table map (repeatable; an empty\n"
+           "                           FILE clears a language)\n"
+           "      --side-by-side       each braille line, a TAB, then the source text on that line\n"
+           "      --list-tables        the output tables: file name, TAB, display name\n"
+           "  -h, --help               this text\n"
+           "      --version            the program's version\n";
+}
+
+Options parse_options(const std::vector<std::string>& args) {
+    Options o;
+    bool file_seen = false;
+    bool options_done = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string arg = args[i];
+        std::optional<std::string> inline_value;
+        if (!options_done && arg.rfind("--", 0) == 0 && arg.size() > 2) {
+            if (auto eq = arg.find('='); eq != std::string::npos) {
+                inline_value = arg.substr(eq + 1);
+                arg = arg.substr(0, eq);
+            }
+        } else if (!options_done && arg.size() > 2 && arg[0] == '-' && arg[1] != '-') {
+            inline_value = arg.substr(2);  // -w40
+            arg = arg.substr(0, 2);
+        }
+        auto value = [&]() -> std::string {
+            if (inline_value) return *inline_value;
+            if (i + 1 >= args.size()) throw UsageError("option " + arg + " needs a value");
+            return args[++i];
+        };
+        auto no_value = [&] {
+            if (inline_value) throw UsageError("option " + arg + " takes no value");
+        };
+
+        if (options_done || arg == "-" || arg.empty() || arg[0] != '-') {
+            if (file_seen) throw UsageError("only one input file may be given");
+            o.file = args[i];
+            file_seen = true;
+        } else if (arg == "--") {
+            options_done = true;
+        } else if (arg == "-w" || arg == "--width") {
+            o.width = parse_width(value());
+        } else if (arg == "-o" || arg == "--output") {
+            const std::string mode = value();
+            if (mode != conversion::OUTPUT_UNICODE && mode != conversion::OUTPUT_ASCII)
+                throw UsageError("the output mode must be unicode or ascii, not '" + mode + "'");
+            o.output_mode = mode;
+        } else if (arg == "-d" || arg == "--dictionary") {
+            o.dictionary = value();
+        } else if (arg == "-t" || arg == "--table") {
+            const std::string entry = value();
+            const auto eq = entry.find('=');
+            if (eq == std::string::npos || eq == 0) throw UsageError("a table entry reads LANG=FILE, not '" + entry + "'");
+            o.tables.emplace_back(entry.substr(0, eq), entry.substr(eq + 1));
+        } else if (arg == "--side-by-side") {
+            no_value();
+            o.side_by_side = true;
+        } else if (arg == "--list-tables") {
+            no_value();
+            o.list_tables = true;
+        } else if (arg == "-h" || arg == "--help") {
+            no_value();
+            o.help = true;
+        } else if (arg == "--version") {
+            no_value();
+            o.version = true;
+        } else {
+            throw UsageError("unknown option " + args[i]);
+        }
+    }
+    return o;
+}
+
+}  // namespace kelvaro::cli

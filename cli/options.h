@@ -1,0 +1,33 @@
+#pragma once
+// Command line of kelvaro-convert.
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kelvaro::cli {
+
+// A usage error: exit status 2.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct Options {
+    std::optional<int> width;
+    std::optional<std::string> output_mode;
+    std::optional<std::string> dictionary;
+    std::vector<std::pair<std::string, std::string>> tables;  // LANG=FILE, in order
+    bool side_by_side = false;
+    bool list_tables = false;
+    bool help = false;
+    bool version = false;
+    std::string file = "-";
+};
+
+Options parse_options(const std::vector<std::string>& args);
+std::string usage();
+
+}  // namespace kelvaro::cli

@@ -1,0 +1,42 @@
+#pragma once
+// Zhuyin (Bopomofo) readings: checked and cut into syllables.
+
+#include <string>
+#include <vector>
+
+#include "storage/errors.h"
+
+namespace kelvaro::Bopomofo {
+
+inline constexpr char32_t ER = U'\u3126';  // ㄦ
+
+extern const std::u32string GENERAL_INITIALS;  // ㄅ .. ㄒ
+extern const std::u32string SPECIAL_INITIALS;  // ㄓ .. ㄙ
+extern const std::u32string INITIALS;
+extern const std::u32string FINALS_1;
+extern const std::vector<std::u32string> FINALS_2;
+extern const std::u32string TONES;  // space ˊ ˇ ˋ ˙
+
+class ParseError : public InvalidValueError {
+public:
+    ParseError(std::string message, int index, std::u32string snippet);
+    const std::string& message() const { return message_; }
+    int index() const { return index_; }
+    const std::u32string& snippet() const { return snippet_; }
+
+private:
+    std::string message_;
+    int index_;
+    std::u32string snippet_;
+};
+
+std::u32string _insert_er_for_special_initials(const std::u32string& text);
+std::u32string _context(const std::u32string& text, int index, int radius = 8);
+// The snippet as a quoted literal: 'ㄖㄖ', with escapes for the unprintable.
+std::string quote_literal(const std::u32string& text);
+
+// The syllables of a reading, ㄦ inserted after a lone special initial.
+std::vector<std::u32string> parse_zhuyin_sequence(const std::u32string& seq);
+std::vector<std::u32string> normalize_zhuyin_sequence(const std::u32string& seq);
+
+}  // namespace kelvaro::Bopomofo

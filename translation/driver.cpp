@@ -1,0 +1,103 @@
+#include "translation/driver.h"
+
+#include <stdexcept>
+
+#include "platform/resource_folder.h"
+#include "storage/unicode_text.h"
+#include "translation/Bopomofo.h"
+#include "translation/languageDetection.h"
+#include "translation/utils.h"
+
+namespace kelvaro::driver {
+
+namespace {
+
+std::string table_for_language(const config::TableMap& tables, const std::string& code) {
+    const std::string base = languageDetection::base_of(code);
+    if (const std::string* t = config::table_for(tables, base); t && !t->empty()) return *t;
+    const std::string* d = config::table_for(tables, "default");
+    return d ? *d : std::string();
+}
+
+bool white_space_only(const std::u32string& s) {
+    for (char32_t c : s)
+        if (!text::is_white_space(c)) return false;
+    return true;
+}
+
+}  // namespace
+
+translate::TranslationResult translate_with_language(const config::TableMap& tables, const std::string&,
+                                                     const std::u32string& text,
+                                                     const std::filesystem::path& dictionary_path,
+                                                     const Progress& progress) {
+    if (text.empty()) return {};
+
+    std::vector<std::string> languages;
+    for (const auto& [code, table] : tables)
+        if (code != "default" && !table.empty()) languages.push_back(code);
+    const languageDetection::LanguageDetector detector(languages);
+    const auto runs = detector.add_detected_language_commands({text});
+
+    // Read once for the whole text; an edited dictionary counts from the
+    // next conversion.
+    const auto dictionary = utils::UserDictionary::load(dictionary_path, platform::resource_path("data/Bopomofo2Braille.csv"),
+                                                        Bopomofo::normalize_zhuyin_sequence);
+
+    const std::string* default_table = config::table_for(tables, "default");
+    std::string current = default_table ? *default_table : std::string();
+    translate::TranslationResult result;
+    bool translated_any = false;
+    std::size_t last_piece_tokens = 0;  // tokens of the last piece appended
+    std::u32string last_token;
+    std::size_t done = 0;
+
+    auto append = [&](translate::TranslationResult piece) {
+        translated_any = true;
+        last_piece_tokens = piece.raw.size();
+        if (!piece.raw.empty()) last_token = piece.raw.back();
+        result += piece;
+    };
+
+    for (const auto& item : runs) {
+        if (const auto* marker = std::get_if<languageDetection::LangChangeCommand>(&item)) {
+            const std::string previous = current;
+            current = table_for_language(tables, marker->lang.value_or(""));
+            if (current != previous && translated_any && last_piece_tokens > 0 && !white_space_only(last_token))
+                append(translate::translate(previous, U" ", U" "));
+            continue;
+        }
+        const std::u32string& run = std::get<std::u32string>(item);
+        const utils::SubstitutionResult sub = dictionary ? dictionary->apply(run) : utils::SubstitutionResult{run, run};
+        const auto raw_segments = utils::split_bracket_segments(sub.raw);
+        const auto replacement_segments = utils::split_bracket_segments(sub.replacement);
+        const std::size_t pairs = std::min(raw_segments.size(), replacement_segments.size());
+        for (std::size_t i = 0; i < pairs; ++i) {
+            const auto& raw = raw_segments[i];
+            const auto& rep = replacement_segments[i];
+            if (raw.atomic != rep.atomic) throw std::runtime_error("atomic not match");
+            if (raw.atomic)
+                append(translate::translate_as_single_token(current, rep.text, raw.text));
+            else
+                append(translate::translate(current, rep.text, raw.text));
+        }
+        done += run.size();
+        if (progress) progress(done, text.size());
+    }
+    if (!translated_any) throw std::runtime_error("No translatable text segments were found.");
+    return result;
+}
+
+std::pair<std::u32string, std::u32string> translate_and_wrap_both(const config::TableMap& tables,
+                                                                  const std::string& table_file,
+                                                                  const std::u32string& text, int width,
+                                                                  const std::filesystem::path& dictionary_path,
+                                                                  const Progress& progress) {
+    auto result = translate_with_language(tables, table_file, text, dictionary_path, progress);
+    result.reclean_braille_endspace();
+    result.bind_word_tokens();
+    result.reclean_token();
+    return result.wrap(width);
+}
+
+}  // namespace kelvaro::driver

@@ -1,0 +1,31 @@
+#pragma once
+// From source text to wrapped braille: runs by language, the user
+// dictionary, one liblouis table per run, tokens and lines.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "storage/config.h"
+#include "translation/translate.h"
+
+namespace kelvaro::driver {
+
+// Called after each language run with the characters done so far and the
+// total, for progress on long texts.
+using Progress = std::function<void(std::size_t done, std::size_t total)>;
+
+translate::TranslationResult translate_with_language(const config::TableMap& tables, const std::string& table_file,
+                                                     const std::u32string& text,
+                                                     const std::filesystem::path& dictionary_path,
+                                                     const Progress& progress = {});
+
+// (braille text, source text): lines of exactly `width` cells.
+std::pair<std::u32string, std::u32string> translate_and_wrap_both(const config::TableMap& tables,
+                                                                  const std::string& table_file,
+                                                                  const std::u32string& text, int width,
+                                                                  const std::filesystem::path& dictionary_path,
+                                                                  const Progress& progress = {});
+
+}  // namespace kelvaro::driver
