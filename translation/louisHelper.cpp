@@ -30,8 +30,8 @@ struct ResolverResult {
     std::vector<char*> pointers;
 } _lastRes;
 
-// The last ERROR line of the current call, to explain a failed translation.
-std::string last_error;
+// The first ERROR line of the current call, to explain a failed translation.
+std::string first_error;
 
 // Lower-cased file name -> actual name, per folder, for case-insensitive
 // lookup on case-sensitive file systems.
@@ -87,7 +87,7 @@ std::optional<fs::path> find_in(const fs::path& folder, const std::string& name)
 }
 
 void log_error(const std::string& message) {
-    last_error = message;
+    if (first_error.empty()) first_error = message;
     log::write(log::Level::Error, message);
 }
 
@@ -126,7 +126,7 @@ void EXPORT_CALL louis_log(logLevels level, const char* message) {
     // Not ASCII: not written.
     if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) > 127; })) return;
     const log::Level mapped = map_level(level);
-    if (mapped >= log::Level::Error) last_error = text;
+    if (mapped >= log::Level::Error && first_error.empty()) first_error = text;
     log::write(mapped, text);
 }
 
@@ -211,7 +211,7 @@ Translation translate(const std::vector<std::string>& tableList, const std::u32s
                       const std::vector<std::uint16_t>* typeform, std::optional<int> cursorPos, int mode) {
     std::lock_guard lock(gate);
     start_locked();
-    last_error.clear();
+    first_error.clear();
 
     std::vector<widechar> in;
     in.reserve(inbuf.size());
@@ -240,7 +240,7 @@ Translation translate(const std::vector<std::string>& tableList, const std::u32s
                                      &cursor, mode);
         if (!ok) {
             std::string message = "liblouis could not translate with the table " + quoted(list);
-            if (!last_error.empty()) message += ": " + last_error;
+            if (!first_error.empty()) message += ": " + first_error;
             throw TranslationError(message);
         }
         if (used < inlen && capacity < (std::size_t{1} << 30)) {

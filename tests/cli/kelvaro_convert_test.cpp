@@ -1,0 +1,97 @@
+// kelvaro-convert run as a user would: a process, files, exit status.
+#include <cstdio>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include "tests/test_support.h"
+
+namespace fs = std::filesystem;
+using kelvaro::testing::read_file;
+using kelvaro::testing::TempDir;
+using kelvaro::testing::write_file;
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+class Convert : public ::testing::Test {
+protected:
+    // Runs the converter with a home folder of its own; `args` are shell words.
+    Outcome run(const std::string& args, const std::string& input = "") {
+        write_file(tmp / "stdin.txt", input);
+        const std::string cmd = "cd '" + tmp.path().string() + "' && HOME='" + home.string() + "' '" +
+                                (kelvaro::testing::program_dir() / "kelvaro-convert").string() + "' " + args +
+                                " < stdin.txt > out.txt 2> err.txt";
+        const int raw = std::system(cmd.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_file(tmp / "out.txt"), read_file(tmp / "err.txt")};
+    }
+    TempDir tmp;
+    fs::path home = tmp / "home";
+};
+
+TEST_F(Convert, MixedTextLineByLine) {
+    write_file(tmp / "d.csv", "text,braille,type\r\n銀行,ㄧㄣˊㄏㄤˊ,Bopomofo\r\n");
+    write_file(tmp / "in.txt", "我去銀行 bank 3次。\r\nㄊㄞˊ北\r\n");
+    const Outcome r = run("-w 16 -d d.csv --side-by-side in.txt");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "⠒⠈⠚⠳⠐⠹⠂⠗⠭⠂⠀⠃⠁⠝⠅⠀\t我去銀行 bank \n"  // 銀行 from the dictionary reading
+              "⠼⠉⠀⠚⠱⠐⠤⠀⠀⠀⠀⠀⠀⠀⠀⠀\t3 次。 \n"         // a blank where the table changes
+              "⠋⠺⠂⠕⠴⠈⠀⠀⠀⠀⠀⠀⠀⠀⠀⠀\t⠋⠺⠂北\n");       // Zhuyin typed in the text
+    EXPECT_FALSE(fs::exists(home / ".Kelvaro")) << "the settings must never be written";
+
+    const Outcome ascii = run("-w 16 -d d.csv -o ascii", read_file(tmp / "in.txt"));
+    EXPECT_EQ(ascii.out, "3@J\\\"?1RX1 BANK \n#C J:\"-         \nFW1O0@          \n");
+}
+
+TEST_F(Convert, SettingsGiveTheDefaults) {
+    write_file(home / ".Kelvaro" / "config.json",
+               R"({"conversion": {"width": 12, "output_mode": "ascii", "translation_tables": {"en": ""}}})");
+    const Outcome r = run("-d none.csv", "ab");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "AB          \n");
+    EXPECT_EQ(run("-d none.csv -w 10 -o unicode", "").out, "\n");
+}
+
+TEST_F(Convert, Failures) {
+    struct Case {
+        const char* args;
+        std::string input;
+        int status;
+        std::string error_start;
+    } cases[] = {
+        {"--bogus", "a", 2, "kelvaro-convert: unknown option --bogus"},
+        {"-w 5", "a", 2, "kelvaro-convert: the width must be"},
+        {"-w 201", "a", 2, "kelvaro-convert: the width must be"},
+        {"-w", "a", 2, "kelvaro-convert: option -w needs a value"},
+        {"-o braille", "a", 2, "kelvaro-convert: the output mode must be"},
+        {"-t en", "a", 2, "kelvaro-convert: a table entry reads LANG=FILE"},
+        {"missing.txt", "", 2, "kelvaro-convert: cannot read the input"},
+        {"", "ok\xff", 2, "kelvaro-convert: standard input is not UTF-8 text (invalid byte at offset 2)"},
+        {"-t default=", "a", 1, "Please select a translation table first."},
+        {"-t default=nothing.ctb -t en= -t zh= -t ja=", "a", 1, "Translation failed: "},
+    };
+    for (const auto& c : cases) {
+        const Outcome r = run(c.args, c.input);
+        EXPECT_EQ(r.status, c.status) << c.args;
+        // liblouis's own log lines may come first
+        EXPECT_NE(("\n" + r.err).find("\n" + c.error_start), std::string::npos) << c.args << ": " << r.err;
+        EXPECT_EQ(r.out, "") << c.args;
+    }
+}
+
+TEST_F(Convert, ListsOutputTables) {
+    const Outcome r = run("--list-tables");
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 196);
+    EXPECT_NE(r.out.find("zh-tw.ctb\tChinese (Taiwan, Mandarin)\n"), std::string::npos);
+    EXPECT_EQ(r.out.find("unicode-braille.utb"), std::string::npos);
+    EXPECT_EQ(run("--help").status, 0);
+}
+
+}  // namespace

@@ -1,0 +1,278 @@
+#include "translation/utils.h"
+
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "platform/resource_folder.h"
+#include "storage/errors.h"
+#include "storage/unicode_text.h"
+#include "tests/test_support.h"
+#include "translation/Bopomofo.h"
+#include "translation/conversion.h"
+#include "translation/translate.h"
+
+namespace fs = std::filesystem;
+using namespace kelvaro;
+using namespace kelvaro::utils;
+using kelvaro::testing::TempDir;
+using kelvaro::testing::write_file;
+
+namespace {
+
+}  // namespace
+
+namespace kelvaro::utils {
+void PrintTo(const SubstitutionResult& r, std::ostream* os) {
+    *os << "raw=" << text::to_utf8(r.raw) << " replacement=" << text::to_utf8(r.replacement);
+}
+}  // namespace kelvaro::utils
+
+namespace {
+
+const std::u32string O = DICTIONARY_MARKER_OPEN, C = DICTIONARY_MARKER_CLOSE, J = DICTIONARY_MARKER_JOIN;
+
+fs::path bopomofo_table() { return platform::resource_path("data/Bopomofo2Braille.csv"); }
+
+class Dictionary : public ::testing::Test {
+protected:
+    SubstitutionResult apply(const std::string& rows, const std::u32string& run) {
+        write_file(path, "text,braille,type\r\n" + rows);
+        return apply_dictionary(run, path, bopomofo_table(), Bopomofo::normalize_zhuyin_sequence);
+    }
+    TempDir tmp;
+    fs::path path = tmp / "d.csv";
+};
+
+TEST_F(Dictionary, NoFileOrNoRowsLeavesTheRun) {
+    EXPECT_EQ(apply_dictionary(U"abc", tmp / "missing.csv", tmp / "also-missing.csv", Bopomofo::normalize_zhuyin_sequence),
+              (SubstitutionResult{U"abc", U"abc"}));
+    EXPECT_EQ(apply("", U"abc"), (SubstitutionResult{U"abc", U"abc"}));
+}
+
+TEST_F(Dictionary, BopomofoReadingPairsEachCharacterWithItsSyllable) {
+    const auto r = apply("銀行,ㄧㄣˊㄏㄤˊ,Bopomofo\r\n", U"去銀行");
+    EXPECT_EQ(r.raw, U"去" + O + U"銀" + J + U"行" + C);
+    EXPECT_EQ(r.replacement, U"去" + O + U"⠹⠂" + J + U"⠗⠭⠂" + C);
+}
+
+TEST_F(Dictionary, EntryKinds) {
+    struct Case {
+        const char* name;
+        std::string rows;
+        std::u32string run;
+        SubstitutionResult expected;
+    } cases[] = {
+        {"reading that fails stays whole", "台灣,ㄊㄞˊX,Bopomofo\r\n", U"台灣",
+         {O + U"台灣" + C, O + U"⠋⠺⠂X" + C}},
+        {"empty reading gives an empty piece", "台灣,,Bopomofo\r\n", U"台灣", {O + U"台灣" + C, O + C}},
+        {"@ cuts per character", "ab,x@y,General\r\n", U"ab", {O + U"a" + J + U"b" + C, O + U"x" + J + U"y" + C}},
+        {"@ with more parts than characters", "ab,x@y@z,General\r\n", U"ab", {O + U"ab" + C, O + U"xyz" + C}},
+        {"empty target for one character", "a,,General\r\n", U"a", {O + U"a" + C, O + C}},
+        {"longer source first", "行,ㄒㄧㄥˊ,Bopomofo\r\n銀行,ㄧㄣˊㄏㄤˊ,Bopomofo\r\n", U"銀行行",
+         {O + U"銀" + J + U"行" + C + O + U"行" + C, O + U"⠹⠂" + J + U"⠗⠭⠂" + C + O + U"⠑⠽⠂" + C}},
+        {"a replaced source hides a later one", "ab,1,General\r\nbc,2,General\r\n", U"abc",
+         {O + U"ab" + C + U"c", O + U"1" + C + U"c"}},
+        {"type compared exactly", "ab,x@y,bopomofo\r\n", U"ab", {O + U"a" + J + U"b" + C, O + U"x" + J + U"y" + C}},
+        {"braille type", "a,⠁,Braille\r\n", U"bab", {U"b" + O + U"a" + C + U"b", U"b" + O + U"⠁" + C + U"b"}},
+        {"empty source ignored, short row read as empty", ",x,General\r\nq\r\n", U"qq", {O + U"q" + C + O + U"q" + C, O + C + O + C}},
+        {"same source twice: the first row wins", "a,1,General\r\na,2,General\r\n", U"aa",
+         {O + U"a" + C + O + U"a" + C, O + U"1" + C + O + U"1" + C}},
+        {"markers in the run are taken as such", "a,1,General\r\n", U"\\[a\\]a",
+         {O + U"a" + C + O + U"a" + C, O + U"a" + C + O + U"1" + C}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(apply(c.rows, c.run), c.expected) << c.name;
+}
+
+TEST_F(Dictionary, ReadingFailures) {
+    struct Case {
+        std::string dictionary;
+        std::string table;
+        std::string message;
+    } cases[] = {
+        {"", "Bopomofo,Braille\r\n", "CSV must contain header row."},
+        {"text,braille\r\n", "Bopomofo,Braille\r\n", "CSV must contain columns: text, braille, type"},
+        {"\xEF\xBB\xBFtext,braille,type\r\n", "Bopomofo,Braille\r\n", "CSV must contain columns: text, braille, type"},
+        {"text,braille,type\r\n", "", "CSV must contain header row."},
+        {"text,braille,type\r\n", "Bopomofo\r\n", "CSV must contain columns: Bopomofo, Braille"},
+    };
+    for (const auto& c : cases) {
+        write_file(path, c.dictionary);
+        write_file(tmp / "table.csv", c.table);
+        try {
+            apply_dictionary(U"x", path, tmp / "table.csv", Bopomofo::normalize_zhuyin_sequence);
+            FAIL() << c.message;
+        } catch (const InvalidValueError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+    write_file(path, "text,braille,type\r\n");
+    EXPECT_THROW(apply_dictionary(U"x", path, tmp / "missing.csv", Bopomofo::normalize_zhuyin_sequence), FileSystemError);
+    write_file(path, "text,braille,type\r\n\xff,x,General\r\n");
+    EXPECT_THROW(apply_dictionary(U"x", path, bopomofo_table(), Bopomofo::normalize_zhuyin_sequence), InvalidValueError);
+}
+
+TEST(BracketSegments, Cases) {
+    using S = std::vector<BracketSegment>;
+    struct Case {
+        std::u32string text;
+        S segments;
+    } cases[] = {
+        {U"", S{}},
+        {U"abc", S{{U"abc", false}}},
+        {O + C, S{{U"", true}}},
+        {U"a" + C + U"b", S{{U"a" + C + U"b", false}}},
+        {U"a" + O + U"b", S{{U"a", false}, {O + U"b", false}}},
+        {O + U"a" + O + U"b" + C + C + U"c", S{{U"a" + O + U"b" + C, true}, {U"c", false}}},
+        {O + U"a" + J + U"b" + C, S{{U"a", true}, {U"b", true}}},
+        {U"\\\\[x\\]", S{{U"\\", false}, {U"x", true}}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(split_bracket_segments(c.text), c.segments) << text::to_utf8(c.text);
+}
+
+TEST(Mapping, OrderedReplacement) {
+    EXPECT_EQ(mapping(U"abc", {}), U"abc");
+    EXPECT_EQ(mapping(U"abcd", {{U"b", U"X"}, {U"bc", U"Y"}}), U"aYd");
+    EXPECT_EQ(mapping(U"ab", {{U"a", U"b"}, {U"b", U"c"}}), U"cc");  // later pairs see earlier output
+    EXPECT_EQ(mapping(U"ab", {{U"a", O + U"b" + C}, {U"b", U"c"}}, true), O + U"b" + C + U"c");
+}
+
+TEST(MappingTables, CharacterTable) {
+    TempDir tmp;
+    write_file(tmp / "t.csv", "From,To,Extra\r\nab,X\r\na,1\r\nb,\r\nc,long\r\na,2\r\n");
+    EXPECT_EQ(translate__mapping_char(U"abcd", tmp / "t.csv", "From", "To"), U"2longd");
+    try {
+        translate__mapping_char(U"x", tmp / "t.csv", "From", "Missing");
+        FAIL();
+    } catch (const InvalidValueError& e) {
+        EXPECT_STREQ(e.what(), "CSV must contain columns: From, Missing");
+    }
+    EXPECT_THROW(translate__mapping_char(U"x", tmp / "none.csv", "From", "To"), FileSystemError);
+    EXPECT_EQ(translate__mapping_string(U"abc", tmp / "none.csv", "From", "To"), U"abc");
+    EXPECT_EQ(translate__mapping_string(U"abc", tmp / "t.csv", "From", "To"), U"Xlong");
+}
+
+// The shipped tables: Zhuyin readings give the cells zh-tw.ctb gives the
+// characters with those readings.
+TEST(DataTables, ReadingsMatchTheChineseTable) {
+    struct Case {
+        std::u32string character;
+        std::u32string reading;
+    } cases[] = {
+        {U"台", U"ㄊㄞˊ"}, {U"銀", U"ㄧㄣˊ"}, {U"行", U"ㄒㄧㄥˊ"}, {U"好", U"ㄏㄠˇ"}, {U"的", U"ㄉㄜ˙"},
+        {U"日", U"ㄖˋ"},   {U"一", U"ㄧ "},   {U"家", U"ㄐㄧㄚ "}, {U"去", U"ㄑㄩˋ"}, {U"學", U"ㄒㄩㄝˊ"},
+        {U"國", U"ㄍㄨㄛˊ"}, {U"中", U"ㄓㄨㄥ "}, {U"問", U"ㄨㄣˋ"}, {U"雲", U"ㄩㄣˊ"}, {U"兒", U"ㄦˊ"},
+        {U"手", U"ㄕㄡˇ"}, {U"用", U"ㄩㄥˋ"}, {U"黃", U"ㄏㄨㄤˊ"}, {U"鞋", U"ㄒㄧㄝˊ"}, {U"外", U"ㄨㄞˋ"},
+    };
+    TempDir tmp;
+    for (const auto& c : cases) {
+        write_file(tmp / "d.csv", "text,braille,type\r\n" + text::to_utf8(c.character) + "," + text::to_utf8(c.reading) +
+                                      ",Bopomofo\r\n");
+        const auto r = apply_dictionary(c.character, tmp / "d.csv", bopomofo_table(), Bopomofo::normalize_zhuyin_sequence);
+        const auto pieces = split_bracket_segments(r.replacement);
+        ASSERT_EQ(pieces.size(), 1u);
+        const auto louis = translate::translate("zh-tw.ctb", c.character, c.character).braille;
+        EXPECT_EQ(text::to_utf8(pieces[0].text), text::to_utf8(louis)) << text::to_utf8(c.character);
+    }
+}
+
+TEST(DataTables, ZhuyinTypedInTheTextBecomesBraille) {
+    const auto mapped = translate__mapping_char(U"ㄊㄞˊ ㄅ", platform::resource_path("data/BopomofoChar2Braille.csv"),
+                                                "Bopomofo", "Braille");
+    EXPECT_EQ(mapped, U"⠋⠺⠂ ⠕");
+}
+
+TEST(DataTables, AsciiBraille) {
+    struct Case {
+        std::u32string cells;
+        std::u32string ascii;
+    } cases[] = {
+        {U"⠀⠁⠃⠼⠿", U" AB#="}, {U"⠂⠐⠠⠈⠘⠸", U"1\",@^_"}, {U"⡁⢁⣿", U"AA="}, {U"⠁\n⠃", U"A\nB"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(conversion::to_ascii(c.cells), c.ascii);
+    // every cell has exactly one ASCII character
+    for (char32_t cell = 0x2800; cell <= 0x28FF; ++cell) EXPECT_EQ(conversion::to_ascii(std::u32string(1, cell)).size(), 1u);
+}
+
+// Fast substitution against the rows applied one after the other, on
+// generated dictionaries and texts.
+std::u32string reference_mapping(std::u32string text, const std::vector<ReplacementPair>& file_order) {
+    std::vector<ReplacementPair> pairs = file_order;
+    std::stable_sort(pairs.begin(), pairs.end(), [](auto& a, auto& b) { return a.first.size() > b.first.size(); });
+    for (const auto& [from, to] : pairs) {
+        std::u32string next;
+        for (const auto& seg : split_bracket_segments(text)) {
+            if (seg.atomic) {
+                next += O + seg.text + C;
+                continue;
+            }
+            std::size_t pos = 0;
+            while (true) {
+                const auto hit = seg.text.find(from, pos);
+                if (hit == std::u32string::npos) break;
+                next += seg.text.substr(pos, hit - pos) + to;
+                pos = hit + from.size();
+            }
+            next += seg.text.substr(pos);
+        }
+        text = next;
+    }
+    return text;
+}
+
+TEST(DictionaryDifferential, MatchesRowByRowApplication) {
+    std::mt19937 rng(7);
+    const std::u32string alphabet = U"abc銀行台\\[]";
+    auto random_text = [&](std::size_t max_len, bool allow_markers) {
+        std::u32string s;
+        const std::size_t n = rng() % (max_len + 1);
+        for (std::size_t i = 0; i < n; ++i) {
+            char32_t c = alphabet[rng() % (allow_markers ? alphabet.size() : alphabet.size() - 3)];
+            s.push_back(c);
+        }
+        return s;
+    };
+    TempDir tmp;
+    int fast_cases = 0;
+    for (int round = 0; round < 3000; ++round) {
+        const bool markers = round % 5 == 0;
+        std::string rows = "text,braille,type\r\n";
+        std::vector<ReplacementPair> raw_pairs, replacement_pairs;
+        const int n = 1 + static_cast<int>(rng() % 8);
+        for (int r = 0; r < n; ++r) {
+            std::u32string source = random_text(3, markers && rng() % 3 == 0);
+            if (source.find(U',') != std::u32string::npos) continue;
+            std::u32string target;
+            const int parts = static_cast<int>(rng() % 4);
+            for (int p = 0; p < parts; ++p) target += (p ? U"@" : U"") + std::u32string(1, U'x' + static_cast<char32_t>(rng() % 3));
+            rows += "\"" + text::to_utf8(source) + "\"," + text::to_utf8(target) + ",General\r\n";
+            if (source.empty()) continue;
+            std::vector<std::u32string> split;
+            std::size_t start = 0;
+            while (true) {
+                const auto at = target.find(U'@', start);
+                split.push_back(target.substr(start, at == std::u32string::npos ? std::u32string::npos : at - start));
+                if (at == std::u32string::npos) break;
+                start = at + 1;
+            }
+            const auto [rp, pp] = _align_source_and_replacement_parts(source, split);
+            raw_pairs.emplace_back(source, _wrap_atomic_parts(rp));
+            replacement_pairs.emplace_back(source, _wrap_atomic_parts(pp));
+        }
+        write_file(tmp / "d.csv", rows);
+        const auto dictionary = UserDictionary::load(tmp / "d.csv", bopomofo_table(), Bopomofo::normalize_zhuyin_sequence);
+        ASSERT_TRUE(dictionary.has_value());
+        for (int t = 0; t < 5; ++t) {
+            const std::u32string run = random_text(14, markers);
+            fast_cases += !contains_marker(run) && !markers;
+            const auto got = dictionary->apply(run);
+            ASSERT_EQ(text::to_utf8(got.raw), text::to_utf8(reference_mapping(run, raw_pairs)))
+                << "round " << round << " run " << text::to_utf8(run) << "\n" << rows;
+            ASSERT_EQ(text::to_utf8(got.replacement), text::to_utf8(reference_mapping(run, replacement_pairs)))
+                << "round " << round << " run " << text::to_utf8(run) << "\n" << rows;
+        }
+    }
+    EXPECT_GT(fast_cases, 5000);
+}
+
+}  // namespace
