@@ -23,6 +23,7 @@ namespace {
 // the resolver and the log bridge on the same thread.
 std::recursive_mutex gate;
 bool started = false;
+std::chrono::nanoseconds louis_time{0};
 
 // The array last handed to liblouis by the resolver, with its strings.
 struct ResolverResult {
@@ -235,9 +236,11 @@ Translation translate(const std::vector<std::string>& tableList, const std::u32s
         int outlen = static_cast<int>(capacity);
         int cursor = cursorPos.value_or(0);
         static widechar empty_input = 0;
+        const auto before = std::chrono::steady_clock::now();
         const int ok = lou_translate(list.c_str(), in.empty() ? &empty_input : in.data(), &used, out.data(), &outlen,
                                      typeform ? forms.data() : nullptr, nullptr, output_pos.data(), input_pos.data(),
                                      &cursor, mode);
+        louis_time += std::chrono::steady_clock::now() - before;
         if (!ok) {
             std::string message = "liblouis could not translate with the table " + quoted(list);
             if (!first_error.empty()) message += ": " + first_error;
@@ -261,6 +264,11 @@ bool checkTable(const std::vector<std::string>& tableList) {
     std::lock_guard lock(gate);
     start_locked();
     return lou_checkTable(join(tableList).c_str()) != 0;
+}
+
+std::chrono::nanoseconds time_in_liblouis() {
+    std::lock_guard lock(gate);
+    return louis_time;
 }
 
 std::string version() {

@@ -4,6 +4,7 @@
 // duration (table resolution and logging included): two translations can
 // never run at once, whoever calls.
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -45,6 +46,10 @@ std::vector<std::string> _resolveTableInner(const std::vector<std::string>& tabl
                                             const std::optional<std::string>& base);
 
 bool _isDebug();
+
+// Time spent inside liblouis's translation calls since the process started
+// (for benchmarks: what the program adds on top of liblouis).
+std::chrono::nanoseconds time_in_liblouis();
 
 // The liblouis release in use, as liblouis reports it.
 std::string version();

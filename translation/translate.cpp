@@ -62,14 +62,14 @@ TranslationResult::TranslationResult(std::vector<std::u32string> r, std::u32stri
                                      std::vector<int> r2b)
     : raw(std::move(r)), braille(std::move(b)), braille_to_raw_pos(std::move(b2r)), raw_to_braille_pos(std::move(r2b)) {}
 
+// Appends in place; the vectors grow geometrically, so joining many pieces
+// one after the other stays linear (no exact-size reserve here).
 TranslationResult& TranslationResult::operator+=(const TranslationResult& other) {
     const int token_offset = static_cast<int>(raw.size());
     const int cell_offset = static_cast<int>(braille.size());
     raw.insert(raw.end(), other.raw.begin(), other.raw.end());
     braille += other.braille;
-    braille_to_raw_pos.reserve(braille_to_raw_pos.size() + other.braille_to_raw_pos.size());
     for (int v : other.braille_to_raw_pos) braille_to_raw_pos.push_back(v + token_offset);
-    raw_to_braille_pos.reserve(raw_to_braille_pos.size() + other.raw_to_braille_pos.size());
     for (int v : other.raw_to_braille_pos) raw_to_braille_pos.push_back(v + cell_offset);
     return *this;
 }

@@ -1,0 +1,90 @@
+// A whole conversion of generated mixed text (mostly Chinese, with English
+// words, digits and punctuation) with a dictionary of a few hundred entries:
+// total time, and the share spent inside liblouis.
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include <benchmark/benchmark.h>
+
+#include "platform/resource_folder.h"
+#include "storage/unicode_text.h"
+#include "translation/Bopomofo.h"
+#include "translation/conversion.h"
+#include "translation/louisHelper.h"
+
+using namespace kelvaro;
+
+namespace {
+
+const std::u32string HANZI = U"的一是不了人我在有他這中大來上國個到說們為子和你地出道也時年得就那要下以生會自著去之過家學對可她裡後小麼心多天而能好都然沒日於起還發成事只作當想看文無開手十用主行方又如前所本見經頭面公同三已老從動兩長知民樣現分將外但身些與高意進把法此實回二理美點月明其種聲全工己話兒者向情部正名定女問力機給等幾很業最間新什打便位因重被走電四第門相次東政海口使教西再平真聽世氣信北少關並內加化由卻代軍產入先山五太水萬市眼體別處總才場師書比住員九笑性通目華報立馬命張活難神數件安表原車白應路期叫死常提感金何更反合放做系計或司利受光王果親界及今京務制解各任至清物臺";
+
+std::u32string syllable(std::mt19937& rng) {
+    static const std::u32string initials = U"ㄅㄆㄇㄈㄉㄊㄋㄌㄍㄎㄏㄓㄔㄕㄗㄘㄙ";
+    static const std::u32string finals = U"ㄚㄛㄜㄞㄟㄠㄡㄢㄣㄤㄥ";
+    static const std::u32string tones = U" ˊˇˋ˙";
+    return {initials[rng() % initials.size()], finals[rng() % finals.size()], tones[rng() % tones.size()]};
+}
+
+std::u32string generated_text(std::size_t chars) {
+    static const std::u32string words[] = {U"braille", U"Taiwan", U"the", U"screen", U"reader", U"OK"};
+    static const std::u32string punct = U"，。、「」";
+    std::mt19937 rng(2026);
+    std::u32string out;
+    while (out.size() < chars) {
+        const unsigned pick = rng() % 100;
+        if (pick < 80) out.push_back(HANZI[rng() % HANZI.size()]);
+        else if (pick < 86) out += U" " + words[rng() % std::size(words)] + U" ";
+        else if (pick < 90) out += std::u32string(1, U'0' + rng() % 10);
+        else if (pick < 99) out.push_back(punct[rng() % punct.size()]);
+        else out.push_back(U'\n');
+    }
+    out.resize(chars);
+    return out;
+}
+
+std::filesystem::path generated_dictionary() {
+    const auto path = std::filesystem::temp_directory_path() / "kelvaro-bench-dictionary.csv";
+    std::mt19937 rng(99);
+    std::ofstream out(path, std::ios::binary);
+    out << "text,braille,type\r\n";
+    for (int i = 0; i < 300; ++i) {
+        const std::u32string word = {HANZI[rng() % HANZI.size()], HANZI[rng() % HANZI.size()]};
+        if (i % 3 == 0)
+            out << text::to_utf8(word) << ",⠁⠃@⠉,General\r\n";
+        else
+            out << text::to_utf8(word) << "," << text::to_utf8(syllable(rng) + syllable(rng)) << ",Bopomofo\r\n";
+    }
+    return path;
+}
+
+void BM_Conversion(benchmark::State& state) {
+    const std::u32string text = generated_text(static_cast<std::size_t>(state.range(0)));
+    const conversion::Settings settings{config::DEFAULT_TRANSLATION_TABLES(), 40, "unicode", generated_dictionary()};
+    conversion::translate_text(U"暖身", settings);  // tables compiled before timing
+    const auto louis_before = louisHelper::time_in_liblouis();
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) benchmark::DoNotOptimize(conversion::translate_text(text, settings));
+    const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double louis = std::chrono::duration<double>(louisHelper::time_in_liblouis() - louis_before).count();
+    const double per_run = static_cast<double>(state.iterations());
+    state.counters["liblouis_s"] = louis / per_run;
+    state.counters["outside_liblouis_%"] = 100.0 * (total - louis) / total;
+    state.counters["outside_per_char"] =
+        benchmark::Counter((total - louis) / per_run / static_cast<double>(state.range(0)), benchmark::Counter::kDefaults);
+    state.counters["per_char"] = benchmark::Counter(static_cast<double>(state.range(0)),
+                                                    benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Conversion)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    platform::set_resource_folder(KELVARO_PROGRAM_DIR);
+    louisHelper::initialize();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    louisHelper::terminate();
+    return 0;
+}
