@@ -1,0 +1,18 @@
+#pragma once
+// The texts of the About box.
+
+#include <wx/string.h>
+
+namespace kelvaro::about {
+
+inline constexpr const char* name = "Kelvaro";
+inline constexpr const char* version = "1.2";
+inline constexpr const char* version_detailed = "1.2";
+inline constexpr const char* url = "https://www.solvane.org/";
+inline constexpr const char* copyright = "Copyright (C) 2026 Solvane";
+
+wxString longName();
+// The whole About message, translated, then filled in.
+wxString aboutMessage();
+
+}  // namespace kelvaro::about

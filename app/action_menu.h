@@ -1,0 +1,22 @@
+#pragma once
+// Labels of the document and dictionary menus (English keys, shown through
+// the message catalogue) and where the Actions menu opens.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kelvaro::action_menu {
+
+std::vector<std::string> get_document_action_labels();
+std::vector<std::string> get_document_import_format_labels();
+std::vector<std::string> get_document_export_format_labels();
+std::vector<std::string> get_dictionary_action_labels();
+// "Actions" -> "Actions ▼"
+std::string build_actions_button_label(const std::string& base_label);
+// Just below the button's left edge, in its own coordinates.
+std::pair<int, int> get_actions_menu_position(int button_width, int button_height);
+// "KVZ" -> "kvz"
+std::string format_key(const std::string& label);
+
+}  // namespace kelvaro::action_menu

@@ -1,0 +1,80 @@
+// The application object, the shared table map, resources and catalogue.
+#include <wx/intl.h>
+#include <wx/translation.h>
+
+#include "app/gui.h"
+#include "platform/resource_folder.h"
+#include "translation/brailleTables.h"
+#include "translation/louisHelper.h"
+
+namespace kelvaro {
+
+namespace {
+
+// Listed so that the catalogue extractor finds them; the menus of the
+// document and dictionary commands look them up again where they show them.
+const char* const _MENU_TRANSLATION_MARKERS[] = {
+    wxTRANSLATE("Add"),
+    wxTRANSLATE("Edit"),
+    wxTRANSLATE("Delete"),
+    wxTRANSLATE("Import"),
+    wxTRANSLATE("Export"),
+    wxTRANSLATE("Open"),
+    wxTRANSLATE("Rename"),
+    wxTRANSLATE("Default"),
+    wxTRANSLATE("Braille Font"),
+    wxTRANSLATE("SimBraille"),
+    wxTRANSLATE("Export All"),
+    wxTRANSLATE("KVZ"),
+    wxTRANSLATE("TXT"),
+    wxTRANSLATE("BRL"),
+    wxTRANSLATE("Delete All"),
+    wxTRANSLATE("Confirm Delete Dictionary"),
+    wxTRANSLATE("Do you want to delete dictionary \"{name}\"?"),
+    wxTRANSLATE("Rename Dictionary"),
+    wxTRANSLATE("Help"),
+    wxTRANSLATE("Solvane Website"),
+    wxTRANSLATE("About Kelvaro"),
+    wxTRANSLATE("Light"),
+    wxTRANSLATE("Dark"),
+    wxTRANSLATE("Unicode"),
+    wxTRANSLATE("ASCII"),
+};
+
+}  // namespace
+
+config::TableMap& language_map_translate_table() {
+    static config::TableMap map = [] {
+        config::TableMap m = config::get_translation_tables();
+        return m.empty() ? config::DEFAULT_TRANSLATION_TABLES() : m;
+    }();
+    return map;
+}
+
+std::filesystem::path resource_path(const std::string& relative_path) { return platform::resource_path(relative_path); }
+
+void setup_message_catalogue() {
+    auto* translations = new wxTranslations();
+    wxFileTranslationsLoader::AddCatalogLookupPathPrefix(wxString::FromUTF8(resource_path("locales").string()));
+    translations->SetLanguage(LOCALE_LANGUAGE);
+    wxTranslations::Set(translations);
+    translations->AddCatalog(LOCALE_DOMAIN);
+    for (const char* marker : _MENU_TRANSLATION_MARKERS) (void)wxGetTranslation(marker);
+}
+
+bool BrailleApp::OnInit() {
+    setup_message_catalogue();
+    brailleTables::load([](const char* english) { return wxGetTranslation(english).utf8_string(); });
+    (void)language_map_translate_table();
+    louisHelper::initialize();
+    frame = new BrailleFrame(nullptr);
+    frame->Show();
+    return true;
+}
+
+int BrailleApp::OnExit() {
+    louisHelper::terminate();
+    return 0;
+}
+
+}  // namespace kelvaro

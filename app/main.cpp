@@ -1,0 +1,3 @@
+#include "app/gui.h"
+
+wxIMPLEMENT_APP(kelvaro::BrailleApp);

@@ -1,0 +1,30 @@
+#include "app/text_format.h"
+
+namespace kelvaro::text_format {
+
+wxString fill(const wxString& translated_template, std::initializer_list<std::pair<const char*, wxString>> values) {
+    // One left-to-right pass, so a value that itself holds "{name}" is not
+    // filled again.
+    wxString out;
+    const wxString& t = translated_template;
+    for (std::size_t i = 0; i < t.length();) {
+        bool replaced = false;
+        if (t[i] == '{') {
+            for (const auto& [key, value] : values) {
+                const wxString placeholder = wxString("{") + key + "}";
+                if (t.compare(i, placeholder.length(), placeholder) == 0) {
+                    out += value;
+                    i += placeholder.length();
+                    replaced = true;
+                    break;
+                }
+            }
+        }
+        if (!replaced) out += t[i++];
+    }
+    return out;
+}
+
+wxString utf8(const std::string& s) { return wxString::FromUTF8(s.data(), s.size()); }
+
+}  // namespace kelvaro::text_format

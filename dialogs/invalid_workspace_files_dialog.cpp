@@ -1,0 +1,41 @@
+#include "dialogs/invalid_workspace_files_dialog.h"
+
+#include <wx/button.h>
+#include <wx/intl.h>
+#include <wx/listbox.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+namespace kelvaro {
+
+InvalidWorkspaceFilesDialog::InvalidWorkspaceFilesDialog(wxWindow* parent,
+                                                         const std::vector<std::filesystem::path>& paths)
+    : wxDialog(parent, wxID_ANY, _("Invalid Workspace Files"), wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER) {
+    auto* box = new wxBoxSizer(wxVERTICAL);
+    box->Add(new wxStaticText(this, wxID_ANY,
+                              _("The following workspace files are invalid. Do you want to delete them or keep them?")),
+             0, wxEXPAND | wxALL, 12);
+    wxArrayString names;
+    for (const auto& p : paths) names.Add(wxString::FromUTF8(p.filename().string()));
+    list_box = new wxListBox(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, names);
+    box->Add(list_box, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 12);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    auto* remove = new wxButton(this, wxID_ANY, _("Delete Invalid Files"));
+    auto* keep = new wxButton(this, wxID_ANY, _("Keep Invalid Files"));
+    row->Add(remove, 0, wxRIGHT, 8);
+    row->Add(keep, 0);
+    box->Add(row, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 12);
+    SetSizerAndFit(box);
+    SetMinSize(wxSize(420, 280));
+    remove->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        delete_ = true;
+        EndModal(wxID_OK);
+    });
+    keep->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        delete_ = false;
+        EndModal(wxID_CANCEL);
+    });
+}
+
+}  // namespace kelvaro

@@ -1,0 +1,118 @@
+#include "dialogs/translation_table_dialog.h"
+
+#include <algorithm>
+
+#include <wx/choice.h>
+#include <wx/intl.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include "translation/brailleTables.h"
+
+namespace kelvaro {
+
+namespace {
+
+std::u32string lowered(const std::string& s) {
+    std::u32string out;
+    const wxString w = wxString::FromUTF8(s).Lower();
+    for (auto it = w.begin(); it != w.end(); ++it) out.push_back(static_cast<char32_t>((*it).GetValue()));
+    return out;
+}
+
+std::string lower_ascii(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+}  // namespace
+
+const std::vector<TranslationTableDialog::ChoiceSpec>& TranslationTableDialog::_CHOICE_SPECS() {
+    static const std::vector<ChoiceSpec> specs = {
+        {"default", wxTRANSLATE("Default Translation Table"), nullptr},
+        {"en", wxTRANSLATE("English Translation Table"), "en"},
+        {"zh", wxTRANSLATE("Chinese Translation Table"), "zh"},
+        {"ja", wxTRANSLATE("Japanese Translation Table"), "ja"},
+    };
+    return specs;
+}
+
+TranslationTableDialog::TranslationTableDialog(wxWindow* parent, const config::TableMap& map)
+    : wxDialog(parent, wxID_ANY, _("Translation Tables Setting")), language_map(map) {
+    _load_table_options();
+    _build_ui();
+    _apply_initial_selection();
+}
+
+void TranslationTableDialog::_load_table_options() {
+    for (const auto& t : brailleTables::listTables())
+        if (t.output) table_options.push_back({t.fileName, t.displayName});
+    std::stable_sort(table_options.begin(), table_options.end(), [](const TableOption& a, const TableOption& b) {
+        return lowered(a.display_name) < lowered(b.display_name);
+    });
+}
+
+std::vector<TableOption> TranslationTableDialog::_options_for_lang(const char* lang) const {
+    if (!lang) return table_options;
+    std::vector<TableOption> out;
+    const std::string prefix = lower_ascii(lang);
+    for (const auto& o : table_options)
+        if (lower_ascii(o.file_name).rfind(prefix, 0) == 0) out.push_back(o);
+    return out;
+}
+
+void TranslationTableDialog::_build_ui() {
+    auto* box = new wxBoxSizer(wxVERTICAL);
+    auto* grid = new wxFlexGridSizer(4, 2, 8, 8);
+    for (const auto& spec : _CHOICE_SPECS()) {
+        auto* label = new wxStaticText(this, wxID_ANY, wxGetTranslation(spec.label));
+        std::vector<TableOption> options = _options_for_lang(spec.lang);
+        if (std::string(spec.key) != "default")
+            options.insert(options.begin(), TableOption{"", _("None selected").utf8_string()});
+        wxArrayString names;
+        for (const auto& o : options) names.Add(wxString::FromUTF8(o.display_name));
+        auto* choice = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, names);
+        choice->SetName(wxGetTranslation(spec.label));
+        if (options.empty()) choice->Disable();
+        _choice_controls[spec.key] = choice;
+        _options_by_key[spec.key] = std::move(options);
+        grid->Add(label, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+        grid->Add(choice, 1, wxEXPAND);
+    }
+    grid->AddGrowableCol(1);
+    box->Add(grid, 0, wxEXPAND | wxALL, 12);
+    if (wxSizer* buttons = CreateStdDialogButtonSizer(wxOK | wxCANCEL))
+        box->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 12);
+    SetSizerAndFit(box);
+}
+
+void TranslationTableDialog::_apply_initial_selection() {
+    for (const auto& spec : _CHOICE_SPECS()) {
+        const auto& options = _options_by_key[spec.key];
+        if (options.empty()) continue;
+        int index = 0;
+        if (const std::string* stored = config::table_for(language_map, spec.key)) {
+            for (std::size_t i = 0; i < options.size(); ++i)
+                if (options[i].file_name == *stored) {
+                    index = static_cast<int>(i);
+                    break;
+                }
+        }
+        _choice_controls[spec.key]->SetSelection(index);
+    }
+}
+
+config::TableMap TranslationTableDialog::get_selected_tables() const {
+    config::TableMap selected;
+    for (const auto& spec : _CHOICE_SPECS()) {
+        auto c = _choice_controls.find(spec.key);
+        if (c == _choice_controls.end()) continue;
+        const int i = c->second->GetSelection();
+        const auto& options = _options_by_key.at(spec.key);
+        if (i == wxNOT_FOUND || i >= static_cast<int>(options.size())) continue;
+        selected.emplace_back(spec.key, options[static_cast<std::size_t>(i)].file_name);
+    }
+    return selected;
+}
+
+}  // namespace kelvaro

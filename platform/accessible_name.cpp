@@ -1,0 +1,101 @@
+#include "platform/accessible_name.h"
+
+#include <wx/dataview.h>
+#include <wx/textctrl.h>
+#include <wx/window.h>
+
+#if wxUSE_ACCESSIBILITY
+#include <wx/access.h>
+#endif
+
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
+
+namespace kelvaro::platform {
+
+#if wxUSE_ACCESSIBILITY
+namespace {
+
+// Answers with a fixed name and description, whichever child is asked.
+class NamedControlAccessible : public wxAccessible {
+public:
+    NamedControlAccessible(wxWindow* control, const wxString& name, const wxString& description)
+        : wxAccessible(control), name_(name), description_(description) {}
+    wxAccStatus GetName(int, wxString* name) override {
+        *name = name_;
+        return wxACC_OK;
+    }
+    wxAccStatus GetDescription(int, wxString* description) override {
+        *description = description_;
+        return wxACC_OK;
+    }
+
+private:
+    wxString name_;
+    wxString description_;
+};
+
+}  // namespace
+#endif
+
+#ifdef __WXGTK__
+namespace {
+
+// The GTK widget that holds the keyboard focus for a wx control.
+GtkWidget* focus_widget(wxWindow* control) {
+    if (auto* dv = dynamic_cast<wxDataViewCtrl*>(control)) return dv->GtkGetTreeView();
+    if (auto* text = dynamic_cast<wxTextCtrl*>(control); text && text->IsMultiLine()) return text->GetConnectWidget();
+    return control->GetConnectWidget() ? control->GetConnectWidget() : control->GetHandle();
+}
+
+AtkObject* accessible_of(wxWindow* control) {
+    GtkWidget* widget = focus_widget(control);
+    return widget ? gtk_widget_get_accessible(widget) : nullptr;
+}
+
+}  // namespace
+#endif
+
+void set_accessible_name(wxWindow* control, const wxString& name, const wxString& description) {
+    if (!control) return;
+    control->SetName(name);
+#if wxUSE_ACCESSIBILITY
+    control->SetAccessible(new NamedControlAccessible(control, name, description));
+#elif defined(__WXGTK__)
+    if (AtkObject* acc = accessible_of(control)) {
+        atk_object_set_name(acc, name.utf8_str());
+        if (!description.empty()) atk_object_set_description(acc, description.utf8_str());
+    }
+#endif
+}
+
+wxString get_accessible_name(wxWindow* control) {
+#if wxUSE_ACCESSIBILITY
+    wxString name;
+    if (control && control->GetAccessible()) control->GetAccessible()->GetName(0, &name);
+    return name;
+#elif defined(__WXGTK__)
+    AtkObject* acc = control ? accessible_of(control) : nullptr;
+    const char* name = acc ? atk_object_get_name(acc) : nullptr;
+    return name ? wxString::FromUTF8(name) : wxString();
+#else
+    return control ? control->GetName() : wxString();
+#endif
+}
+
+wxString get_accessible_description(wxWindow* control) {
+#if wxUSE_ACCESSIBILITY
+    wxString description;
+    if (control && control->GetAccessible()) control->GetAccessible()->GetDescription(0, &description);
+    return description;
+#elif defined(__WXGTK__)
+    AtkObject* acc = control ? accessible_of(control) : nullptr;
+    const char* d = acc ? atk_object_get_description(acc) : nullptr;
+    return d ? wxString::FromUTF8(d) : wxString();
+#else
+    return wxString();
+#endif
+}
+
+}  // namespace kelvaro::platform

@@ -1,0 +1,18 @@
+#pragma once
+// Names and descriptions that a screen reader announces for a control.
+// Windows: a wxAccessible object; GTK (where wxAccessible does not exist):
+// ATK on the widget that takes the focus.
+
+#include <wx/string.h>
+
+class wxWindow;
+
+namespace kelvaro::platform {
+
+void set_accessible_name(wxWindow* control, const wxString& name, const wxString& description = wxString());
+
+// What a screen reader would read (tests).
+wxString get_accessible_name(wxWindow* control);
+wxString get_accessible_description(wxWindow* control);
+
+}  // namespace kelvaro::platform
