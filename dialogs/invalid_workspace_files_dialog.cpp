@@ -28,14 +28,13 @@ InvalidWorkspaceFilesDialog::InvalidWorkspaceFilesDialog(wxWindow* parent,
     box->Add(row, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 12);
     SetSizerAndFit(box);
     SetMinSize(wxSize(420, 280));
-    remove->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        delete_ = true;
-        EndModal(wxID_OK);
-    });
-    keep->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        delete_ = false;
-        EndModal(wxID_CANCEL);
-    });
+    remove->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { answer(true); });
+    keep->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { answer(false); });
+}
+
+void InvalidWorkspaceFilesDialog::answer(bool remove) {
+    delete_ = remove;
+    if (IsModal()) EndModal(remove ? wxID_OK : wxID_CANCEL);
 }
 
 }  // namespace kelvaro

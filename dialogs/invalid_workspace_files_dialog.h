@@ -14,6 +14,8 @@ class InvalidWorkspaceFilesDialog : public wxDialog {
 public:
     InvalidWorkspaceFilesDialog(wxWindow* parent, const std::vector<std::filesystem::path>& paths);
     bool should_delete_invalid_files() const { return delete_; }
+    // The two buttons: delete (true) or keep (false), then close.
+    void answer(bool remove);
 
     wxListBox* list_box = nullptr;
 

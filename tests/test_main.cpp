@@ -46,6 +46,7 @@ fs::path source_dir() { return KELVARO_SOURCE_DIR; }
 
 }  // namespace kelvaro::testing
 
+#ifndef KELVARO_NO_TEST_MAIN
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     kelvaro::testing::TempDir home;
@@ -55,3 +56,4 @@ int main(int argc, char** argv) {
     kelvaro::platform::set_resource_folder(KELVARO_PROGRAM_DIR);
     return RUN_ALL_TESTS();
 }
+#endif

@@ -1,0 +1,81 @@
+// The translation table dialog and its handler in the main window.
+#include <wx/choice.h>
+
+#include "app/gui.h"
+#include "dialogs/translation_table_dialog.h"
+#include "tests/app/gui_test_support.h"
+#include "tests/test_support.h"
+
+using namespace kelvaro;
+using kelvaro::testing::pump_events;
+using kelvaro::testing::TempDir;
+
+namespace {
+
+std::map<std::string, wxString> shown(const TranslationTableDialog& d) {
+    std::map<std::string, wxString> out;
+    for (const auto& [key, choice] : d._choice_controls) out[key] = choice->GetStringSelection();
+    return out;
+}
+
+TEST(TranslationTableDialog, OffersOutputTablesPerLanguage) {
+    TranslationTableDialog d(nullptr, config::DEFAULT_TRANSLATION_TABLES());
+    EXPECT_EQ(d.table_options.size(), 196u);
+    EXPECT_EQ(d._options_by_key["default"].front().display_name, "Afrikaans grade 1");
+    const std::vector<std::string> japanese = {"", "ja-kantenji.utb", "ja-rokutenkanji.utb"};
+    std::vector<std::string> files;
+    for (const auto& o : d._options_by_key["ja"]) files.push_back(o.file_name);
+    EXPECT_EQ(files, japanese);
+    EXPECT_EQ(d._options_by_key["ja"].front().display_name, "None selected");
+    EXPECT_EQ(d._options_by_key["zh"].size(), 7u);  // zhcn- tables too
+    EXPECT_EQ(d._options_by_key["en"].size(), 11u);
+    EXPECT_EQ(shown(d), (std::map<std::string, wxString>{{"default", "Chinese (Taiwan, Mandarin)"},
+                                                          {"en", "Unified English Braille Code grade 1"},
+                                                          {"zh", "Chinese (Taiwan, Mandarin)"},
+                                                          {"ja", "Japanese (Rokuten Kanji) Braille"}}));
+    d.Destroy();
+}
+
+TEST(TranslationTableDialog, StoredValuesOutsideARowShowItsFirstOption) {
+    const config::TableMap map = {{"default", "nothing.ctb"}, {"zh", "ko-g1.ctb"}, {"ja", ""}, {"ko", "ko-g1.ctb"}};
+    TranslationTableDialog d(nullptr, map);
+    EXPECT_EQ(shown(d)["default"], "Afrikaans grade 1");
+    EXPECT_EQ(shown(d)["zh"], "None selected");
+    EXPECT_EQ(shown(d)["ja"], "None selected");
+    EXPECT_EQ(shown(d)["en"], "None selected");
+    EXPECT_EQ(d.get_selected_tables(), (config::TableMap{{"default", "afr-za-g1.ctb"}, {"en", ""}, {"zh", ""}, {"ja", ""}}));
+    d.Destroy();
+}
+
+// Picks the Japanese Kantenji table and confirms.
+class ChooseKantenji : public wxModalExpectation {
+protected:
+    int Invoke(wxDialog* dialog) const override {
+        auto* d = dynamic_cast<TranslationTableDialog*>(dialog);
+        if (!d) return wxID_NONE;
+        d->_choice_controls.at("ja")->SetSelection(1);
+        return wxID_OK;
+    }
+    wxString GetDefaultDescription() const override { return "the translation table dialog"; }
+};
+
+TEST(TranslationTableDialog, OkUpdatesTheSharedMapAndTheSettings) {
+    TempDir tmp;
+    config::set_config_path(tmp / "config.json");
+    language_map_translate_table() = config::DEFAULT_TRANSLATION_TABLES();
+    config::set_table(language_map_translate_table(), "ko", "ko-g1.ctb");
+    auto* frame = new BrailleFrame(nullptr, {tmp / "dictionary", tmp / "workspace"});
+    wxCommandEvent click(wxEVT_BUTTON);
+    wxTEST_DIALOG(frame->on_open_table_dialog(click), kelvaro::testing::Answer<TranslationTableDialog>(wxID_CANCEL));
+    EXPECT_EQ(*config::table_for(language_map_translate_table(), "ja"), "ja-rokutenkanji.utb");
+
+    wxTEST_DIALOG(frame->on_open_table_dialog(click), ChooseKantenji());
+    EXPECT_EQ(*config::table_for(language_map_translate_table(), "ja"), "ja-kantenji.utb");
+    EXPECT_EQ(*config::table_for(language_map_translate_table(), "ko"), "ko-g1.ctb");
+    EXPECT_EQ(*config::table_for(config::get_translation_tables(), "ja"), "ja-kantenji.utb");
+    EXPECT_EQ(*config::table_for(config::get_translation_tables(), "ko"), "ko-g1.ctb");
+    frame->Destroy();
+    pump_events();
+}
+
+}  // namespace

@@ -1,0 +1,359 @@
+// The real main window under a display: start-up, conversion job, settings,
+// keyboard, saving at close.
+#include <wx/uiaction.h>
+
+#include "app/document_list_view.h"
+#include "app/font_support.h"
+#include "app/gui.h"
+#include "dialogs/invalid_workspace_files_dialog.h"
+#include "platform/accessible_name.h"
+#include "storage/dictionary_manager.h"
+#include "storage/document_workspace.h"
+#include "tests/app/gui_test_support.h"
+#include "tests/test_support.h"
+
+namespace fs = std::filesystem;
+using namespace kelvaro;
+using kelvaro::testing::ExpectMessage;
+using kelvaro::testing::pump_events;
+using kelvaro::testing::read_file;
+using kelvaro::testing::TempDir;
+using kelvaro::testing::wait_until;
+using kelvaro::testing::write_file;
+namespace dw = kelvaro::document_workspace;
+
+namespace {
+
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        config::set_config_path(tmp / "home" / ".Kelvaro" / "config.json");
+        language_map_translate_table() = config::DEFAULT_TRANSLATION_TABLES();
+    }
+    void TearDown() override {
+        if (frame) {
+            frame->Destroy();
+            pump_events();
+        }
+    }
+    BrailleFrame* open() {
+        frame = new BrailleFrame(nullptr, {tmp / "dictionary", tmp / "workspace"});
+        frame->Show();
+        frame->Raise();
+        pump_events();
+        return frame;
+    }
+    void store_settings(const std::string& json) { write_file(config::config_path(), json); }
+    // Runs Convert and answers the message that ends the job.
+    void convert_expecting(const wxString& message) {
+        wxTEST_DIALOG(
+            {
+                wxCommandEvent click(wxEVT_BUTTON);
+                frame->on_convert(click);
+                ASSERT_TRUE(wait_until([&] { return !frame->_convert_thread; }));
+            },
+            ExpectMessage(message));
+    }
+
+    TempDir tmp;
+    BrailleFrame* frame = nullptr;
+};
+
+TEST_F(MainWindow, StartsWithDefaultsAndTheNewDocument) {
+    open();
+    EXPECT_EQ(frame->output_choice->GetStringSelection(), "Unicode");
+    EXPECT_EQ(frame->width_spin->GetValue(), 40);
+    EXPECT_EQ(frame->font_size_spin->GetValue(), 12);
+    EXPECT_EQ(frame->scheme_choice->GetStringSelection(), "Light");
+    EXPECT_EQ(frame->braille_font_choice->GetStringSelection(), "Default");
+    EXPECT_EQ(language_map_translate_table(), config::DEFAULT_TRANSLATION_TABLES());
+    EXPECT_EQ(frame->dictionary_choice->GetStringSelection(), "default");
+    EXPECT_TRUE(fs::exists(tmp / "dictionary" / "default.csv"));
+    EXPECT_EQ(config::get_selected_dictionary("unset"), "default");
+
+    ASSERT_EQ(frame->documents.size(), 1u);
+    EXPECT_EQ(frame->documents[0], dw::create_default_document());
+    EXPECT_EQ(frame->_open_document_name, "new");
+    EXPECT_EQ(frame->document_list->count(), 1);
+    EXPECT_EQ(frame->document_list->selected_row(), 0);
+    EXPECT_FALSE(dw::load_document_package(tmp / "workspace" / "new.kvz").braille.has_value());
+    EXPECT_EQ(wxWindow::FindFocus(), frame->input_txt);
+}
+
+TEST_F(MainWindow, StoredValuesAreMadeValid) {
+    struct Case {
+        const char* json;
+        int width;
+        int font_size;
+        const char* mode;
+        const char* scheme;
+    } cases[] = {
+        {R"({"conversion": {"width": 5, "output_mode": "braille"}, "view": {"font_size": 4, "scheme": "blue"}})", 10, 8,
+         "Unicode", "Light"},
+        {R"({"conversion": {"width": 500, "output_mode": "ascii"}, "view": {"font_size": 100, "scheme": "dark"}})", 200,
+         48, "ASCII", "Dark"},
+    };
+    for (const auto& c : cases) {
+        store_settings(c.json);
+        open();
+        EXPECT_EQ(frame->width_spin->GetValue(), c.width);
+        EXPECT_EQ(frame->font_size_spin->GetValue(), c.font_size);
+        EXPECT_EQ(frame->output_choice->GetStringSelection(), c.mode);
+        EXPECT_EQ(frame->scheme_choice->GetStringSelection(), c.scheme);
+        EXPECT_EQ(frame->input_txt->GetFont().GetPointSize(), c.font_size);
+        frame->Destroy();
+        frame = nullptr;
+        pump_events();
+    }
+}
+
+TEST_F(MainWindow, ConvertingEmptyTextGivesEmptyResult) {
+    open();
+    frame->output_txt->SetValue("old");
+    convert_expecting("Conversion completed.");
+    EXPECT_EQ(frame->output_txt->GetValue(), "");
+}
+
+TEST_F(MainWindow, ConversionIsShownInTheResult) {
+    open();
+    frame->input_txt->SetValue(wxString::FromUTF8("ab"));
+    frame->width_spin->SetValue(10);
+    convert_expecting("Conversion completed.");
+    EXPECT_EQ(frame->output_txt->GetValue().utf8_string(), "⠁⠃⠀⠀⠀⠀⠀⠀⠀⠀");
+    EXPECT_EQ(wxWindow::FindFocus(), frame->output_txt);
+
+    frame->output_choice->SetSelection(1);  // ASCII
+    convert_expecting("Conversion completed.");
+    EXPECT_EQ(frame->output_txt->GetValue(), "AB        ");
+}
+
+TEST_F(MainWindow, ConversionFailures) {
+    open();
+    frame->output_txt->SetValue("kept");
+    config::set_table(language_map_translate_table(), "default", "");
+    const int jobs = frame->_convert_job_id;
+    wxTEST_DIALOG(
+        {
+            wxCommandEvent click(wxEVT_BUTTON);
+            frame->on_convert(click);
+        },
+        ExpectMessage("Please select a translation table first."));
+    EXPECT_EQ(frame->_convert_job_id, jobs);
+
+    language_map_translate_table() = {{"default", "no-such-table.ctb"}};
+    frame->input_txt->SetValue("abc");
+    wxTEST_DIALOG(
+        {
+            wxCommandEvent click(wxEVT_BUTTON);
+            frame->on_convert(click);
+            ASSERT_TRUE(wait_until([&] { return !frame->_convert_thread; }));
+        },
+        wxExpectModal<wxMessageDialog>(wxID_OK));
+    EXPECT_EQ(frame->output_txt->GetValue(), "kept");
+    EXPECT_TRUE(frame->convert_btn->IsEnabled());
+}
+
+TEST_F(MainWindow, ConversionControlsAreDisabledWhileAJobRuns) {
+    open();
+    wxString text;
+    for (int i = 0; i < 400; ++i) text += wxString::FromUTF8("中文點字 braille 123，");
+    frame->input_txt->SetValue(text);
+    wxTEST_DIALOG(
+        {
+            wxCommandEvent click(wxEVT_BUTTON);
+            frame->on_convert(click);
+            for (wxWindow* w : frame->_conversion_controls()) EXPECT_FALSE(w->IsEnabled()) << w->GetName();
+            for (wxWindow* w : std::initializer_list<wxWindow*>{frame->font_size_spin, frame->scheme_choice,
+                                                                frame->braille_font_choice, frame->output_txt})
+                EXPECT_TRUE(w->IsEnabled());
+            // a second Convert while the first runs starts nothing
+            const int job = frame->_convert_job_id;
+            frame->on_convert(click);
+            EXPECT_EQ(frame->_convert_job_id, job);
+            EXPECT_THROW(frame->_convert_text_for_output("x"), std::runtime_error);
+            ASSERT_TRUE(wait_until([&] { return !frame->_convert_thread; }, std::chrono::seconds(60)));
+        },
+        ExpectMessage("Conversion completed."));
+    for (wxWindow* w : frame->_conversion_controls()) EXPECT_TRUE(w->IsEnabled());
+}
+
+TEST_F(MainWindow, ResultOfAnOlderJobIsIgnored) {
+    open();
+    frame->output_txt->SetValue("current");
+    frame->_convert_job_id = 5;
+    frame->_finish_conversion(4, "stale", "");
+    EXPECT_EQ(frame->output_txt->GetValue(), "current");
+}
+
+TEST_F(MainWindow, SettingsAreWrittenAtOnce) {
+    open();
+    frame->width_spin->SetValue(5);
+    wxCommandEvent e;
+    frame->on_width_change(e);
+    EXPECT_EQ(frame->width_spin->GetValue(), 10);
+    EXPECT_EQ(config::get_conversion_width(), 10);
+
+    frame->scheme_choice->SetSelection(1);
+    frame->on_scheme_change(e);
+    EXPECT_EQ(config::get_view_scheme(), "dark");
+    EXPECT_EQ(frame->input_txt->GetBackgroundColour(), wxColour(0, 0, 0));
+    EXPECT_EQ(frame->output_txt->GetForegroundColour(), wxColour(255, 255, 255));
+
+    frame->_set_view_font_size(60);
+    EXPECT_EQ(frame->font_size_spin->GetValue(), 48);
+    EXPECT_EQ(config::get_view_font_size(), 48);
+    EXPECT_EQ(frame->output_txt->GetFont().GetPointSize(), 48);
+}
+
+TEST_F(MainWindow, BrailleFontAppliesToTheResultOnly) {
+    open();
+    ASSERT_TRUE(frame->_simbraille_font_available) << "SimBraille.ttf could not be registered";
+    const wxString source_face = frame->input_txt->GetFont().GetFaceName();
+    const wxString default_face = frame->output_txt->GetFont().GetFaceName();
+    wxCommandEvent e;
+    frame->braille_font_choice->SetSelection(1);
+    frame->on_braille_font_change(e);
+    EXPECT_EQ(frame->output_txt->GetFont().GetFaceName(), font_support::SIMBRAILLE_FACE_NAME);
+    EXPECT_EQ(frame->input_txt->GetFont().GetFaceName(), source_face);
+    EXPECT_EQ(config::get_braille_font(), "simbraille");
+    frame->braille_font_choice->SetSelection(0);
+    frame->on_braille_font_change(e);
+    EXPECT_EQ(frame->output_txt->GetFont().GetFaceName(), default_face);
+}
+
+TEST_F(MainWindow, F6CyclesTheSections) {
+    open();
+    wxUIActionSimulator sim;
+    struct Case {
+        wxWindow* from;
+        int modifiers;
+        wxWindow* to;
+    };
+    const Case cases[] = {
+        {frame->output_txt, wxMOD_NONE, frame->table_btn},
+        {frame->table_btn, wxMOD_SHIFT, frame->output_txt},
+        {frame->dictionary_choice, wxMOD_NONE, frame->document_list->window()},
+        {frame->dictionary_choice, wxMOD_SHIFT, frame->output_txt},
+        {frame->width_spin, wxMOD_NONE, frame->document_list->window()},
+        {frame->document_list->window(), wxMOD_NONE, frame->font_size_spin},
+        {frame->braille_font_choice, wxMOD_NONE, frame->input_txt},
+        {frame->input_txt, wxMOD_NONE, frame->output_txt},
+    };
+    auto is_focus_in = [](wxWindow* control) {
+        for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
+            if (w == control) return true;
+        return false;
+    };
+    for (const auto& c : cases) {
+        c.from->SetFocus();
+        ASSERT_TRUE(wait_until([&] { return is_focus_in(c.from); }, std::chrono::seconds(5))) << c.from->GetName();
+        sim.Char(WXK_F6, c.modifiers);
+        EXPECT_TRUE(wait_until([&] { return is_focus_in(c.to); }, std::chrono::seconds(5)))
+            << "from " << c.from->GetName() << " expected " << c.to->GetName();
+    }
+}
+
+TEST_F(MainWindow, CtrlEnterConvertsWithoutAddingALine) {
+    open();
+    frame->input_txt->SetValue("abc");
+    frame->input_txt->SetFocus();
+    frame->input_txt->SetInsertionPointEnd();
+    ASSERT_TRUE(wait_until([&] { return wxWindow::FindFocus() == frame->input_txt; }, std::chrono::seconds(5)));
+    wxUIActionSimulator sim;
+    wxTEST_DIALOG(
+        {
+            sim.Char(WXK_RETURN, wxMOD_CONTROL);
+            ASSERT_TRUE(wait_until([&] { return frame->_convert_job_id == 1 && !frame->_convert_thread; }));
+        },
+        ExpectMessage("Conversion completed."));
+    EXPECT_EQ(frame->input_txt->GetValue(), "abc");
+
+    frame->input_txt->SetFocus();
+    ASSERT_TRUE(wait_until([&] { return wxWindow::FindFocus() == frame->input_txt; }, std::chrono::seconds(5)));
+    frame->input_txt->SetInsertionPointEnd();
+    sim.Char(WXK_RETURN);
+    EXPECT_TRUE(wait_until([&] { return frame->input_txt->GetValue() == "abc\n"; }, std::chrono::seconds(5)));
+    EXPECT_EQ(frame->_convert_job_id, 1);
+}
+
+TEST_F(MainWindow, ClosingSavesTheOpenDocument) {
+    open();
+    frame->input_txt->SetValue(wxString::FromUTF8("你好"));
+    EXPECT_TRUE(frame->Close());
+    frame = nullptr;
+    pump_events();
+    const auto saved = dw::load_document_package(tmp / "workspace" / "new.kvz");
+    EXPECT_EQ(saved.text, "你好");
+    // the pending braille was converted at that save
+    ASSERT_TRUE(saved.braille.has_value());
+    EXPECT_EQ(saved.braille->substr(0, 3), "⡝");
+}
+
+TEST_F(MainWindow, FailedSaveKeepsTheWindowOpen) {
+    open();
+    frame->input_txt->SetValue("text");
+    fs::remove_all(tmp / "workspace");
+    write_file(tmp / "workspace", "a file where the folder was");
+    wxTEST_DIALOG(EXPECT_FALSE(frame->Close()), wxExpectModal<wxMessageDialog>(wxID_OK));
+    pump_events();
+    EXPECT_FALSE(frame->IsBeingDeleted());
+    EXPECT_TRUE(frame->IsShown());
+    fs::remove(tmp / "workspace");
+}
+
+TEST_F(MainWindow, OpensTheFirstDocumentOfTheWorkspace) {
+    dw::save_document_package(tmp / "workspace" / "b.kvz", {"b", "second", std::string("⠃")});
+    dw::save_document_package(tmp / "workspace" / "A.kvz", {"A", "first", std::string("⠁")});
+    open();
+    EXPECT_EQ(frame->_open_document_name, "A");
+    EXPECT_EQ(frame->input_txt->GetValue(), "first");
+    EXPECT_EQ(frame->output_txt->GetValue().utf8_string(), "⠁");
+    EXPECT_EQ(frame->document_list->count(), 2);
+    EXPECT_EQ(frame->document_list->name_at(1), "b");
+}
+
+// Answers the unreadable-packages question with one of its two buttons.
+class AnswerInvalidFiles : public wxModalExpectation {
+public:
+    explicit AnswerInvalidFiles(bool remove) : remove_(remove) {}
+
+protected:
+    int Invoke(wxDialog* dialog) const override {
+        auto* d = dynamic_cast<InvalidWorkspaceFilesDialog*>(dialog);
+        if (!d) return wxID_NONE;
+        EXPECT_EQ(d->list_box->GetCount(), 2u);
+        d->answer(remove_);
+        return remove_ ? wxID_OK : wxID_CANCEL;
+    }
+    wxString GetDefaultDescription() const override { return "the invalid workspace files dialog"; }
+
+private:
+    bool remove_;
+};
+
+TEST_F(MainWindow, UnreadablePackagesAreOfferedForDeletion) {
+    write_file(tmp / "workspace" / "bad1.kvz", "junk");
+    write_file(tmp / "workspace" / "bad2.kvz", "junk");
+    wxTEST_DIALOG(open(), AnswerInvalidFiles(false));
+    EXPECT_TRUE(fs::exists(tmp / "workspace" / "bad1.kvz"));
+    EXPECT_EQ(frame->_open_document_name, "new");
+    frame->Destroy();
+    frame = nullptr;
+    pump_events();
+
+    wxTEST_DIALOG(open(), AnswerInvalidFiles(true));
+    EXPECT_FALSE(fs::exists(tmp / "workspace" / "bad1.kvz"));
+    EXPECT_FALSE(fs::exists(tmp / "workspace" / "bad2.kvz"));
+}
+
+TEST_F(MainWindow, AccessibleNames) {
+    open();
+    EXPECT_EQ(platform::get_accessible_name(frame->document_list->window()), "Document List");
+    EXPECT_EQ(platform::get_accessible_description(frame->document_list->window()),
+              "Press the Applications key to open the menu.");
+    EXPECT_EQ(platform::get_accessible_name(frame->input_txt), "Source Text");
+    EXPECT_EQ(platform::get_accessible_name(frame->output_txt), "Braille Result");
+    EXPECT_EQ(platform::get_accessible_name(frame->width_spin), "Width");
+}
+
+}  // namespace
