@@ -12,7 +12,7 @@ PACKAGES=(
     libicu-dev nlohmann-json3-dev libzip-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     gettext
-    libwxgtk3.2-dev libgtk-3-dev xvfb xauth dbus python3-pyatspi python3-fonttools
+    libwxgtk3.2-dev libgtk-3-dev xvfb xauth dbus at-spi2-core python3-pyatspi python3-fonttools
 )
 
 missing=()

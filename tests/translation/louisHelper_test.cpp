@@ -71,13 +71,16 @@ TEST(LouisHelper, CharactersOutsideTheBmpKeepTheirPositions) {
     for (std::size_t i = 1; i < 5; ++i) EXPECT_LT(t.text_to_braille[i - 1], t.text_to_braille[i]);
 }
 
-TEST(LouisHelper, LongTextGrowsTheBuffers) {
-    std::u32string text;
-    for (int i = 0; i < 20000; ++i) text += U"中文 abc 123, ";
+TEST(LouisHelper, OutputLongerThanTheFirstBufferIsRetried) {
+    // zh-tw.ctb writes U+2900 as eight cells, twice what the first buffer allows.
+    const std::u32string one = U"\u2900";
+    const auto single = louisHelper::translate({"zh-tw.ctb"}, one, nullptr, std::nullopt, 4);
+    ASSERT_GT(single.cells.size(), 4u);
+    const std::u32string text(3000, U'\u2900');
     const auto t = louisHelper::translate({"zh-tw.ctb"}, text, nullptr, std::nullopt, 4);
+    EXPECT_EQ(t.cells.size(), single.cells.size() * text.size());
     EXPECT_EQ(t.text_to_braille.size(), text.size());
-    EXPECT_GT(t.cells.size(), text.size());
-    EXPECT_EQ(t.braille_to_text.size(), t.cells.size());
+    EXPECT_EQ(t.text_to_braille.back(), static_cast<int>(single.cells.size() * (text.size() - 1)));
     EXPECT_EQ(t.braille_to_text.back(), static_cast<int>(text.size()) - 1);
 }
 

@@ -1,0 +1,29 @@
+#!/bin/sh
+# Starts the real program from a copy of the program folder (so that its
+# workspace and dictionaries land in a temporary folder), on an AT-SPI bus
+# of its own, and reads its accessible tree as a screen reader would.
+set -eu
+program_dir=${1:?program folder}
+here=$(cd "$(dirname "$0")" && pwd)
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+mkdir -p "$tmp/program" "$tmp/home"
+cp "$program_dir/kelvaro" "$tmp/program/"
+for entry in "$program_dir"/liblouis.so* "$program_dir/data" "$program_dir/louis"; do
+    ln -s "$entry" "$tmp/program/"
+done
+# No catalogue: the names are the English source texts.
+
+run() {
+    HOME="$tmp/home" NO_AT_BRIDGE=0 GTK_A11Y=atspi dbus-run-session -- sh -c '
+        "$1/program/kelvaro" & pid=$!
+        /usr/bin/python3 "$2/check_a11y.py"; status=$?
+        kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
+        exit $status' sh "$tmp" "$here"
+}
+
+if [ -z "${DISPLAY:-}" ]; then
+    exec xvfb-run -a "$0" "$@"
+fi
+run
