@@ -52,6 +52,10 @@ std::filesystem::path resource_path(const std::string& relative_path);
 // from `locales` below the resource folder. Without it texts stay English.
 void setup_message_catalogue();
 
+// Registers SimBraille for this process, once. GTK's font map is built at the
+// first font use, so the application calls this before any window exists.
+bool register_braille_view_font();
+
 using OptionList = std::vector<std::pair<std::string, wxString>>;  // (key, English label)
 
 // Where the window keeps the user's data; tests give folders of their own.

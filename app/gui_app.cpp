@@ -63,6 +63,7 @@ void setup_message_catalogue() {
 }
 
 bool BrailleApp::OnInit() {
+    register_braille_view_font();
     setup_message_catalogue();
     brailleTables::load([](const char* english) { return wxGetTranslation(english).utf8_string(); });
     (void)language_map_translate_table();

@@ -4,7 +4,9 @@
 
 namespace kelvaro {
 
-bool BrailleFrame::_register_output_font() {
+bool BrailleFrame::_register_output_font() { return register_braille_view_font(); }
+
+bool register_braille_view_font() {
     // Once per process, whatever number of windows the process makes.
     static const bool registered =
         font_support::register_private_font(font_support::get_simbraille_font_path(resource_path(".")));

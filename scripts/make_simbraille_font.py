@@ -15,9 +15,9 @@ from fontTools.pens.ttGlyphPen import TTGlyphPen
 
 UNITS = 1000
 ADVANCE = 600
-RADIUS = 62
-COLUMNS = (170, 430)
-ROWS = (700, 500, 300, 100)  # dots 1/4, 2/5, 3/6, 7/8
+RADIUS = 100
+COLUMNS = (165, 435)
+ROWS = (740, 510, 280, 50)  # dots 1/4, 2/5, 3/6, 7/8
 # (column, row) of dots 1..8
 DOT_PLACES = [(0, 0), (0, 1), (0, 2), (1, 0), (1, 1), (1, 2), (0, 3), (1, 3)]
 
