@@ -58,6 +58,13 @@ bool register_braille_view_font();
 
 using OptionList = std::vector<std::pair<std::string, wxString>>;  // (key, English label)
 
+// Selects the option of `key` in `choice`, or the first one.
+void select_option(wxChoice* choice, const OptionList& options, const std::string& key);
+// The key of the selected option, or `fallback` when none is selected.
+std::string selected_option(const wxChoice* choice, const OptionList& options, const std::string& fallback);
+// `key` when it is one of the options, else `fallback`.
+std::string valid_option(const OptionList& options, const std::string& key, const std::string& fallback);
+
 // Where the window keeps the user's data; tests give folders of their own.
 struct FrameFolders {
     std::optional<std::filesystem::path> dictionary_dir;

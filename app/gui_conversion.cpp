@@ -20,7 +20,8 @@ constexpr int CONVERTING_DIALOG_DELAY_MS = 2000;
 enum class Failure { None, Translation, Ascii };
 
 // Runs on the worker thread with values only; touches no control.
-void _run_conversion(BrailleFrame* frame, int job_id, const std::string& table_file,
+// `table_file` is the map's "default" entry; the driver reads it from the map.
+void _run_conversion(BrailleFrame* frame, int job_id, const std::string& /*table_file*/,
                      const std::string& raw_text, int width, const std::string& output_mode,
                      const std::filesystem::path& dictionary_path, config::TableMap tables,
                      std::shared_ptr<std::atomic<bool>> running) {
@@ -31,7 +32,6 @@ void _run_conversion(BrailleFrame* frame, int job_id, const std::string& table_f
         const conversion::Settings settings{std::move(tables), width, output_mode, dictionary_path};
         std::u32string braille;
         try {
-            (void)table_file;  // the map's "default" entry; the driver reads it from the map
             braille = conversion::translate_text(text::to_u32(raw_text), settings);
         } catch (const std::exception& e) {
             failure = Failure::Translation;
@@ -151,22 +151,13 @@ std::string BrailleFrame::_convert_text_for_output(const std::string& raw_text) 
 }
 
 std::string BrailleFrame::_normalize_output_mode(const std::string& mode) const {
-    for (const auto& [key, label] : _output_modes)
-        if (key == mode) return mode;
-    return config::DEFAULT_OUTPUT_MODE;
+    return valid_option(_output_modes, mode, config::DEFAULT_OUTPUT_MODE);
 }
 
-void BrailleFrame::_set_output_mode_selection(const std::string& mode) {
-    int index = 0;
-    for (std::size_t i = 0; i < _output_modes.size(); ++i)
-        if (_output_modes[i].first == mode) index = static_cast<int>(i);
-    output_choice->SetSelection(index);
-}
+void BrailleFrame::_set_output_mode_selection(const std::string& mode) { select_option(output_choice, _output_modes, mode); }
 
 std::string BrailleFrame::_get_selected_output_mode() const {
-    const int i = output_choice->GetSelection();
-    if (i == wxNOT_FOUND || i >= static_cast<int>(_output_modes.size())) return config::DEFAULT_OUTPUT_MODE;
-    return _output_modes[static_cast<std::size_t>(i)].first;
+    return selected_option(output_choice, _output_modes, config::DEFAULT_OUTPUT_MODE);
 }
 
 void BrailleFrame::on_output_mode_change(wxCommandEvent&) { config::set_output_mode(_get_selected_output_mode()); }

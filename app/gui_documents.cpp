@@ -168,7 +168,9 @@ void BrailleFrame::_review_invalid_workspace_files(const std::vector<std::filesy
     for (const auto& p : paths) {
         std::error_code ec;
         std::filesystem::remove(p, ec);
-        if (ec) _show_file_error(_("Failed to delete invalid workspace file: {error}"), text_format::utf8(ec.message()));
+        if (ec)
+            _show_file_error(_("Failed to delete invalid workspace file: {error}"),
+                             text_format::utf8(ec.message() + ": '" + p.string() + "'"));
     }
 }
 

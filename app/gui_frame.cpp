@@ -20,6 +20,25 @@ int clamp(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
 
 }  // namespace
 
+void select_option(wxChoice* choice, const OptionList& options, const std::string& key) {
+    int index = 0;
+    for (std::size_t i = 0; i < options.size(); ++i)
+        if (options[i].first == key) index = static_cast<int>(i);
+    choice->SetSelection(index);
+}
+
+std::string selected_option(const wxChoice* choice, const OptionList& options, const std::string& fallback) {
+    const int i = choice->GetSelection();
+    if (i == wxNOT_FOUND || i >= static_cast<int>(options.size())) return fallback;
+    return options[static_cast<std::size_t>(i)].first;
+}
+
+std::string valid_option(const OptionList& options, const std::string& key, const std::string& fallback) {
+    for (const auto& option : options)
+        if (option.first == key) return key;
+    return fallback;
+}
+
 const std::map<std::string, SchemeColours>& VIEW_SCHEMES() {
     static const std::map<std::string, SchemeColours> schemes = {
         {"light", {wxColour(255, 255, 255), wxColour(0, 0, 0)}},

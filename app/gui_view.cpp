@@ -17,36 +17,22 @@ std::string BrailleFrame::_normalize_view_scheme(const std::string& scheme) cons
     return VIEW_SCHEMES().count(scheme) ? scheme : config::DEFAULT_VIEW_SCHEME;
 }
 
-void BrailleFrame::_set_scheme_selection(const std::string& scheme) {
-    int index = 0;
-    for (std::size_t i = 0; i < _view_schemes.size(); ++i)
-        if (_view_schemes[i].first == scheme) index = static_cast<int>(i);
-    scheme_choice->SetSelection(index);
-}
+void BrailleFrame::_set_scheme_selection(const std::string& scheme) { select_option(scheme_choice, _view_schemes, scheme); }
 
 std::string BrailleFrame::_get_selected_scheme() const {
-    const int i = scheme_choice->GetSelection();
-    if (i == wxNOT_FOUND || i >= static_cast<int>(_view_schemes.size())) return config::DEFAULT_VIEW_SCHEME;
-    return _view_schemes[static_cast<std::size_t>(i)].first;
+    return selected_option(scheme_choice, _view_schemes, config::DEFAULT_VIEW_SCHEME);
 }
 
 std::string BrailleFrame::_normalize_braille_font(const std::string& font) const {
-    for (const auto& [key, label] : _braille_font_options)
-        if (key == font) return font;
-    return config::DEFAULT_BRAILLE_FONT;
+    return valid_option(_braille_font_options, font, config::DEFAULT_BRAILLE_FONT);
 }
 
 void BrailleFrame::_set_braille_font_selection(const std::string& font) {
-    int index = 0;
-    for (std::size_t i = 0; i < _braille_font_options.size(); ++i)
-        if (_braille_font_options[i].first == font) index = static_cast<int>(i);
-    braille_font_choice->SetSelection(index);
+    select_option(braille_font_choice, _braille_font_options, font);
 }
 
 std::string BrailleFrame::_get_selected_braille_font() const {
-    const int i = braille_font_choice->GetSelection();
-    if (i == wxNOT_FOUND || i >= static_cast<int>(_braille_font_options.size())) return config::DEFAULT_BRAILLE_FONT;
-    return _braille_font_options[static_cast<std::size_t>(i)].first;
+    return selected_option(braille_font_choice, _braille_font_options, config::DEFAULT_BRAILLE_FONT);
 }
 
 void BrailleFrame::_apply_editor_font_size(int size) {

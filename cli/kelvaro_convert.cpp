@@ -41,17 +41,7 @@ std::string read_input(const std::string& file) {
         throw cli::UsageError((file == "-" ? std::string("standard input") : file) +
                               " is not UTF-8 text (invalid byte at offset " + std::to_string(*bad) + ")");
     // Line ends as the editor gives them.
-    std::string text;
-    text.reserve(bytes.size());
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\r') {
-            text.push_back('\n');
-            if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-        } else {
-            text.push_back(bytes[i]);
-        }
-    }
-    return text;
+    return text::normalize_line_ends(bytes);
 }
 
 conversion::Settings settings_from(const cli::Options& o) {

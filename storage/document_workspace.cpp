@@ -243,17 +243,7 @@ Document load_text_document(const fs::path& path) {
     if (folded_extension(path) != TXT_EXTENSION)
         throw InvalidValueError("Text document must use the .txt extension.");
     const std::string name = normalize_document_name(stem_utf8(path));
-    const std::string bytes = decode_utf8(file_io::read_bytes(path));
-    std::string text;
-    text.reserve(bytes.size());
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\r') {
-            text.push_back('\n');
-            if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-        } else {
-            text.push_back(bytes[i]);
-        }
-    }
+    std::string text = text::normalize_line_ends(decode_utf8(file_io::read_bytes(path)));
     return Document{name, std::move(text), std::nullopt};
 }
 

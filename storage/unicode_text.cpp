@@ -144,4 +144,18 @@ std::size_t code_point_count(std::string_view utf8) {
     return n;
 }
 
+std::string normalize_line_ends(std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r') {
+            text.push_back('\n');
+            if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        } else {
+            text.push_back(bytes[i]);
+        }
+    }
+    return text;
+}
+
 }  // namespace kelvaro::text

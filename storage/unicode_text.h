@@ -53,4 +53,7 @@ void sort_folded(std::vector<std::string>& names);
 
 std::size_t code_point_count(std::string_view utf8);
 
+// CR LF pairs and lone CR characters become line feeds.
+std::string normalize_line_ends(std::string_view text);
+
 }  // namespace kelvaro::text

@@ -25,6 +25,17 @@ private:
 std::string read_file(const std::filesystem::path& p);
 void write_file(const std::filesystem::path& p, std::string_view bytes);
 
+// The message of the E thrown by f(), or "<no failure>".
+template <typename E, typename F>
+std::string failure(F&& f) {
+    try {
+        f();
+    } catch (const E& e) {
+        return e.what();
+    }
+    return "<no failure>";
+}
+
 // Folder of the built program (liblouis, tables, data).
 std::filesystem::path program_dir();
 std::filesystem::path source_dir();

@@ -8,6 +8,7 @@
 namespace fs = std::filesystem;
 using namespace kelvaro;
 namespace dm = kelvaro::dictionary_manager;
+using kelvaro::testing::failure;
 using kelvaro::testing::read_file;
 using kelvaro::testing::TempDir;
 using kelvaro::testing::write_file;
@@ -15,16 +16,6 @@ using kelvaro::testing::write_file;
 namespace {
 
 const std::string HEADER = "text,braille,type\r\n";
-
-template <typename E, typename F>
-std::string failure(F&& f) {
-    try {
-        f();
-    } catch (const E& e) {
-        return e.what();
-    }
-    return "<no failure>";
-}
 
 class DictionaryStore : public ::testing::Test {
 protected:

@@ -11,6 +11,7 @@
 namespace fs = std::filesystem;
 using namespace kelvaro;
 using namespace kelvaro::document_workspace;
+using kelvaro::testing::failure;
 using kelvaro::testing::read_file;
 using kelvaro::testing::TempDir;
 using kelvaro::testing::write_file;
@@ -72,16 +73,6 @@ std::vector<RawEntry> read_raw(const fs::path& path) {
     }
     zip_close(za);
     return out;
-}
-
-template <typename E, typename F>
-std::string failure(F&& f) {
-    try {
-        f();
-    } catch (const E& e) {
-        return e.what();
-    }
-    return "<no failure>";
 }
 
 class Workspace : public ::testing::Test {
