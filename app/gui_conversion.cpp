@@ -48,6 +48,7 @@ void _run_conversion(BrailleFrame* frame, int job_id, const std::string& /*table
         if (failure == Failure::None) display = text::to_utf8(braille);
     }
     running->store(false);
+    if (!wxTheApp) return;  // the program is ending
     // Messages are looked up in the catalogue on the GUI thread.
     wxTheApp->CallAfter([frame, job_id, display, error, failure] {
         // The window may have gone when the system forced it shut.
