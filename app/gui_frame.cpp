@@ -7,7 +7,6 @@
 #include "app/document_list_view.h"
 #include "app/gui.h"
 #include "app/text_format.h"
-#include "dialogs/converting_dialog.h"
 #include "dialogs/translation_table_dialog.h"
 #include "platform/accessible_name.h"
 #include "storage/dictionary_manager.h"
