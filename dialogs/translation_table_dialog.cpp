@@ -64,18 +64,18 @@ std::vector<TableOption> TranslationTableDialog::_options_for_lang(const char* l
 void TranslationTableDialog::_build_ui() {
     auto* box = new wxBoxSizer(wxVERTICAL);
     auto* grid = new wxFlexGridSizer(4, 2, 8, 8);
-    for (const auto& spec : _CHOICE_SPECS()) {
-        auto* label = new wxStaticText(this, wxID_ANY, wxGetTranslation(spec.label));
-        std::vector<TableOption> options = _options_for_lang(spec.lang);
-        if (std::string(spec.key) != "default")
+    for (const auto& row : _CHOICE_SPECS()) {
+        auto* label = new wxStaticText(this, wxID_ANY, wxGetTranslation(row.label));
+        std::vector<TableOption> options = _options_for_lang(row.lang);
+        if (std::string(row.key) != "default")
             options.insert(options.begin(), TableOption{"", _("None selected").utf8_string()});
         wxArrayString names;
         for (const auto& o : options) names.Add(wxString::FromUTF8(o.display_name));
         auto* choice = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, names);
-        choice->SetName(wxGetTranslation(spec.label));
+        choice->SetName(wxGetTranslation(row.label));
         if (options.empty()) choice->Disable();
-        _choice_controls[spec.key] = choice;
-        _options_by_key[spec.key] = std::move(options);
+        _choice_controls[row.key] = choice;
+        _options_by_key[row.key] = std::move(options);
         grid->Add(label, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
         grid->Add(choice, 1, wxEXPAND);
     }
@@ -87,30 +87,30 @@ void TranslationTableDialog::_build_ui() {
 }
 
 void TranslationTableDialog::_apply_initial_selection() {
-    for (const auto& spec : _CHOICE_SPECS()) {
-        const auto& options = _options_by_key[spec.key];
+    for (const auto& row : _CHOICE_SPECS()) {
+        const auto& options = _options_by_key[row.key];
         if (options.empty()) continue;
         int index = 0;
-        if (const std::string* stored = config::table_for(language_map, spec.key)) {
+        if (const std::string* stored = config::table_for(language_map, row.key)) {
             for (std::size_t i = 0; i < options.size(); ++i)
                 if (options[i].file_name == *stored) {
                     index = static_cast<int>(i);
                     break;
                 }
         }
-        _choice_controls[spec.key]->SetSelection(index);
+        _choice_controls[row.key]->SetSelection(index);
     }
 }
 
 config::TableMap TranslationTableDialog::get_selected_tables() const {
     config::TableMap selected;
-    for (const auto& spec : _CHOICE_SPECS()) {
-        auto c = _choice_controls.find(spec.key);
+    for (const auto& row : _CHOICE_SPECS()) {
+        auto c = _choice_controls.find(row.key);
         if (c == _choice_controls.end()) continue;
         const int i = c->second->GetSelection();
-        const auto& options = _options_by_key.at(spec.key);
+        const auto& options = _options_by_key.at(row.key);
         if (i == wxNOT_FOUND || i >= static_cast<int>(options.size())) continue;
-        selected.emplace_back(spec.key, options[static_cast<std::size_t>(i)].file_name);
+        selected.emplace_back(row.key, options[static_cast<std::size_t>(i)].file_name);
     }
     return selected;
 }
