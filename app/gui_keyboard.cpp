@@ -3,6 +3,7 @@
 #include "app/gui.h"
 #include "app/input_shortcuts.h"
 #include "app/section_navigation.h"
+#include "platform/focus.h"
 
 namespace kelvaro {
 
@@ -18,15 +19,10 @@ std::vector<std::pair<std::string, std::vector<wxWindow*>>> BrailleFrame::_get_s
 }
 
 std::optional<std::string> BrailleFrame::_get_current_section_name() const {
-    const wxWindow* focused = wxWindow::FindFocus();
-    if (!focused) return std::nullopt;
-    for (const auto& [name, controls] : _get_section_controls()) {
-        for (const wxWindow* control : controls) {
-            // The focus inside a compound control counts for the control.
-            for (const wxWindow* w = focused; w; w = w->GetParent())
-                if (w == control) return name;
-        }
-    }
+    // The focus inside a compound control counts for the control.
+    for (const auto& [name, controls] : _get_section_controls())
+        for (const wxWindow* control : controls)
+            if (platform::focus_is_within(control)) return name;
     return std::nullopt;
 }
 

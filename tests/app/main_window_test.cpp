@@ -5,8 +5,10 @@
 #include "app/document_list_view.h"
 #include "app/font_support.h"
 #include "app/gui.h"
+#include "dialogs/converting_dialog.h"
 #include "dialogs/invalid_workspace_files_dialog.h"
 #include "platform/accessible_name.h"
+#include "platform/focus.h"
 #include "storage/dictionary_manager.h"
 #include "storage/document_workspace.h"
 #include "tests/app/gui_test_support.h"
@@ -175,6 +177,49 @@ TEST_F(MainWindow, ConversionControlsAreDisabledWhileAJobRuns) {
         },
         ExpectMessage("Conversion completed."));
     for (wxWindow* w : frame->_conversion_controls()) EXPECT_TRUE(w->IsEnabled());
+}
+
+TEST_F(MainWindow, BusyDialogCannotBeClosedAndGoesWithTheJob) {
+    open();
+    frame->_convert_job_id = 7;
+    frame->_convert_thread = std::make_shared<std::atomic<bool>>(true);  // a job still running
+    frame->_show_converting_dialog(6);                                   // a late timer of an older job
+    EXPECT_EQ(frame->_convert_dialog, nullptr);
+    frame->_show_converting_dialog(7);
+    ASSERT_NE(frame->_convert_dialog, nullptr);
+    EXPECT_TRUE(frame->_convert_dialog->IsShown());
+    EXPECT_FALSE(frame->_convert_dialog->Close());  // Escape or Alt+F4
+    EXPECT_FALSE(frame->Close());                   // the window stays while the job runs
+    frame->_convert_thread->store(false);
+    wxTEST_DIALOG(frame->_finish_conversion(7, "done", ""), ExpectMessage("Conversion completed."));
+    EXPECT_EQ(frame->_convert_dialog, nullptr);
+    EXPECT_EQ(frame->output_txt->GetValue(), "done");
+}
+
+TEST_F(MainWindow, TabVisitsTheControlsInLayoutOrder) {
+    open();
+    const std::vector<wxWindow*> order = {
+        frame->table_btn,      frame->output_choice, frame->width_spin,         frame->dictionary_choice,
+        frame->actions_btn,    frame->convert_btn,   frame->document_list->window(), frame->font_size_spin,
+        frame->scheme_choice,  frame->braille_font_choice, frame->input_txt,    frame->output_txt,
+    };
+    auto focus_in = [](wxWindow* control) { return platform::focus_is_within(control); };
+    frame->table_btn->SetFocus();
+    ASSERT_TRUE(wait_until([&] { return focus_in(frame->table_btn); }, std::chrono::seconds(5)));
+    wxUIActionSimulator sim;
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        sim.Char(WXK_TAB);
+        EXPECT_TRUE(wait_until([&] { return focus_in(order[i]); }, std::chrono::seconds(5)))
+            << "Tab from " << order[i - 1]->GetName() << " should reach " << order[i]->GetName();
+        if (!focus_in(order[i])) order[i]->SetFocus();  // go on from where it should be
+    }
+    // F6 knows where Tab has put the focus, also inside a combo box.
+    frame->table_btn->SetFocus();
+    ASSERT_TRUE(wait_until([&] { return focus_in(frame->table_btn); }, std::chrono::seconds(5)));
+    sim.Char(WXK_TAB);
+    ASSERT_TRUE(wait_until([&] { return focus_in(frame->output_choice); }, std::chrono::seconds(5)));
+    sim.Char(WXK_F6);
+    EXPECT_TRUE(wait_until([&] { return focus_in(frame->document_list->window()); }, std::chrono::seconds(5)));
 }
 
 TEST_F(MainWindow, ResultOfAnOlderJobIsIgnored) {
