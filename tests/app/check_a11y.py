@@ -43,9 +43,12 @@ def main():
     found = {}
     problems = []
     counts = {"push button": 0, "combo box": 0, "spin button": 0}
+    rows = []
     for node in walk(app):
         role = node.getRoleName()
         name = node.name or ""
+        if role == "table cell":
+            rows.append(name)
         if name in WANTED:
             found[name] = node
         if role in counts:
@@ -56,6 +59,9 @@ def main():
         problems.append("no control named %r" % name)
     if "Document List" in found and found["Document List"].description != LIST_DESCRIPTION:
         problems.append("document list description is %r" % found["Document List"].description)
+    # The document list's rows must be readable: the default document "new".
+    if "new" not in rows:
+        problems.append("the document list shows no readable row 'new' (cells: %r)" % rows)
     if counts["push button"] < 3 or counts["combo box"] < 4 or counts["spin button"] < 2:
         problems.append("missing controls: %r" % counts)
     for p in problems:
