@@ -357,6 +357,21 @@ TEST_F(MainWindow, OpensTheFirstDocumentOfTheWorkspace) {
     EXPECT_EQ(frame->document_list->name_at(1), "b");
 }
 
+TEST_F(MainWindow, ActivatingARowSavesTheOpenDocumentAndOpensIt) {
+    dw::save_document_package(tmp / "workspace" / "A.kvz", {"A", "first", std::string("⠁")});
+    dw::save_document_package(tmp / "workspace" / "b.kvz", {"b", "second", std::string("⠃")});
+    open();
+    frame->input_txt->SetValue("first, edited");
+    frame->document_list->select_row(1);
+    frame->on_document_selection_changed();
+    EXPECT_EQ(frame->_open_document_name, "A");  // selecting opens nothing
+    frame->on_document_activated();
+    EXPECT_EQ(frame->_open_document_name, "b");
+    EXPECT_EQ(frame->input_txt->GetValue(), "second");
+    EXPECT_EQ(wxWindow::FindFocus(), frame->input_txt);
+    EXPECT_EQ(dw::load_document_package(tmp / "workspace" / "A.kvz").text, "first, edited");
+}
+
 // Answers the unreadable-packages question with one of its two buttons.
 class AnswerInvalidFiles : public wxModalExpectation {
 public:
