@@ -84,24 +84,6 @@ bool is_white_space(char32_t c) {
     return d == U_WHITE_SPACE_NEUTRAL || d == U_BLOCK_SEPARATOR || d == U_SEGMENT_SEPARATOR;
 }
 
-bool is_digit(char32_t c) {
-    const int type = u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_NUMERIC_TYPE);
-    return type == U_NT_DECIMAL || type == U_NT_DIGIT;
-}
-
-bool is_letter(char32_t c) {
-    switch (u_charType(static_cast<UChar32>(c))) {
-    case U_UPPERCASE_LETTER:
-    case U_LOWERCASE_LETTER:
-    case U_TITLECASE_LETTER:
-    case U_MODIFIER_LETTER:
-    case U_OTHER_LETTER:
-        return true;
-    default:
-        return false;
-    }
-}
-
 std::u32string trim(std::u32string_view s) {
     std::size_t b = 0, e = s.size();
     while (b < e && is_white_space(s[b])) ++b;
@@ -135,13 +117,6 @@ void sort_folded(std::vector<std::string>& names) {
     std::sort(keyed.begin(), keyed.end());
     names.clear();
     for (auto& k : keyed) names.push_back(std::move(k.second));
-}
-
-std::size_t code_point_count(std::string_view utf8) {
-    std::size_t n = 0;
-    for (unsigned char c : utf8)
-        if ((c & 0xC0) != 0x80) ++n;
-    return n;
 }
 
 std::string normalize_line_ends(std::string_view bytes) {

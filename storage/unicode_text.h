@@ -34,10 +34,6 @@ std::string to_utf8(char32_t c);
 // White space as Python's str.strip() sees it: general category Zs, or
 // bidirectional class WS, B or S (tab, line breaks, U+00A0, U+3000 ...).
 bool is_white_space(char32_t c);
-// Decimal digits (numeric type Decimal or Digit).
-bool is_digit(char32_t c);
-// General category Lu, Ll, Lt, Lm or Lo.
-bool is_letter(char32_t c);
 
 std::u32string trim(std::u32string_view s);
 std::string trim(std::string_view utf8);
@@ -50,8 +46,6 @@ bool equal_folded(std::string_view a, std::string_view b);
 // by code point (byte order of UTF-8 equals code point order).
 bool folded_less(std::string_view a, std::string_view b);
 void sort_folded(std::vector<std::string>& names);
-
-std::size_t code_point_count(std::string_view utf8);
 
 // CR LF pairs and lone CR characters become line feeds.
 std::string normalize_line_ends(std::string_view text);

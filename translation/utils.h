@@ -53,14 +53,12 @@ public:
                                               const std::filesystem::path& bopomofo_path, const ProcessingStep& processing);
     SubstitutionResult apply(const std::u32string& run) const;
 
+private:
     struct Entry {
         std::u32string source;
         std::u32string raw_target;          // marked source pieces
         std::u32string replacement_target;  // marked replacement pieces
     };
-    const std::vector<Entry>& entries() const { return entries_; }
-
-private:
     struct TrieNode {
         std::unordered_map<char32_t, int> next;
         int entry = -1;  // first entry (in application order) ending here
