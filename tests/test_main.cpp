@@ -41,6 +41,13 @@ void write_file(const fs::path& p, std::string_view bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+void isolate_test_process(const TempDir& home) {
+    ::setenv("HOME", home.path().c_str(), 1);
+    ::unsetenv("VOSKAR_LANG");
+    config::set_config_path(home.path() / ".Kelvaro" / "config.json");
+    platform::set_resource_folder(KELVARO_PROGRAM_DIR);
+}
+
 fs::path program_dir() { return KELVARO_PROGRAM_DIR; }
 fs::path source_dir() { return KELVARO_SOURCE_DIR; }
 
@@ -50,10 +57,7 @@ fs::path source_dir() { return KELVARO_SOURCE_DIR; }
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     kelvaro::testing::TempDir home;
-    ::setenv("HOME", home.path().c_str(), 1);
-    ::unsetenv("VOSKAR_LANG");
-    kelvaro::config::set_config_path(home.path() / ".Kelvaro" / "config.json");
-    kelvaro::platform::set_resource_folder(KELVARO_PROGRAM_DIR);
+    kelvaro::testing::isolate_test_process(home);
     return RUN_ALL_TESTS();
 }
 #endif

@@ -36,6 +36,10 @@ std::string failure(F&& f) {
     return "<no failure>";
 }
 
+// Points HOME, the settings file and the resource folder away from the real
+// ones, for the whole test process.
+void isolate_test_process(const TempDir& home);
+
 // Folder of the built program (liblouis, tables, data).
 std::filesystem::path program_dir();
 std::filesystem::path source_dir();

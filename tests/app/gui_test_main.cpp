@@ -7,8 +7,6 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
-#include "platform/resource_folder.h"
-#include "storage/config.h"
 #include "tests/app/gui_test_support.h"
 #include "tests/test_support.h"
 #include "translation/brailleTables.h"
@@ -71,10 +69,7 @@ void fail_on_assert(const wxString& file, int line, const wxString& func, const 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     kelvaro::testing::TempDir home;
-    ::setenv("HOME", home.path().c_str(), 1);
-    ::unsetenv("VOSKAR_LANG");
-    kelvaro::config::set_config_path(home.path() / ".Kelvaro" / "config.json");
-    kelvaro::platform::set_resource_folder(KELVARO_PROGRAM_DIR);
+    kelvaro::testing::isolate_test_process(home);
 
     wxApp::SetInstance(new TestApp());
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) return 2;
