@@ -6,9 +6,9 @@
 
 namespace kelvaro::about {
 
-wxString longName() { return _("Kelvaro"); }
+wxString long_name() { return _("Kelvaro"); }
 
-wxString aboutMessage() {
+wxString about_message() {
     const wxString message = _(
         "{longName} ({name})\n"
         "Version: {version} ({version_detailed})\n"
@@ -25,7 +25,7 @@ wxString aboutMessage() {
         "for blind and visually impaired people and works for public understanding of their needs.\n"
         "\n"
         "If you find this program useful, please support the community by visiting {url}.");
-    return text_format::fill(message, {{"longName", longName()},
+    return text_format::fill(message, {{"longName", long_name()},
                                        {"name", name},
                                        {"version", version},
                                        {"version_detailed", version_detailed},

@@ -11,8 +11,8 @@ inline constexpr const char* version_detailed = "1.2";
 inline constexpr const char* url = "https://www.solvane.org/";
 inline constexpr const char* copyright = "Copyright (C) 2026 Solvane";
 
-wxString longName();
+wxString long_name();
 // The whole About message, translated, then filled in.
-wxString aboutMessage();
+wxString about_message();
 
 }  // namespace kelvaro::about

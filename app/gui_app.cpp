@@ -13,7 +13,7 @@ namespace {
 
 // Listed so that the catalogue extractor finds them; the menus of the
 // document and dictionary commands look them up again where they show them.
-const char* const _MENU_TRANSLATION_MARKERS[] = {
+const char* const MENU_TRANSLATION_MARKERS[] = {
     wxTRANSLATE("Add"),
     wxTRANSLATE("Edit"),
     wxTRANSLATE("Delete"),
@@ -46,7 +46,7 @@ const char* const _MENU_TRANSLATION_MARKERS[] = {
 config::TableMap& language_map_translate_table() {
     static config::TableMap map = [] {
         config::TableMap m = config::get_translation_tables();
-        return m.empty() ? config::DEFAULT_TRANSLATION_TABLES() : m;
+        return m.empty() ? config::default_translation_tables() : m;
     }();
     return map;
 }
@@ -59,7 +59,7 @@ void setup_message_catalogue() {
     translations->SetLanguage(LOCALE_LANGUAGE);
     wxTranslations::Set(translations);
     translations->AddCatalog(LOCALE_DOMAIN);
-    for (const char* marker : _MENU_TRANSLATION_MARKERS) (void)wxGetTranslation(marker);
+    for (const char* marker : MENU_TRANSLATION_MARKERS) (void)wxGetTranslation(marker);
 }
 
 bool BrailleApp::OnInit() {

@@ -17,185 +17,169 @@ namespace {
 
 constexpr int CONVERTING_DIALOG_DELAY_MS = 2000;
 
-enum class Failure { None, Translation, Ascii };
-
 // Runs on the worker thread with values only; touches no control.
-// `table_file` is the map's "default" entry; the driver reads it from the map.
-void _run_conversion(BrailleFrame* frame, int job_id, const std::string& /*table_file*/,
-                     const std::string& raw_text, int width, const std::string& output_mode,
-                     const std::filesystem::path& dictionary_path, config::TableMap tables,
-                     std::shared_ptr<std::atomic<bool>> running) {
+void run_conversion(BrailleFrame* frame, int job_id, const std::string& raw_text, conversion::Settings settings,
+                    std::shared_ptr<std::atomic<bool>> running) {
     std::string display;
     std::string error;
-    Failure failure = Failure::None;
-    if (!raw_text.empty()) {
-        const conversion::Settings settings{std::move(tables), width, output_mode, dictionary_path};
-        std::u32string braille;
-        try {
-            braille = conversion::translate_text(text::to_u32(raw_text), settings);
-        } catch (const std::exception& e) {
-            failure = Failure::Translation;
-            error = e.what();
-        }
-        if (failure == Failure::None && output_mode == conversion::OUTPUT_ASCII) {
-            try {
-                braille = conversion::to_ascii(braille);
-            } catch (const std::exception& e) {
-                failure = Failure::Ascii;
-                error = e.what();
-            }
-        }
-        if (failure == Failure::None) display = text::to_utf8(braille);
+    std::optional<conversion::Step> failed_step;
+    try {
+        display = conversion::convert_for_output(raw_text, settings);
+    } catch (const conversion::ConversionError& e) {
+        failed_step = e.step();
+        error = e.what();
+    } catch (const std::exception& e) {
+        failed_step = conversion::Step::Translation;
+        error = e.what();
     }
     running->store(false);
     if (!wxTheApp) return;  // the program is ending
     // Messages are looked up in the catalogue on the GUI thread.
-    wxTheApp->CallAfter([frame, job_id, display, error, failure] {
+    wxTheApp->CallAfter([frame, job_id, display, error, failed_step] {
         // The window may have gone when the system forced it shut.
         if (std::find(wxTopLevelWindows.begin(), wxTopLevelWindows.end(), frame) == wxTopLevelWindows.end() ||
             frame->IsBeingDeleted())
             return;
         wxString message;
-        if (failure == Failure::Translation)
+        if (failed_step == conversion::Step::Translation)
             message = text_format::fill(_("Translation failed: {error}"), {{"error", text_format::utf8(error)}});
-        else if (failure == Failure::Ascii)
+        else if (failed_step == conversion::Step::Ascii)
             message = text_format::fill(_("ASCII conversion failed: {error}"), {{"error", text_format::utf8(error)}});
-        frame->_finish_conversion(job_id, display, message);
+        frame->finish_conversion(job_id, display, message);
     });
 }
 
 }  // namespace
 
-std::vector<wxWindow*> BrailleFrame::_conversion_controls() const {
-    return {table_btn, output_choice, width_spin, dictionary_choice, actions_btn, convert_btn, document_list->window(), input_txt};
+std::vector<wxWindow*> BrailleFrame::conversion_controls() const {
+    return {table_btn_, output_choice_, width_spin_, dictionary_choice_, actions_btn_, convert_btn_, document_list_->window(), input_txt_};
 }
 
-bool BrailleFrame::_conversion_running() const { return _convert_thread && _convert_thread->load(); }
+bool BrailleFrame::conversion_running() const { return convert_thread_ && convert_thread_->load(); }
 
 void BrailleFrame::on_convert(wxCommandEvent&) {
-    if (_conversion_running()) return;
+    if (conversion_running()) return;
     const std::string* table = config::table_for(language_map_translate_table(), "default");
     if (!table || table->empty()) {
-        _show_message(_("Please select a translation table first."), _("Info"), wxICON_INFORMATION);
+        show_message(_("Please select a translation table first."), _("Info"), wxICON_INFORMATION);
         return;
     }
-    if (output_choice->GetSelection() == wxNOT_FOUND) {
-        _show_message(_("Please select the output format first."), _("Info"), wxICON_INFORMATION);
+    if (output_choice_->GetSelection() == wxNOT_FOUND) {
+        show_message(_("Please select the output format first."), _("Info"), wxICON_INFORMATION);
         return;
     }
-    _start_conversion(*table, input_txt->GetValue().utf8_string(), _clamp_conversion_width(width_spin->GetValue()),
-                      _get_selected_output_mode(), _get_selected_dictionary_path());
+    start_conversion(input_txt_->GetValue().utf8_string(), conversion_settings());
 }
 
-void BrailleFrame::_start_conversion(const std::string& table_file, const std::string& raw_text, int width,
-                                     const std::string& output_mode, const std::filesystem::path& dictionary_path) {
-    const int job_id = ++_convert_job_id;
-    _set_conversion_busy(true);
-    _close_converting_dialog();
-    _convert_dialog_timer = std::make_unique<wxTimer>();
-    _convert_dialog_timer->Bind(wxEVT_TIMER, [this, job_id](wxTimerEvent&) { _show_converting_dialog(job_id); });
-    _convert_dialog_timer->StartOnce(CONVERTING_DIALOG_DELAY_MS);
-    _convert_thread = std::make_shared<std::atomic<bool>>(true);
-    std::thread(_run_conversion, this, job_id, table_file, raw_text, width, output_mode,
-                dictionary_path, language_map_translate_table(), _convert_thread)
-        .detach();
+conversion::Settings BrailleFrame::conversion_settings() const {
+    return {language_map_translate_table(), conversion::clamp_width(width_spin_->GetValue()), get_selected_output_mode(),
+            get_selected_dictionary_path(), config::get_lang()};
 }
 
-void BrailleFrame::_show_converting_dialog(int job_id) {
-    if (job_id != _convert_job_id || !_conversion_running() || _convert_dialog) return;
-    _convert_dialog = new ConvertingDialog(this);
-    _convert_dialog->Show();
-    _convert_dialog->Raise();
+void BrailleFrame::start_conversion(const std::string& raw_text, const conversion::Settings& settings) {
+    const int job_id = ++convert_job_id_;
+    set_conversion_busy(true);
+    close_converting_dialog();
+    convert_dialog_timer_ = std::make_unique<wxTimer>();
+    convert_dialog_timer_->Bind(wxEVT_TIMER, [this, job_id](wxTimerEvent&) { show_converting_dialog(job_id); });
+    convert_dialog_timer_->StartOnce(CONVERTING_DIALOG_DELAY_MS);
+    convert_thread_ = std::make_shared<std::atomic<bool>>(true);
+    std::thread(run_conversion, this, job_id, raw_text, settings, convert_thread_).detach();
 }
 
-void BrailleFrame::_close_converting_dialog() {
-    if (!_convert_dialog) return;
-    ConvertingDialog* dialog = _convert_dialog;
-    _convert_dialog = nullptr;
+void BrailleFrame::show_converting_dialog(int job_id) {
+    if (job_id != convert_job_id_ || !conversion_running() || convert_dialog_) return;
+    convert_dialog_ = new ConvertingDialog(this);
+    convert_dialog_->Show();
+    convert_dialog_->Raise();
+}
+
+void BrailleFrame::close_converting_dialog() {
+    if (!convert_dialog_) return;
+    ConvertingDialog* dialog = convert_dialog_;
+    convert_dialog_ = nullptr;
     dialog->allow_close();
     dialog->Destroy();
 }
 
-void BrailleFrame::_finish_conversion(int job_id, const std::string& display_text, const wxString& error_message) {
-    if (job_id != _convert_job_id) return;
-    if (_convert_dialog_timer) {
-        _convert_dialog_timer->Stop();
-        _convert_dialog_timer.reset();
+void BrailleFrame::finish_conversion(int job_id, const std::string& display_text, const wxString& error_message) {
+    if (job_id != convert_job_id_) return;
+    if (convert_dialog_timer_) {
+        convert_dialog_timer_->Stop();
+        convert_dialog_timer_.reset();
     }
-    _close_converting_dialog();
-    _convert_thread.reset();
-    _set_conversion_busy(false);
+    close_converting_dialog();
+    convert_thread_.reset();
+    set_conversion_busy(false);
     if (!error_message.empty()) {
-        _show_message(error_message, _("Error"), wxICON_ERROR);
+        show_message(error_message, _("Error"), wxICON_ERROR);
         return;
     }
-    output_txt->SetValue(text_format::utf8(display_text));
-    output_txt->SetFocus();
-    _show_message(_("Conversion completed."), _("Info"), wxICON_INFORMATION);
+    output_txt_->SetValue(text_format::utf8(display_text));
+    output_txt_->SetFocus();
+    show_message(_("Conversion completed."), _("Info"), wxICON_INFORMATION);
 }
 
-void BrailleFrame::_set_conversion_busy(bool busy) {
-    for (wxWindow* control : _conversion_controls()) control->Enable(!busy);
+void BrailleFrame::set_conversion_busy(bool busy) {
+    for (wxWindow* control : conversion_controls()) control->Enable(!busy);
 }
 
-std::string BrailleFrame::_convert_text_for_output(const std::string& raw_text) {
+std::string BrailleFrame::convert_text_for_output(const std::string& raw_text) {
     if (raw_text.empty()) return {};
     const std::string* table = config::table_for(language_map_translate_table(), "default");
     if (!table || table->empty()) throw std::runtime_error(_("Please select a translation table first.").utf8_string());
     // liblouis runs one translation at a time; waiting here would freeze the
     // window for as long as the worker runs.
-    if (_conversion_running())
+    if (conversion_running())
         throw std::runtime_error(_("A conversion is running. Please try again when it has finished.").utf8_string());
-    const conversion::Settings settings{language_map_translate_table(), _clamp_conversion_width(width_spin->GetValue()),
-                                        _get_selected_output_mode(), _get_selected_dictionary_path()};
-    return conversion::convert_for_output(raw_text, settings);
+    return conversion::convert_for_output(raw_text, conversion_settings());
 }
 
-std::string BrailleFrame::_normalize_output_mode(const std::string& mode) const {
-    return valid_option(_output_modes, mode, config::DEFAULT_OUTPUT_MODE);
+std::string BrailleFrame::normalize_output_mode(const std::string& mode) const {
+    return valid_option(output_modes_, mode, config::DEFAULT_OUTPUT_MODE);
 }
 
-void BrailleFrame::_set_output_mode_selection(const std::string& mode) { select_option(output_choice, _output_modes, mode); }
+void BrailleFrame::set_output_mode_selection(const std::string& mode) { select_option(output_choice_, output_modes_, mode); }
 
-std::string BrailleFrame::_get_selected_output_mode() const {
-    return selected_option(output_choice, _output_modes, config::DEFAULT_OUTPUT_MODE);
+std::string BrailleFrame::get_selected_output_mode() const {
+    return selected_option(output_choice_, output_modes_, config::DEFAULT_OUTPUT_MODE);
 }
 
-void BrailleFrame::on_output_mode_change(wxCommandEvent&) { config::set_output_mode(_get_selected_output_mode()); }
+void BrailleFrame::on_output_mode_change(wxCommandEvent&) { config::set_output_mode(get_selected_output_mode()); }
 
-void BrailleFrame::_refresh_dictionary_choice(const std::optional<std::string>& preferred_name) {
+void BrailleFrame::refresh_dictionary_choice(const std::optional<std::string>& preferred_name) {
     try {
-        dictionary_manager::ensure_default_dictionary(dictionary_dir);
-        _dictionary_names = dictionary_manager::list_dictionary_names(dictionary_dir);
+        dictionary_manager::ensure_default_dictionary(dictionary_dir_);
+        dictionary_names_ = dictionary_manager::list_dictionary_names(dictionary_dir_);
     } catch (const std::exception& e) {
-        _dictionary_names.clear();
-        _show_file_error(_("Failed to load dictionaries: {error}"), text_format::utf8(e.what()));
+        dictionary_names_.clear();
+        show_file_error(_("Failed to load dictionaries: {error}"), text_format::utf8(e.what()));
     }
-    const std::string chosen = dictionary_manager::resolve_selected_dictionary(_dictionary_names, preferred_name);
-    dictionary_choice->Clear();
-    for (std::size_t i = 0; i < _dictionary_names.size(); ++i) {
-        dictionary_choice->Append(text_format::utf8(_dictionary_names[i]));
-        if (_dictionary_names[i] == chosen) dictionary_choice->SetSelection(static_cast<int>(i));
+    const std::string chosen = dictionary_manager::resolve_selected_dictionary(dictionary_names_, preferred_name);
+    dictionary_choice_->Clear();
+    for (std::size_t i = 0; i < dictionary_names_.size(); ++i) {
+        dictionary_choice_->Append(text_format::utf8(dictionary_names_[i]));
+        if (dictionary_names_[i] == chosen) dictionary_choice_->SetSelection(static_cast<int>(i));
     }
     config::set_selected_dictionary(chosen);
 }
 
-std::string BrailleFrame::_get_selected_dictionary_name() const {
-    const int i = dictionary_choice->GetSelection();
-    if (i == wxNOT_FOUND || i >= static_cast<int>(_dictionary_names.size())) return dictionary_manager::DEFAULT_DICTIONARY_NAME;
-    return _dictionary_names[static_cast<std::size_t>(i)];
+std::string BrailleFrame::get_selected_dictionary_name() const {
+    const int i = dictionary_choice_->GetSelection();
+    if (i == wxNOT_FOUND || i >= static_cast<int>(dictionary_names_.size())) return dictionary_manager::DEFAULT_DICTIONARY_NAME;
+    return dictionary_names_[static_cast<std::size_t>(i)];
 }
 
-std::filesystem::path BrailleFrame::_get_selected_dictionary_path() const {
-    return dictionary_manager::dictionary_path_for_name(_get_selected_dictionary_name(), dictionary_dir);
+std::filesystem::path BrailleFrame::get_selected_dictionary_path() const {
+    return dictionary_manager::dictionary_path_for_name(get_selected_dictionary_name(), dictionary_dir_);
 }
 
-void BrailleFrame::on_dictionary_change(wxCommandEvent&) { config::set_selected_dictionary(_get_selected_dictionary_name()); }
+void BrailleFrame::on_dictionary_change(wxCommandEvent&) { config::set_selected_dictionary(get_selected_dictionary_name()); }
 
 void BrailleFrame::on_width_change(wxCommandEvent&) {
-    const int value = width_spin->GetValue();
-    const int clamped = _clamp_conversion_width(value);
-    if (clamped != value) width_spin->SetValue(clamped);
+    const int value = width_spin_->GetValue();
+    const int clamped = conversion::clamp_width(value);
+    if (clamped != value) width_spin_->SetValue(clamped);
     config::set_conversion_width(clamped);
 }
 

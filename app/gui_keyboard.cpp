@@ -7,27 +7,27 @@
 
 namespace kelvaro {
 
-std::vector<std::pair<std::string, std::vector<wxWindow*>>> BrailleFrame::_get_section_controls() const {
+std::vector<std::pair<std::string, std::vector<wxWindow*>>> BrailleFrame::get_section_controls() const {
     return {
         {section_navigation::CONVERSION_SECTION,
-         {table_btn, output_choice, width_spin, dictionary_choice, actions_btn, convert_btn}},
-        {section_navigation::DOCUMENT_LIST_SECTION, {document_list->window()}},
-        {section_navigation::VIEW_SECTION, {font_size_spin, scheme_choice, braille_font_choice}},
-        {section_navigation::SOURCE_TEXT_SECTION, {input_txt}},
-        {section_navigation::BRAILLE_RESULT_SECTION, {output_txt}},
+         {table_btn_, output_choice_, width_spin_, dictionary_choice_, actions_btn_, convert_btn_}},
+        {section_navigation::DOCUMENT_LIST_SECTION, {document_list_->window()}},
+        {section_navigation::VIEW_SECTION, {font_size_spin_, scheme_choice_, braille_font_choice_}},
+        {section_navigation::SOURCE_TEXT_SECTION, {input_txt_}},
+        {section_navigation::BRAILLE_RESULT_SECTION, {output_txt_}},
     };
 }
 
-std::optional<std::string> BrailleFrame::_get_current_section_name() const {
+std::optional<std::string> BrailleFrame::get_current_section_name() const {
     // The focus inside a compound control counts for the control.
-    for (const auto& [name, controls] : _get_section_controls())
+    for (const auto& [name, controls] : get_section_controls())
         for (const wxWindow* control : controls)
             if (platform::focus_is_within(control)) return name;
     return std::nullopt;
 }
 
-void BrailleFrame::_focus_section(const std::string& section) {
-    for (const auto& [name, controls] : _get_section_controls())
+void BrailleFrame::focus_section(const std::string& section) {
+    for (const auto& [name, controls] : get_section_controls())
         if (name == section && !controls.empty()) controls.front()->SetFocus();
 }
 
@@ -37,11 +37,11 @@ void BrailleFrame::on_char_hook(wxKeyEvent& event) {
         event.Skip();
         return;
     }
-    const auto current = _get_current_section_name();
+    const auto current = get_current_section_name();
     const std::string target = current ? section_navigation::get_adjacent_section(*current, step)
                                        : (step > 0 ? section_navigation::CONVERSION_SECTION
                                                    : section_navigation::BRAILLE_RESULT_SECTION);
-    _focus_section(target);
+    focus_section(target);
 }
 
 void BrailleFrame::on_input_text_key_down(wxKeyEvent& event) {
@@ -49,7 +49,7 @@ void BrailleFrame::on_input_text_key_down(wxKeyEvent& event) {
         event.Skip();
         return;
     }
-    wxCommandEvent convert(wxEVT_BUTTON, convert_btn->GetId());
+    wxCommandEvent convert(wxEVT_BUTTON, convert_btn_->GetId());
     on_convert(convert);
 }
 
@@ -59,7 +59,7 @@ void BrailleFrame::on_editor_mousewheel(wxMouseEvent& event) {
         event.Skip();
         return;
     }
-    _set_view_font_size(font_size_spin->GetValue() + step);
+    set_view_font_size(font_size_spin_->GetValue() + step);
 }
 
 }  // namespace kelvaro

@@ -60,11 +60,11 @@ std::filesystem::path generated_dictionary() {
 
 void BM_Conversion(benchmark::State& state) {
     const std::u32string text = generated_text(static_cast<std::size_t>(state.range(0)));
-    const conversion::Settings settings{config::DEFAULT_TRANSLATION_TABLES(), 40, "unicode", generated_dictionary()};
-    conversion::translate_text(U"暖身", settings);  // tables compiled before timing
+    const conversion::Settings settings{config::default_translation_tables(), 40, "unicode", generated_dictionary()};
+    conversion::convert(U"暖身", settings);  // tables compiled before timing
     const auto louis_before = louisHelper::time_in_liblouis();
     const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) benchmark::DoNotOptimize(conversion::translate_text(text, settings));
+    for (auto _ : state) benchmark::DoNotOptimize(conversion::convert(text, settings));
     const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double louis = std::chrono::duration<double>(louisHelper::time_in_liblouis() - louis_before).count();
     const double per_run = static_cast<double>(state.iterations());

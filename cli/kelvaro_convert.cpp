@@ -53,6 +53,7 @@ conversion::Settings settings_from(const cli::Options& o) {
     s.dictionary_path = o.dictionary ? file_io::path_from_utf8(*o.dictionary)
                                      : dictionary_manager::dictionary_path_for_name(
                                            config::get_selected_dictionary(), dictionary_manager::get_dictionary_directory());
+    s.interface_language = config::get_lang();
     return s;
 }
 
@@ -77,51 +78,42 @@ int run(const cli::Options& o) {
         return 0;
     }
     if (o.list_tables) {
-        for (const auto& t : brailleTables::listTables())
-            if (t.output) std::cout << t.fileName << '\t' << t.displayName << '\n';
+        for (const auto& t : brailleTables::list_tables())
+            if (t.output) std::cout << t.file_name << '\t' << t.display_name << '\n';
         return 0;
     }
 
     const std::u32string source = text::to_u32(read_input(o.file));
     const conversion::Settings settings = settings_from(o);
 
-    std::pair<std::u32string, std::u32string> result;
-    if (!source.empty()) {
-        const bool show_progress = isatty(2) && source.size() >= PROGRESS_THRESHOLD;
-        driver::Progress progress;
-        if (show_progress)
-            progress = [](std::size_t done, std::size_t total) {
-                std::fprintf(stderr, "\rConverting: %3zu%%", total ? done * 100 / total : 100);
-                std::fflush(stderr);
-            };
-        try {
-            result = conversion::translate_both(source, settings, progress);
-        } catch (const conversion::NoTableError& e) {
-            std::cerr << e.what() << '\n';
-            return 1;
-        } catch (const std::exception& e) {
-            if (show_progress) std::fputs("\n", stderr);
-            std::cerr << "Translation failed: " << e.what() << '\n';
-            return 1;
-        }
-        if (show_progress) std::fputs("\r\033[K", stderr);
-        if (settings.output_mode == conversion::OUTPUT_ASCII) {
-            try {
-                result.first = conversion::to_ascii(result.first);
-            } catch (const std::exception& e) {
-                std::cerr << "ASCII conversion failed: " << e.what() << '\n';
-                return 1;
-            }
-        }
+    conversion::Result result;
+    const bool show_progress = isatty(2) && source.size() >= PROGRESS_THRESHOLD;
+    driver::Progress progress;
+    if (show_progress)
+        progress = [](std::size_t done, std::size_t total) {
+            std::fprintf(stderr, "\rConverting: %3zu%%", total ? done * 100 / total : 100);
+            std::fflush(stderr);
+        };
+    try {
+        result = conversion::convert(source, settings, progress);
+    } catch (const conversion::NoTableError& e) {
+        std::cerr << e.what() << '\n';
+        return 1;
+    } catch (const conversion::ConversionError& e) {
+        if (show_progress) std::fputs("\n", stderr);
+        std::cerr << (e.step() == conversion::Step::Ascii ? "ASCII conversion failed: " : "Translation failed: ")
+                  << e.what() << '\n';
+        return 1;
     }
+    if (show_progress) std::fputs("\r\033[K", stderr);
 
     if (o.side_by_side) {
-        const auto braille = lines_of(result.first);
-        const auto placed = lines_of(result.second);
+        const auto braille = lines_of(result.braille);
+        const auto placed = lines_of(result.placed_source);
         for (std::size_t i = 0; i < braille.size(); ++i)
             std::cout << text::to_utf8(braille[i]) << '\t' << (i < placed.size() ? text::to_utf8(placed[i]) : "") << '\n';
     } else {
-        std::cout << text::to_utf8(result.first) << '\n';
+        std::cout << text::to_utf8(result.braille) << '\n';
     }
     std::cout.flush();
     return std::cout ? 0 : 1;

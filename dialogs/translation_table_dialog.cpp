@@ -27,7 +27,7 @@ std::string lower_ascii(std::string s) {
 
 }  // namespace
 
-const std::vector<TranslationTableDialog::ChoiceSpec>& TranslationTableDialog::_CHOICE_SPECS() {
+const std::vector<TranslationTableDialog::ChoiceSpec>& TranslationTableDialog::choice_specs() {
     static const std::vector<ChoiceSpec> specs = {
         {"default", wxTRANSLATE("Default Translation Table"), nullptr},
         {"en", wxTRANSLATE("English Translation Table"), "en"},
@@ -38,35 +38,35 @@ const std::vector<TranslationTableDialog::ChoiceSpec>& TranslationTableDialog::_
 }
 
 TranslationTableDialog::TranslationTableDialog(wxWindow* parent, const config::TableMap& map)
-    : wxDialog(parent, wxID_ANY, _("Translation Tables Setting")), language_map(map) {
-    _load_table_options();
-    _build_ui();
-    _apply_initial_selection();
+    : wxDialog(parent, wxID_ANY, _("Translation Tables Setting")), language_map_(map) {
+    load_table_options();
+    build_ui();
+    apply_initial_selection();
 }
 
-void TranslationTableDialog::_load_table_options() {
-    for (const auto& t : brailleTables::listTables())
-        if (t.output) table_options.push_back({t.fileName, t.displayName});
-    std::stable_sort(table_options.begin(), table_options.end(), [](const TableOption& a, const TableOption& b) {
+void TranslationTableDialog::load_table_options() {
+    for (const auto& t : brailleTables::list_tables())
+        if (t.output) table_options_.push_back({t.file_name, t.display_name});
+    std::stable_sort(table_options_.begin(), table_options_.end(), [](const TableOption& a, const TableOption& b) {
         return lowered(a.display_name) < lowered(b.display_name);
     });
 }
 
-std::vector<TableOption> TranslationTableDialog::_options_for_lang(const char* lang) const {
-    if (!lang) return table_options;
+std::vector<TableOption> TranslationTableDialog::options_for_lang(const char* lang) const {
+    if (!lang) return table_options_;
     std::vector<TableOption> out;
     const std::string prefix = lower_ascii(lang);
-    for (const auto& o : table_options)
+    for (const auto& o : table_options_)
         if (lower_ascii(o.file_name).rfind(prefix, 0) == 0) out.push_back(o);
     return out;
 }
 
-void TranslationTableDialog::_build_ui() {
+void TranslationTableDialog::build_ui() {
     auto* box = new wxBoxSizer(wxVERTICAL);
     auto* grid = new wxFlexGridSizer(4, 2, 8, 8);
-    for (const auto& row : _CHOICE_SPECS()) {
+    for (const auto& row : choice_specs()) {
         auto* label = new wxStaticText(this, wxID_ANY, wxGetTranslation(row.label));
-        std::vector<TableOption> options = _options_for_lang(row.lang);
+        std::vector<TableOption> options = options_for_lang(row.lang);
         if (std::string(row.key) != "default")
             options.insert(options.begin(), TableOption{"", _("None selected").utf8_string()});
         wxArrayString names;
@@ -74,8 +74,8 @@ void TranslationTableDialog::_build_ui() {
         auto* choice = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, names);
         choice->SetName(wxGetTranslation(row.label));
         if (options.empty()) choice->Disable();
-        _choice_controls[row.key] = choice;
-        _options_by_key[row.key] = std::move(options);
+        choice_controls_[row.key] = choice;
+        options_by_key_[row.key] = std::move(options);
         grid->Add(label, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
         grid->Add(choice, 1, wxEXPAND);
     }
@@ -86,29 +86,29 @@ void TranslationTableDialog::_build_ui() {
     SetSizerAndFit(box);
 }
 
-void TranslationTableDialog::_apply_initial_selection() {
-    for (const auto& row : _CHOICE_SPECS()) {
-        const auto& options = _options_by_key[row.key];
+void TranslationTableDialog::apply_initial_selection() {
+    for (const auto& row : choice_specs()) {
+        const auto& options = options_by_key_[row.key];
         if (options.empty()) continue;
         int index = 0;
-        if (const std::string* stored = config::table_for(language_map, row.key)) {
+        if (const std::string* stored = config::table_for(language_map_, row.key)) {
             for (std::size_t i = 0; i < options.size(); ++i)
                 if (options[i].file_name == *stored) {
                     index = static_cast<int>(i);
                     break;
                 }
         }
-        _choice_controls[row.key]->SetSelection(index);
+        choice_controls_[row.key]->SetSelection(index);
     }
 }
 
 config::TableMap TranslationTableDialog::get_selected_tables() const {
     config::TableMap selected;
-    for (const auto& row : _CHOICE_SPECS()) {
-        auto c = _choice_controls.find(row.key);
-        if (c == _choice_controls.end()) continue;
+    for (const auto& row : choice_specs()) {
+        auto c = choice_controls_.find(row.key);
+        if (c == choice_controls_.end()) continue;
         const int i = c->second->GetSelection();
-        const auto& options = _options_by_key.at(row.key);
+        const auto& options = options_by_key_.at(row.key);
         if (i == wxNOT_FOUND || i >= static_cast<int>(options.size())) continue;
         selected.emplace_back(row.key, options[static_cast<std::size_t>(i)].file_name);
     }

@@ -122,7 +122,7 @@ std::string get_text(const char* section, const char* key, const std::string& de
 
 }  // namespace
 
-const TableMap& DEFAULT_TRANSLATION_TABLES() {
+const TableMap& default_translation_tables() {
     static const TableMap tables = {
         {"default", "zh-tw.ctb"},
         {"en", "en-ueb-g1.ctb"},
@@ -169,7 +169,7 @@ std::string get_view_scheme(const std::string& d) { return get_text(VIEW_SECTION
 std::string get_braille_font(const std::string& d) { return get_text(VIEW_SECTION, BRAILLE_FONT_KEY, d); }
 
 TableMap get_translation_tables() {
-    TableMap tables = DEFAULT_TRANSLATION_TABLES();
+    TableMap tables = default_translation_tables();
     const json content = read_content();
     const json sect = read_section(content, CONVERSION_SECTION);
     const json* stored = read_key(sect, TRANSLATION_TABLES_KEY);

@@ -33,7 +33,7 @@ inline constexpr const char* LANG_ENV = "VOSKAR_LANG";
 // Language code -> liblouis table file name, in insertion order.
 using TableMap = std::vector<std::pair<std::string, std::string>>;
 
-const TableMap& DEFAULT_TRANSLATION_TABLES();
+const TableMap& default_translation_tables();
 
 // Value of `key` in `map`, or nullptr.
 const std::string* table_for(const TableMap& map, const std::string& key);

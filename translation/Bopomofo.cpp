@@ -50,7 +50,7 @@ std::string describe(const std::string& message, int index, const std::u32string
 }
 
 [[noreturn]] void fail(const char* message, const std::u32string& seq, std::size_t index) {
-    throw ParseError(message, static_cast<int>(index), _context(seq, static_cast<int>(index)));
+    throw ParseError(message, static_cast<int>(index), detail::context(seq, static_cast<int>(index)));
 }
 
 }  // namespace
@@ -93,7 +93,9 @@ std::string quote_literal(const std::u32string& text) {
     return out;
 }
 
-std::u32string _insert_er_for_special_initials(const std::u32string& text) {
+namespace detail {
+
+std::u32string insert_er_for_special_initials(const std::u32string& text) {
     std::u32string out;
     out.reserve(text.size() + 4);
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -103,7 +105,7 @@ std::u32string _insert_er_for_special_initials(const std::u32string& text) {
     return out;
 }
 
-std::u32string _context(const std::u32string& text, int index, int radius) {
+std::u32string context(const std::u32string& text, int index, int radius) {
     const long n = static_cast<long>(text.size());
     const long start = std::max(0L, static_cast<long>(index) - radius);
     const long end = std::min(n, static_cast<long>(index) + radius);
@@ -111,12 +113,14 @@ std::u32string _context(const std::u32string& text, int index, int radius) {
     return text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
 }
 
+}  // namespace detail
+
 std::vector<std::u32string> parse_zhuyin_sequence(const std::u32string& input) {
     for (std::size_t i = 0; i < input.size(); ++i)
         if (input[i] != U' ' && text::is_white_space(input[i]))
             fail("只允許使用半形空白作為一聲；不允許其他空白字元", input, i);
 
-    const std::u32string seq = _insert_er_for_special_initials(input);
+    const std::u32string seq = detail::insert_er_for_special_initials(input);
     std::vector<std::u32string> syllables;
     std::size_t pos = 0;
     while (pos < seq.size()) {

@@ -30,8 +30,13 @@ private:
     std::u32string snippet_;
 };
 
-std::u32string _insert_er_for_special_initials(const std::u32string& text);
-std::u32string _context(const std::u32string& text, int index, int radius = 8);
+namespace detail {
+// ㄦ after a special initial followed directly by a tone.
+std::u32string insert_er_for_special_initials(const std::u32string& text);
+// Up to `radius` characters either side of `index`.
+std::u32string context(const std::u32string& text, int index, int radius = 8);
+}  // namespace detail
+
 // The snippet as a quoted literal: 'ㄖㄖ', with escapes for the unprintable.
 std::string quote_literal(const std::u32string& text);
 

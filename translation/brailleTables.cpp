@@ -10,7 +10,6 @@
 #include <unicode/unistr.h>
 
 #include "platform/resource_folder.h"
-#include "storage/config.h"
 #include "translation/builtin_table_list.h"
 #include "translation/log.h"
 
@@ -21,9 +20,9 @@ namespace {
 struct Catalogue {
     // Two layers each: [0] the built-in list, [1] everything registered later.
     std::vector<std::map<std::string, BrailleTable>> tables{1};
-    std::vector<std::map<std::string, std::filesystem::path>> tablesDirs{1};
-    std::map<std::string, std::string> inputTableForLangs;
-    std::map<std::string, std::string> outputTableForLangs;
+    std::vector<std::map<std::string, std::filesystem::path>> tables_dirs{1};
+    std::map<std::string, std::string> input_table_for_langs;
+    std::map<std::string, std::string> output_table_for_langs;
 };
 
 Catalogue& state() {
@@ -37,13 +36,13 @@ thread_local bool loading = false;  // the built-in list is being registered
 void ensure_loaded() { load(); }
 
 void claim(std::map<std::string, std::string>& defaults, const char* kind, const std::vector<std::string>& langs,
-           const std::string& fileName) {
+           const std::string& file_name) {
     for (const auto& lang : langs) {
         auto it = defaults.find(lang);
         if (it != defaults.end())
             log::write(log::Level::Warning, std::string(kind) + " table lang " + lang + " already set to " + it->second +
-                                                " overwriting to " + fileName);
-        defaults[lang] = fileName;
+                                                " overwriting to " + file_name);
+        defaults[lang] = file_name;
     }
 }
 
@@ -52,20 +51,20 @@ void claim(std::map<std::string, std::string>& defaults, const char* kind, const
 void load(const Translator& translate_name) {
     std::call_once(loaded, [&] {
         Catalogue& c = state();
-        c.tablesDirs[0][TableSource::BUILTIN] = TABLES_DIR();
+        c.tables_dirs[0][TableSource::BUILTIN] = tables_dir();
         loading = true;
         register_builtin_tables(translate_name ? translate_name : [](const char* s) { return std::string(s); });
         loading = false;
         c.tables.emplace_back();
-        c.tablesDirs.emplace_back();
+        c.tables_dirs.emplace_back();
     });
 }
 
-std::filesystem::path TABLES_DIR() { return platform::resource_folder() / "louis" / "tables"; }
+std::filesystem::path tables_dir() { return platform::resource_folder() / "louis" / "tables"; }
 
 std::optional<std::filesystem::path> tables_dir_for_source(const std::string& source) {
     ensure_loaded();
-    const auto& layers = state().tablesDirs;
+    const auto& layers = state().tables_dirs;
     for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
         auto found = it->find(source);
         if (found != it->end()) return found->second;
@@ -73,20 +72,20 @@ std::optional<std::filesystem::path> tables_dir_for_source(const std::string& so
     return std::nullopt;
 }
 
-void addTable(const std::string& fileName, const std::string& displayName, bool contracted, bool output, bool input,
-              const std::string& source, const std::vector<std::string>& inputForLangs,
-              const std::vector<std::string>& outputForLangs) {
+void add_table(const std::string& file_name, const std::string& display_name, bool contracted, bool output, bool input,
+              const std::string& source, const std::vector<std::string>& input_for_langs,
+              const std::vector<std::string>& output_for_langs) {
     if (!loading) ensure_loaded();
     if (!output && !input) throw std::invalid_argument("input and output cannot both be False");
     Catalogue& c = state();
-    c.tables.back()[fileName] = BrailleTable{fileName, displayName, contracted, output, input, source};
-    claim(c.inputTableForLangs, "input", inputForLangs, fileName);
-    claim(c.outputTableForLangs, "output", outputForLangs, fileName);
+    c.tables.back()[file_name] = BrailleTable{file_name, display_name, contracted, output, input, source};
+    claim(c.input_table_for_langs, "input", input_for_langs, file_name);
+    claim(c.output_table_for_langs, "output", output_for_langs, file_name);
 }
 
-BrailleTable getTable(const std::string& fileName) {
+BrailleTable get_table(const std::string& file_name) {
     ensure_loaded();
-    const std::string key = fileName == "auto" ? DEFAULT_TABLE : fileName;
+    const std::string key = file_name == "auto" ? DEFAULT_TABLE : file_name;
     const auto& layers = state().tables;
     for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
         auto found = it->find(key);
@@ -95,7 +94,7 @@ BrailleTable getTable(const std::string& fileName) {
     throw TableNotFoundError(key);
 }
 
-std::vector<BrailleTable> listTables() {
+std::vector<BrailleTable> list_tables() {
     ensure_loaded();
     std::map<std::string, BrailleTable> merged;
     for (const auto& layer : state().tables)
@@ -108,9 +107,9 @@ std::vector<BrailleTable> listTables() {
     auto display_less = [&](const BrailleTable& a, const BrailleTable& b) {
         if (collator && U_SUCCESS(status)) {
             UErrorCode s = U_ZERO_ERROR;
-            return collator->compareUTF8(a.displayName, b.displayName, s) == UCOL_LESS;
+            return collator->compareUTF8(a.display_name, b.display_name, s) == UCOL_LESS;
         }
-        return a.displayName < b.displayName;
+        return a.display_name < b.display_name;
     };
     std::stable_sort(out.begin(), out.end(), [&](const BrailleTable& a, const BrailleTable& b) {
         const bool a_builtin = a.source == TableSource::BUILTIN, b_builtin = b.source == TableSource::BUILTIN;
@@ -120,27 +119,24 @@ std::vector<BrailleTable> listTables() {
     return out;
 }
 
-std::string getDefaultTableForCurLang(TableType tableType) {
+std::string default_table_for_language(TableType table_type, std::string lang) {
     ensure_loaded();
     const std::map<std::string, std::string>* map = nullptr;
-    switch (tableType) {
-    case TableType::INPUT: map = &state().inputTableForLangs; break;
-    case TableType::OUTPUT: map = &state().outputTableForLangs; break;
-    default: throw std::invalid_argument("Unknown tableType: " + std::to_string(static_cast<int>(tableType)));
+    switch (table_type) {
+    case TableType::INPUT: map = &state().input_table_for_langs; break;
+    case TableType::OUTPUT: map = &state().output_table_for_langs; break;
+    default: throw std::invalid_argument("Unknown tableType: " + std::to_string(static_cast<int>(table_type)));
     }
-    std::string lang = config::get_lang();
     if (auto it = map->find(lang); it != map->end()) return it->second;
     if (auto u = lang.find('_'); u != std::string::npos) lang = lang.substr(0, u);
     if (auto it = map->find(lang); it != map->end()) return it->second;
     return DEFAULT_TABLE;
 }
 
-void initialize() {}
-
 void terminate() {
     ensure_loaded();
     state().tables.back().clear();
-    state().tablesDirs.back().clear();
+    state().tables_dirs.back().clear();
 }
 
 }  // namespace kelvaro::brailleTables

@@ -20,8 +20,8 @@ inline constexpr const char* SCRATCHPAD = "scratchpad";
 enum class TableType { INPUT, OUTPUT };
 
 struct BrailleTable {
-    std::string fileName;
-    std::string displayName;
+    std::string file_name;
+    std::string display_name;
     bool contracted = false;
     bool output = true;
     bool input = true;
@@ -30,14 +30,14 @@ struct BrailleTable {
     auto operator<=>(const BrailleTable&) const = default;
 };
 
-// getTable of a name nobody registered.
+// get_table of a name nobody registered.
 class TableNotFoundError : public std::out_of_range {
 public:
-    explicit TableNotFoundError(const std::string& fileName) : std::out_of_range(fileName), fileName_(fileName) {}
-    const std::string& fileName() const { return fileName_; }
+    explicit TableNotFoundError(const std::string& file_name) : std::out_of_range(file_name), file_name_(file_name) {}
+    const std::string& file_name() const { return file_name_; }
 
 private:
-    std::string fileName_;
+    std::string file_name_;
 };
 
 inline constexpr const char* DEFAULT_TABLE = "en-ueb-g1.ctb";
@@ -50,17 +50,18 @@ using Translator = std::function<std::string(const char* english)>;
 // loads the catalogue with untranslated names if nobody has yet.
 void load(const Translator& translate_name = {});
 
-std::filesystem::path TABLES_DIR();
+std::filesystem::path tables_dir();
 // Folder of a table source, if one is registered for it.
 std::optional<std::filesystem::path> tables_dir_for_source(const std::string& source);
 
-void addTable(const std::string& fileName, const std::string& displayName, bool contracted = false, bool output = true,
+void add_table(const std::string& file_name, const std::string& display_name, bool contracted = false, bool output = true,
               bool input = true, const std::string& source = TableSource::BUILTIN,
-              const std::vector<std::string>& inputForLangs = {}, const std::vector<std::string>& outputForLangs = {});
-BrailleTable getTable(const std::string& fileName);
-std::vector<BrailleTable> listTables();
-std::string getDefaultTableForCurLang(TableType tableType);
-void initialize();
+              const std::vector<std::string>& input_for_langs = {}, const std::vector<std::string>& output_for_langs = {});
+BrailleTable get_table(const std::string& file_name);
+std::vector<BrailleTable> list_tables();
+// The default table of that kind for a language ("zh_TW", then "zh"), or
+// DEFAULT_TABLE.
+std::string default_table_for_language(TableType table_type, std::string lang);
 void terminate();
 
 }  // namespace kelvaro::brailleTables

@@ -9,13 +9,13 @@ namespace kelvaro::brailleTables {
 namespace {
 
 struct Row {
-    const char* fileName;
-    const char* displayName;
+    const char* file_name;
+    const char* display_name;
     bool contracted;
     bool output;
     bool input;
-    std::vector<std::string> inputForLangs;
-    std::vector<std::string> outputForLangs;
+    std::vector<std::string> input_for_langs;
+    std::vector<std::string> output_for_langs;
 };
 
 // N_() marks a display name for the message catalogue.
@@ -228,8 +228,8 @@ const Row ROWS[] = {
 
 void register_builtin_tables(const Translator& translate_name) {
     for (const Row& r : ROWS)
-        addTable(r.fileName, translate_name(r.displayName), r.contracted, r.output, r.input, TableSource::BUILTIN,
-                 r.inputForLangs, r.outputForLangs);
+        add_table(r.file_name, translate_name(r.display_name), r.contracted, r.output, r.input, TableSource::BUILTIN,
+                 r.input_for_langs, r.output_for_langs);
 }
 
 std::size_t builtin_table_count() { return std::size(ROWS); }

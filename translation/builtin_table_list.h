@@ -6,7 +6,7 @@
 
 namespace kelvaro::brailleTables {
 
-// Registers the built-in tables with addTable, in their order.
+// Registers the built-in tables with add_table, in their order.
 void register_builtin_tables(const Translator& translate_name);
 std::size_t builtin_table_count();
 

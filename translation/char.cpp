@@ -56,9 +56,9 @@ BlockId char_block(std::u32string_view c) {
     return codepoint_block(static_cast<long>(c.front()));
 }
 
-LanguageBlocks build_language_blocks(const std::vector<std::string>& availableLanguagesBase) {
+LanguageBlocks build_language_blocks(const std::vector<std::string>& available_base_languages) {
     LanguageBlocks map;
-    for (const auto& lang : availableLanguagesBase) {
+    for (const auto& lang : available_base_languages) {
         if (blocks_of(map, lang)) continue;
         std::vector<BlockId> list = own_blocks(lang);
         if (!list.empty()) list.insert(list.end(), cjk_common_blocks().begin(), cjk_common_blocks().end());

@@ -21,7 +21,7 @@ BlockId char_block(std::u32string_view c);
 
 // The block lists of "ja", "zh" and "ko" among the given base codes (an empty
 // list for any other code).
-LanguageBlocks build_language_blocks(const std::vector<std::string>& availableLanguagesBase);
+LanguageBlocks build_language_blocks(const std::vector<std::string>& available_base_languages);
 
 // The list of `lang`, or nullptr.
 const std::vector<BlockId>* blocks_of(const LanguageBlocks& map, std::string_view lang);

@@ -4,7 +4,7 @@
 
 #include "platform/resource_folder.h"
 #include "storage/unicode_text.h"
-#include "translation/utils.h"
+#include "translation/mapping_table.h"
 
 namespace kelvaro::conversion {
 
@@ -20,29 +20,39 @@ std::string default_table(const config::TableMap& tables) {
     return *t;
 }
 
-std::pair<std::u32string, std::u32string> translate_both(const std::u32string& text, const Settings& settings,
-                                                         const driver::Progress& progress) {
-    const std::string table = default_table(settings.tables);
-    const std::u32string mapped =
-        utils::translate__mapping_char(text, platform::resource_path("data/BopomofoChar2Braille.csv"), "Bopomofo", "Braille");
-    return driver::translate_and_wrap_both(settings.tables, table, mapped, settings.width, settings.dictionary_path,
-                                           progress);
-}
-
-std::u32string translate_text(const std::u32string& text, const Settings& settings, const driver::Progress& progress) {
-    return translate_both(text, settings, progress).first;
-}
-
-std::u32string to_ascii(const std::u32string& braille) {
-    return utils::translate__mapping_char(braille, platform::resource_path("data/Braille2Ascii.csv"), "Braille", "Ascii");
+Result convert(const std::u32string& text, const Settings& settings, const driver::Progress& progress) {
+    if (text.empty()) return {};
+    default_table(settings.tables);
+    Result result;
+    try {
+        const std::u32string mapped =
+            mapping_table::map_chars(text, platform::resource_path("data/BopomofoChar2Braille.csv"), "Bopomofo", "Braille");
+        auto [braille, placed] = driver::translate_and_wrap_both(settings.tables, mapped, settings.width,
+                                                                 settings.dictionary_path,
+                                                                 settings.interface_language, progress);
+        result.braille = std::move(braille);
+        result.placed_source = std::move(placed);
+    } catch (const ConversionError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw ConversionError(Step::Translation, e.what());
+    }
+    if (normalize_output_mode(settings.output_mode) == OUTPUT_ASCII) {
+        try {
+            result.braille = to_ascii(result.braille);
+        } catch (const std::exception& e) {
+            throw ConversionError(Step::Ascii, e.what());
+        }
+    }
+    return result;
 }
 
 std::string convert_for_output(const std::string& text, const Settings& settings) {
-    if (text.empty()) return {};
-    default_table(settings.tables);
-    std::u32string braille = translate_text(text::to_u32(text), settings);
-    if (normalize_output_mode(settings.output_mode) == OUTPUT_ASCII) braille = to_ascii(braille);
-    return text::to_utf8(braille);
+    return text::to_utf8(convert(text::to_u32(text), settings).braille);
+}
+
+std::u32string to_ascii(const std::u32string& braille) {
+    return mapping_table::map_chars(braille, platform::resource_path("data/Braille2Ascii.csv"), "Braille", "Ascii");
 }
 
 }  // namespace kelvaro::conversion

@@ -1,8 +1,9 @@
 #pragma once
-// One conversion as the Convert command runs it: Zhuyin symbols in the text
-// mapped to braille, translated and wrapped, optionally turned into ASCII
-// braille. Shared by the window, the synchronous save-time conversion and
-// kelvaro-convert.
+// The one way through a conversion: Zhuyin symbols in the text mapped to
+// braille, translated and wrapped, optionally turned into ASCII braille.
+// The window's Convert command, the conversion at save and export time and
+// kelvaro-convert all call `convert`. It takes values only: nothing here
+// reads the settings file.
 
 #include <filesystem>
 #include <stdexcept>
@@ -18,11 +19,23 @@ inline constexpr int MAX_WIDTH = 200;
 inline constexpr const char* OUTPUT_UNICODE = "unicode";
 inline constexpr const char* OUTPUT_ASCII = "ascii";
 
-// The table map has no "default" table (message: "Please select a
-// translation table first.").
-class NoTableError : public std::runtime_error {
+// Which step of a conversion failed; the shells name it in their messages.
+enum class Step { Translation, Ascii };
+
+// A failed step; what() is the step's own text.
+class ConversionError : public std::runtime_error {
 public:
-    NoTableError() : std::runtime_error("Please select a translation table first.") {}
+    ConversionError(Step step, const std::string& message) : std::runtime_error(message), step_(step) {}
+    Step step() const { return step_; }
+
+private:
+    Step step_;
+};
+
+// The table map has no "default" table.
+class NoTableError : public ConversionError {
+public:
+    NoTableError() : ConversionError(Step::Translation, "Please select a translation table first.") {}
 };
 
 struct Settings {
@@ -30,6 +43,13 @@ struct Settings {
     int width = config::DEFAULT_CONVERSION_WIDTH;
     std::string output_mode = OUTPUT_UNICODE;
     std::filesystem::path dictionary_path;
+    // Decides which variant of a language a run gets ("zh" -> "zh_TW").
+    std::string interface_language = config::DEFAULT_FALLBACK;
+};
+
+struct Result {
+    std::u32string braille;  // lines of exactly `width` cells (ASCII characters for "ascii")
+    std::u32string placed_source;  // the source placed line by line beside the braille
 };
 
 int clamp_width(int width);
@@ -38,17 +58,14 @@ std::string normalize_output_mode(const std::string& mode);
 // The map's "default" table, or NoTableError.
 std::string default_table(const config::TableMap& tables);
 
-// Zhuyin symbols mapped, translated and wrapped: (braille text, source
-// text placed line by line). Raw failures of the steps propagate.
-std::pair<std::u32string, std::u32string> translate_both(const std::u32string& text, const Settings& settings,
-                                                         const driver::Progress& progress = {});
-// The braille text of translate_both.
-std::u32string translate_text(const std::u32string& text, const Settings& settings,
-                              const driver::Progress& progress = {});
+// The whole conversion. An empty text gives an empty result without any
+// check; otherwise NoTableError without a default table and ConversionError
+// when a step fails.
+Result convert(const std::u32string& text, const Settings& settings, const driver::Progress& progress = {});
+// The braille of `convert` as UTF-8, for the editors and packages.
+std::string convert_for_output(const std::string& text, const Settings& settings);
+
 // Every cell turned into its ASCII braille character; line feeds stay.
 std::u32string to_ascii(const std::u32string& braille);
-
-// The whole conversion (empty text gives empty output).
-std::string convert_for_output(const std::string& text, const Settings& settings);
 
 }  // namespace kelvaro::conversion

@@ -6,7 +6,8 @@
 #include "storage/unicode_text.h"
 #include "translation/Bopomofo.h"
 #include "translation/languageDetection.h"
-#include "translation/utils.h"
+#include "translation/bracket_markers.h"
+#include "translation/user_dictionary.h"
 
 namespace kelvaro::driver {
 
@@ -27,21 +28,20 @@ bool white_space_only(const std::u32string& s) {
 
 }  // namespace
 
-translate::TranslationResult translate_with_language(const config::TableMap& tables, const std::string&,
-                                                     const std::u32string& text,
+translate::TranslationResult translate_with_language(const config::TableMap& tables, const std::u32string& text,
                                                      const std::filesystem::path& dictionary_path,
-                                                     const Progress& progress) {
+                                                     const std::string& interface_language, const Progress& progress) {
     if (text.empty()) return {};
 
     std::vector<std::string> languages;
     for (const auto& [code, table] : tables)
         if (code != "default" && !table.empty()) languages.push_back(code);
-    const languageDetection::LanguageDetector detector(languages);
+    const languageDetection::LanguageDetector detector(languages, interface_language);
     const auto runs = detector.add_detected_language_commands({text});
 
     // Read once for the whole text; an edited dictionary counts from the
     // next conversion.
-    const auto dictionary = utils::UserDictionary::load(dictionary_path, platform::resource_path("data/Bopomofo2Braille.csv"),
+    const auto dictionary = user_dictionary::UserDictionary::load(dictionary_path, platform::resource_path("data/Bopomofo2Braille.csv"),
                                                         Bopomofo::normalize_zhuyin_sequence);
 
     const std::string* default_table = config::table_for(tables, "default");
@@ -68,9 +68,10 @@ translate::TranslationResult translate_with_language(const config::TableMap& tab
             continue;
         }
         const std::u32string& run = std::get<std::u32string>(item);
-        const utils::SubstitutionResult sub = dictionary ? dictionary->apply(run) : utils::SubstitutionResult{run, run};
-        const auto raw_segments = utils::split_bracket_segments(sub.raw);
-        const auto replacement_segments = utils::split_bracket_segments(sub.replacement);
+        const user_dictionary::SubstitutionResult sub =
+            dictionary ? dictionary->apply(run) : user_dictionary::SubstitutionResult{run, run};
+        const auto raw_segments = bracket_markers::split_bracket_segments(sub.raw);
+        const auto replacement_segments = bracket_markers::split_bracket_segments(sub.replacement);
         const std::size_t pairs = std::min(raw_segments.size(), replacement_segments.size());
         for (std::size_t i = 0; i < pairs; ++i) {
             const auto& raw = raw_segments[i];
@@ -89,11 +90,11 @@ translate::TranslationResult translate_with_language(const config::TableMap& tab
 }
 
 std::pair<std::u32string, std::u32string> translate_and_wrap_both(const config::TableMap& tables,
-                                                                  const std::string& table_file,
                                                                   const std::u32string& text, int width,
                                                                   const std::filesystem::path& dictionary_path,
+                                                                  const std::string& interface_language,
                                                                   const Progress& progress) {
-    auto result = translate_with_language(tables, table_file, text, dictionary_path, progress);
+    auto result = translate_with_language(tables, text, dictionary_path, interface_language, progress);
     result.reclean_braille_endspace();
     result.bind_word_tokens();
     result.reclean_token();

@@ -16,16 +16,19 @@ namespace kelvaro::driver {
 // total, for progress on long texts.
 using Progress = std::function<void(std::size_t done, std::size_t total)>;
 
-translate::TranslationResult translate_with_language(const config::TableMap& tables, const std::string& table_file,
-                                                     const std::u32string& text,
+// Each run is translated with its language's table from `tables` (the
+// "default" one where the language has none); `interface_language` decides
+// the variant a detected language gets.
+translate::TranslationResult translate_with_language(const config::TableMap& tables, const std::u32string& text,
                                                      const std::filesystem::path& dictionary_path,
+                                                     const std::string& interface_language,
                                                      const Progress& progress = {});
 
 // (braille text, source text): lines of exactly `width` cells.
 std::pair<std::u32string, std::u32string> translate_and_wrap_both(const config::TableMap& tables,
-                                                                  const std::string& table_file,
                                                                   const std::u32string& text, int width,
                                                                   const std::filesystem::path& dictionary_path,
+                                                                  const std::string& interface_language,
                                                                   const Progress& progress = {});
 
 }  // namespace kelvaro::driver

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <set>
 
-#include "storage/config.h"
 #include "storage/unicode_text.h"
 
 namespace kelvaro::languageDetection {
@@ -39,24 +38,22 @@ const char* const ARABIC_BLOCKS[] = {"Arabic", "Arabic Supplement", "Arabic Pres
 const char* const CYRILLIC_BLOCKS[] = {"Cyrillic", "Cyrillic Supplement", "Cyrillic Extended-B"};
 const char* const GREEK_BLOCKS[] = {"Greek and Coptic", "Greek Extended"};
 
-std::string interface_language() { return config::get_lang(); }
-
 }  // namespace
 
 std::string LangChangeCommand::repr() const { return "LangChangeCommand ('" + lang.value_or("None") + "')"; }
 
 std::string base_of(const std::string& lang) { return lang.substr(0, lang.find('_')); }
 
-LanguageDetector::LanguageDetector(std::vector<std::string> availableLanguages)
-    : availableLanguagesFull_(std::move(availableLanguages)) {
+LanguageDetector::LanguageDetector(std::vector<std::string> available_languages, std::string interface_language)
+    : available_languages_(std::move(available_languages)), interface_language_(std::move(interface_language)) {
     std::set<std::string> bases;
-    for (const auto& l : availableLanguagesFull_) bases.insert(base_of(l));
+    for (const auto& l : available_languages_) bases.insert(base_of(l));
 
     auto entry = [&](const std::string& lang) -> std::vector<BlockId>& {
-        for (auto& [l, list] : languageBlocks_)
+        for (auto& [l, list] : language_blocks_)
             if (l == lang) return list;
-        languageBlocks_.emplace_back(lang, std::vector<BlockId>{});
-        return languageBlocks_.back().second;
+        language_blocks_.emplace_back(lang, std::vector<BlockId>{});
+        return language_blocks_.back().second;
     };
     // Names outside the block table (such as "IPA Extensions") have no
     // code points and are left out.
@@ -87,52 +84,47 @@ LanguageDetector::LanguageDetector(std::vector<std::string> availableLanguages)
         add(lang, one);
     }
 
-    blockLanguages_.assign(blocks::NAME_COUNT + 1, {});
-    for (const auto& [lang, list] : languageBlocks_)
-        for (BlockId id : list) blockLanguages_[id].push_back(lang);
+    block_languages_.assign(blocks::NAME_COUNT + 1, {});
+    for (const auto& [lang, list] : language_blocks_)
+        for (BlockId id : list) block_languages_[id].push_back(lang);
 }
 
-const std::vector<std::string>& LanguageDetector::blockLanguages(BlockId block) const {
-    return blockLanguages_[block];
+const std::vector<std::string>& LanguageDetector::block_languages(BlockId block) const {
+    return block_languages_[block];
 }
 
 bool LanguageDetector::run_language_has(const std::string& lang, BlockId block) const {
-    const auto* list = chars::blocks_of(languageBlocks_, lang);
+    const auto* list = chars::blocks_of(language_blocks_, lang);
     return list && std::find(list->begin(), list->end(), block) != list->end();
 }
 
-std::string LanguageDetector::find_language_for_charset(BlockId charset, const std::string& curLang) const {
-    const auto& candidates = blockLanguages(charset);
-    if (candidates.empty() || std::find(candidates.begin(), candidates.end(), base_of(curLang)) != candidates.end())
-        return curLang;
+std::string LanguageDetector::find_language_for_charset(BlockId charset, const std::string& cur_lang) const {
+    const auto& candidates = block_languages(charset);
+    if (candidates.empty() || std::find(candidates.begin(), candidates.end(), base_of(cur_lang)) != candidates.end())
+        return cur_lang;
     if (auto fixed = fixed_choice(charset)) return *fixed;
     return candidates.front();
 }
 
-std::string LanguageDetector::_preferred_full_lang(const std::string& base,
-                                                   const std::optional<std::string>& curLang) const {
-    return preferred_full_lang(base, curLang, interface_language());
-}
-
-std::string LanguageDetector::preferred_full_lang(const std::string& base, const std::optional<std::string>& curLang,
-                                                  const std::string& ui) const {
-    if (curLang && curLang->find('_') != std::string::npos && base_of(*curLang) == base) return *curLang;
+std::string LanguageDetector::preferred_full_lang(const std::string& base,
+                                                  const std::optional<std::string>& cur_lang) const {
+    const std::string& ui = interface_language_;
+    if (cur_lang && cur_lang->find('_') != std::string::npos && base_of(*cur_lang) == base) return *cur_lang;
     if (!ui.empty() && base_of(ui) == base) return ui;
-    for (const auto& l : availableLanguagesFull_)
+    for (const auto& l : available_languages_)
         if (l.rfind(base + "_", 0) == 0) return l;
     return base;
 }
 
-SpeechSequence LanguageDetector::add_detected_language_commands(const SpeechSequence& speechSequence) const {
+SpeechSequence LanguageDetector::add_detected_language_commands(const SpeechSequence& speech_sequence) const {
     SpeechSequence out;
-    // Read once per call: the settings file is not re-read at every switch.
-    const std::string ui = interface_language();
+    const std::string& ui = interface_language_;
     std::string declared = ui;
     std::string run = base_of(ui);
     BlockId last_block = blocks::NO_BLOCK;
     out.emplace_back(LangChangeCommand(declared));
 
-    for (const auto& item : speechSequence) {
+    for (const auto& item : speech_sequence) {
         if (const auto* marker = std::get_if<LangChangeCommand>(&item)) {
             declared = marker->lang ? *marker->lang : ui;
             run = base_of(declared);
@@ -155,7 +147,7 @@ SpeechSequence LanguageDetector::add_detected_language_commands(const SpeechSequ
             if (i > start) out.emplace_back(text.substr(start, i - start));
             start = i;
             run = lang_base;
-            out.emplace_back(LangChangeCommand(preferred_full_lang(run, declared, ui)));
+            out.emplace_back(LangChangeCommand(preferred_full_lang(run, declared)));
         }
         if (text.size() > start) out.emplace_back(text.substr(start));
     }

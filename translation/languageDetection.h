@@ -14,10 +14,10 @@ namespace kelvaro::languageDetection {
 // language.
 struct LangChangeCommand {
     std::optional<std::string> lang;
-    bool isDefault;
+    bool is_default;
 
     explicit LangChangeCommand(std::optional<std::string> l = std::nullopt)
-        : lang(std::move(l)), isDefault(!lang || lang->empty()) {}
+        : lang(std::move(l)), is_default(!lang || lang->empty()) {}
     bool operator==(const LangChangeCommand& o) const { return lang == o.lang; }
     // "LangChangeCommand ('en')"
     std::string repr() const;
@@ -41,27 +41,30 @@ std::string base_of(const std::string& lang);
 
 class LanguageDetector {
 public:
-    explicit LanguageDetector(std::vector<std::string> availableLanguages);
+    // `interface_language` is the language text starts in and the variant a
+    // detected language prefers ("zh_TW" makes "zh" runs "zh_TW").
+    LanguageDetector(std::vector<std::string> available_languages, std::string interface_language);
 
-    SpeechSequence add_detected_language_commands(const SpeechSequence& speechSequence) const;
+    SpeechSequence add_detected_language_commands(const SpeechSequence& speech_sequence) const;
 
-    std::string find_language_for_charset(blocks::BlockId charset, const std::string& curLang) const;
-    std::string _preferred_full_lang(const std::string& base,
-                                     const std::optional<std::string>& curLang = std::nullopt) const;
+    std::string find_language_for_charset(blocks::BlockId charset, const std::string& cur_lang) const;
+    // The full code for a base code: the current language's when it has the
+    // same base, else the interface language's, else the first available.
+    std::string preferred_full_lang(const std::string& base,
+                                    const std::optional<std::string>& cur_lang = std::nullopt) const;
 
-    const std::vector<std::string>& availableLanguagesFull() const { return availableLanguagesFull_; }
-    const chars::LanguageBlocks& languageBlocks() const { return languageBlocks_; }
-    // Languages whose lists hold `block`, in the order of languageBlocks().
-    const std::vector<std::string>& blockLanguages(blocks::BlockId block) const;
+    const std::vector<std::string>& available_languages() const { return available_languages_; }
+    const chars::LanguageBlocks& language_blocks() const { return language_blocks_; }
+    // Languages whose lists hold `block`, in the order of language_blocks().
+    const std::vector<std::string>& block_languages(blocks::BlockId block) const;
 
 private:
-    std::string preferred_full_lang(const std::string& base, const std::optional<std::string>& curLang,
-                                    const std::string& ui) const;
     bool run_language_has(const std::string& lang, blocks::BlockId block) const;
 
-    std::vector<std::string> availableLanguagesFull_;
-    chars::LanguageBlocks languageBlocks_;
-    std::vector<std::vector<std::string>> blockLanguages_;  // indexed by BlockId
+    std::vector<std::string> available_languages_;
+    std::string interface_language_;
+    chars::LanguageBlocks language_blocks_;
+    std::vector<std::vector<std::string>> block_languages_;  // indexed by BlockId
 };
 
 }  // namespace kelvaro::languageDetection

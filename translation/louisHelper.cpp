@@ -29,7 +29,7 @@ std::chrono::nanoseconds louis_time{0};
 struct ResolverResult {
     std::vector<std::string> paths;
     std::vector<char*> pointers;
-} _lastRes;
+} last_resolution;
 
 // The first ERROR line of the current call, to explain a failed translation.
 std::string first_error;
@@ -39,7 +39,7 @@ std::string first_error;
 std::map<fs::path, std::map<std::string, std::string>> folder_listings;
 
 void trace(const std::string& message) {
-    if (_isDebug() && log::enabled(log::Level::Debug)) log::write(log::Level::Debug, message);
+    if (log::enabled(log::Level::Debug)) log::write(log::Level::Debug, message);
 }
 
 log::Level map_level(int level) {
@@ -92,10 +92,10 @@ void log_error(const std::string& message) {
     log::write(log::Level::Error, message);
 }
 
-char** EXPORT_CALL _resolveTable(const char* tablesList, const char* base) {
+char** EXPORT_CALL resolve_table(const char* tables_list, const char* base) {
     std::lock_guard lock(gate);
-    const std::string list = tablesList ? tablesList : "";
-    trace("liblouis called table resolver wit params: tablesList=" + list + ", base=" + (base ? base : "None"));
+    const std::string list = tables_list ? tables_list : "";
+    trace("liblouis called table resolver wit params: tables_list=" + list + ", base=" + (base ? base : "None"));
     std::vector<std::string> names;
     std::size_t start = 0;
     while (true) {
@@ -106,23 +106,23 @@ char** EXPORT_CALL _resolveTable(const char* tablesList, const char* base) {
     }
     std::vector<std::string> paths;
     try {
-        paths = _resolveTableInner(names, base ? std::optional<std::string>(base) : std::nullopt);
+        paths = detail::resolve_table_inner(names, base ? std::optional<std::string>(base) : std::nullopt);
     } catch (const std::exception& e) {
         log_error(e.what());
         return nullptr;
     }
     trace("Storing paths in an array of " + std::to_string(paths.size()) + " null terminated strings");
-    _lastRes.paths = std::move(paths);
-    _lastRes.pointers.clear();
-    for (auto& p : _lastRes.paths) _lastRes.pointers.push_back(p.data());
-    _lastRes.pointers.push_back(nullptr);
+    last_resolution.paths = std::move(paths);
+    last_resolution.pointers.clear();
+    for (auto& p : last_resolution.paths) last_resolution.pointers.push_back(p.data());
+    last_resolution.pointers.push_back(nullptr);
     trace("Returning pointer to list of paths: " +
-          std::to_string(reinterpret_cast<std::uintptr_t>(_lastRes.pointers.data())));
-    return _lastRes.pointers.data();
+          std::to_string(reinterpret_cast<std::uintptr_t>(last_resolution.pointers.data())));
+    return last_resolution.pointers.data();
 }
 
 void EXPORT_CALL louis_log(logLevels level, const char* message) {
-    if (!_isDebug() || !message) return;
+    if (!message) return;
     const std::string text = message;
     // Not ASCII: not written.
     if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) > 127; })) return;
@@ -136,7 +136,7 @@ void start_locked() {
     brailleTables::load();
     lou_registerLogCallback(louis_log);
     lou_setLogLevel(LOU_LOG_DEBUG);
-    lou_registerTableResolver(_resolveTable);
+    lou_registerTableResolver(resolve_table);
     started = true;
 }
 
@@ -150,8 +150,6 @@ std::string join(const std::vector<std::string>& list) {
 }
 
 }  // namespace
-
-bool _isDebug() { return true; }
 
 void initialize() {
     std::lock_guard lock(gate);
@@ -172,16 +170,18 @@ void terminate() {
     started = false;
 }
 
-std::vector<std::string> _resolveTableInner(const std::vector<std::string>& tables, const std::optional<std::string>& base) {
+namespace detail {
+
+std::vector<std::string> resolve_table_inner(const std::vector<std::string>& tables, const std::optional<std::string>& base) {
     std::lock_guard lock(gate);
     std::vector<std::string> resolved;
     for (const auto& name : tables) {
         trace("Resolving " + quoted(name));
-        std::vector<fs::path> folders = {brailleTables::TABLES_DIR()};
+        std::vector<fs::path> folders = {brailleTables::tables_dir()};
         std::optional<fs::path> preferred;
         if (!base) {
             try {
-                const auto table = brailleTables::getTable(name);
+                const auto table = brailleTables::get_table(name);
                 preferred = brailleTables::tables_dir_for_source(table.source);
             } catch (const brailleTables::TableNotFoundError&) {
                 trace("Table " + quoted(name) + " not registered, falling back to built-in table lookup");
@@ -208,8 +208,10 @@ std::vector<std::string> _resolveTableInner(const std::vector<std::string>& tabl
     return resolved;
 }
 
-Translation translate(const std::vector<std::string>& tableList, const std::u32string& inbuf,
-                      const std::vector<std::uint16_t>* typeform, std::optional<int> cursorPos, int mode) {
+}  // namespace detail
+
+Translation translate(const std::vector<std::string>& table_list, const std::u32string& inbuf,
+                      const std::vector<std::uint16_t>* typeform, std::optional<int> cursor_pos, int mode) {
     std::lock_guard lock(gate);
     start_locked();
     first_error.clear();
@@ -219,7 +221,7 @@ Translation translate(const std::vector<std::string>& tableList, const std::u32s
     for (char32_t c : inbuf)
         if (c != U'\0') in.push_back(static_cast<widechar>(c));
     const int inlen = static_cast<int>(in.size());
-    const std::string list = join(tableList);
+    const std::string list = join(table_list);
 
     std::vector<formtype> forms;
     if (typeform) {
@@ -234,7 +236,7 @@ Translation translate(const std::vector<std::string>& tableList, const std::u32s
         std::vector<int> output_pos(in.size() + 1), input_pos(capacity);
         int used = inlen;
         int outlen = static_cast<int>(capacity);
-        int cursor = cursorPos.value_or(0);
+        int cursor = cursor_pos.value_or(0);
         static widechar empty_input = 0;
         const auto before = std::chrono::steady_clock::now();
         const int ok = lou_translate(list.c_str(), in.empty() ? &empty_input : in.data(), &used, out.data(), &outlen,
@@ -255,15 +257,15 @@ Translation translate(const std::vector<std::string>& tableList, const std::u32s
         for (int i = 0; i < outlen; ++i) t.cells.push_back(static_cast<std::uint8_t>(out[static_cast<std::size_t>(i)] & 0xFF));
         t.braille_to_text.assign(input_pos.begin(), input_pos.begin() + outlen);
         t.text_to_braille.assign(output_pos.begin(), output_pos.begin() + inlen);
-        if (cursorPos) t.cursor = cursor;
+        if (cursor_pos) t.cursor = cursor;
         return t;
     }
 }
 
-bool checkTable(const std::vector<std::string>& tableList) {
+bool check_table(const std::vector<std::string>& table_list) {
     std::lock_guard lock(gate);
     start_locked();
-    return lou_checkTable(join(tableList).c_str()) != 0;
+    return lou_checkTable(join(table_list).c_str()) != 0;
 }
 
 std::chrono::nanoseconds time_in_liblouis() {
@@ -276,7 +278,7 @@ std::string version() {
     return lou_version();
 }
 
-int charSize() {
+int char_size() {
     std::lock_guard lock(gate);
     return lou_charSize();
 }

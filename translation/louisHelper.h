@@ -32,20 +32,13 @@ void initialize();
 void terminate();
 
 // NUL characters are removed first; positions refer to the text without them.
-Translation translate(const std::vector<std::string>& tableList, const std::u32string& inbuf,
-                      const std::vector<std::uint16_t>* typeform = nullptr, std::optional<int> cursorPos = std::nullopt,
+Translation translate(const std::vector<std::string>& table_list, const std::u32string& inbuf,
+                      const std::vector<std::uint16_t>* typeform = nullptr, std::optional<int> cursor_pos = std::nullopt,
                       int mode = 0);
 
 // Compiles a table list; false when it cannot be resolved or compiled.
-bool checkTable(const std::vector<std::string>& tableList);
+bool check_table(const std::vector<std::string>& table_list);
 
-// Resolves table names as liblouis asks: the preferred folder first (beside
-// the including table, or the catalogue's folder), then the built-in folder.
-// Throws std::runtime_error("Could not resolve table ...") on a miss.
-std::vector<std::string> _resolveTableInner(const std::vector<std::string>& tables,
-                                            const std::optional<std::string>& base);
-
-bool _isDebug();
 
 // Time spent inside liblouis's translation calls since the process started
 // (for benchmarks: what the program adds on top of liblouis).
@@ -54,6 +47,14 @@ std::chrono::nanoseconds time_in_liblouis();
 // The liblouis release in use, as liblouis reports it.
 std::string version();
 // Bytes per liblouis character (4 in the release shipped).
-int charSize();
+int char_size();
+
+namespace detail {
+// Resolves table names as liblouis asks: the preferred folder first (beside
+// the including table, or the catalogue's folder), then the built-in folder.
+// Throws std::runtime_error("Could not resolve table ...") on a miss.
+std::vector<std::string> resolve_table_inner(const std::vector<std::string>& tables,
+                                             const std::optional<std::string>& base);
+}  // namespace detail
 
 }  // namespace kelvaro::louisHelper

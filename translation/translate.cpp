@@ -415,7 +415,7 @@ std::pair<std::u32string, std::u32string> TranslationResult::wrap(int width) con
 }
 
 TranslationResult translate(const std::string& table_file, const std::u32string& text, const std::u32string&) {
-    const auto path = (brailleTables::TABLES_DIR() / table_file).string();
+    const auto path = (brailleTables::tables_dir() / table_file).string();
     const auto t = louisHelper::translate({path}, text, nullptr, std::nullopt, louisHelper::DOTS_IO);
     TranslationResult r;
     r.raw.reserve(text.size());
@@ -430,7 +430,7 @@ TranslationResult translate(const std::string& table_file, const std::u32string&
 
 TranslationResult translate_as_single_token(const std::string& table_file, const std::u32string& text,
                                             const std::u32string& raw) {
-    const auto path = (brailleTables::TABLES_DIR() / table_file).string();
+    const auto path = (brailleTables::tables_dir() / table_file).string();
     const auto t = louisHelper::translate({path}, text, nullptr, std::nullopt, louisHelper::DOTS_IO);
     if (text.empty()) return {};
     TranslationResult r;

@@ -14,21 +14,21 @@ namespace {
 
 std::map<std::string, wxString> shown(const TranslationTableDialog& d) {
     std::map<std::string, wxString> out;
-    for (const auto& [key, choice] : d._choice_controls) out[key] = choice->GetStringSelection();
+    for (const auto& [key, choice] : d.choices()) out[key] = choice->GetStringSelection();
     return out;
 }
 
 TEST(TranslationTableDialog, OffersOutputTablesPerLanguage) {
-    TranslationTableDialog d(nullptr, config::DEFAULT_TRANSLATION_TABLES());
-    EXPECT_EQ(d.table_options.size(), 196u);
-    EXPECT_EQ(d._options_by_key["default"].front().display_name, "Afrikaans grade 1");
+    TranslationTableDialog d(nullptr, config::default_translation_tables());
+    EXPECT_EQ(d.table_options().size(), 196u);
+    EXPECT_EQ(d.options("default").front().display_name, "Afrikaans grade 1");
     const std::vector<std::string> japanese = {"", "ja-kantenji.utb", "ja-rokutenkanji.utb"};
     std::vector<std::string> files;
-    for (const auto& o : d._options_by_key["ja"]) files.push_back(o.file_name);
+    for (const auto& o : d.options("ja")) files.push_back(o.file_name);
     EXPECT_EQ(files, japanese);
-    EXPECT_EQ(d._options_by_key["ja"].front().display_name, "None selected");
-    EXPECT_EQ(d._options_by_key["zh"].size(), 7u);  // zhcn- tables too
-    EXPECT_EQ(d._options_by_key["en"].size(), 11u);
+    EXPECT_EQ(d.options("ja").front().display_name, "None selected");
+    EXPECT_EQ(d.options("zh").size(), 7u);  // zhcn- tables too
+    EXPECT_EQ(d.options("en").size(), 11u);
     EXPECT_EQ(shown(d), (std::map<std::string, wxString>{{"default", "Chinese (Taiwan, Mandarin)"},
                                                           {"en", "Unified English Braille Code grade 1"},
                                                           {"zh", "Chinese (Taiwan, Mandarin)"},
@@ -53,7 +53,7 @@ protected:
     int Invoke(wxDialog* dialog) const override {
         auto* d = dynamic_cast<TranslationTableDialog*>(dialog);
         if (!d) return wxID_NONE;
-        d->_choice_controls.at("ja")->SetSelection(1);
+        d->choice("ja")->SetSelection(1);
         return wxID_OK;
     }
     wxString GetDefaultDescription() const override { return "the translation table dialog"; }
@@ -62,7 +62,7 @@ protected:
 TEST(TranslationTableDialog, OkUpdatesTheSharedMapAndTheSettings) {
     TempDir tmp;
     config::set_config_path(tmp / "config.json");
-    language_map_translate_table() = config::DEFAULT_TRANSLATION_TABLES();
+    language_map_translate_table() = config::default_translation_tables();
     config::set_table(language_map_translate_table(), "ko", "ko-g1.ctb");
     auto* frame = new BrailleFrame(nullptr, {tmp / "dictionary", tmp / "workspace"});
     wxCommandEvent click(wxEVT_BUTTON);

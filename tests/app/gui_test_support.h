@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/gui.h"
+
 namespace kelvaro::testing {
 
 // An unexpected dialog is a test failure and is cancelled, never shown.
@@ -61,3 +63,27 @@ private:
 };
 
 }  // namespace kelvaro::testing
+
+namespace kelvaro {
+
+// What only tests reach inside the main window: the conversion state and
+// the in-memory documents.
+struct FrameTestAccess {
+    static int& job_id(BrailleFrame& f) { return f.convert_job_id_; }
+    static std::shared_ptr<std::atomic<bool>>& worker(BrailleFrame& f) { return f.convert_thread_; }
+    static ConvertingDialog* busy_dialog(BrailleFrame& f) { return f.convert_dialog_; }
+    static void show_converting_dialog(BrailleFrame& f, int job_id) { f.show_converting_dialog(job_id); }
+    static void finish_conversion(BrailleFrame& f, int job_id, const std::string& text, const wxString& error) {
+        f.finish_conversion(job_id, text, error);
+    }
+    static std::vector<wxWindow*> conversion_controls(const BrailleFrame& f) { return f.conversion_controls(); }
+    static std::string convert_text_for_output(BrailleFrame& f, const std::string& text) {
+        return f.convert_text_for_output(text);
+    }
+    static void set_view_font_size(BrailleFrame& f, int size) { f.set_view_font_size(size); }
+    static bool simbraille_available(const BrailleFrame& f) { return f.simbraille_font_available_; }
+    static const std::vector<document_workspace::Document>& documents(const BrailleFrame& f) { return f.documents_; }
+    static const std::optional<std::string>& open_name(const BrailleFrame& f) { return f.open_document_name_; }
+};
+
+}  // namespace kelvaro

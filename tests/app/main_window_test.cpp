@@ -30,7 +30,7 @@ class MainWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         config::set_config_path(tmp / "home" / ".Kelvaro" / "config.json");
-        language_map_translate_table() = config::DEFAULT_TRANSLATION_TABLES();
+        language_map_translate_table() = config::default_translation_tables();
     }
     void TearDown() override {
         if (frame) {
@@ -52,7 +52,7 @@ protected:
             {
                 wxCommandEvent click(wxEVT_BUTTON);
                 frame->on_convert(click);
-                ASSERT_TRUE(wait_until([&] { return !frame->_convert_thread; }));
+                ASSERT_TRUE(wait_until([&] { return !FrameTestAccess::worker(*frame); }));
             },
             ExpectMessage(message));
     }
@@ -63,23 +63,23 @@ protected:
 
 TEST_F(MainWindow, StartsWithDefaultsAndTheNewDocument) {
     open();
-    EXPECT_EQ(frame->output_choice->GetStringSelection(), "Unicode");
-    EXPECT_EQ(frame->width_spin->GetValue(), 40);
-    EXPECT_EQ(frame->font_size_spin->GetValue(), 12);
-    EXPECT_EQ(frame->scheme_choice->GetStringSelection(), "Light");
-    EXPECT_EQ(frame->braille_font_choice->GetStringSelection(), "Default");
-    EXPECT_EQ(language_map_translate_table(), config::DEFAULT_TRANSLATION_TABLES());
-    EXPECT_EQ(frame->dictionary_choice->GetStringSelection(), "default");
+    EXPECT_EQ(frame->output_choice()->GetStringSelection(), "Unicode");
+    EXPECT_EQ(frame->width_spin()->GetValue(), 40);
+    EXPECT_EQ(frame->font_size_spin()->GetValue(), 12);
+    EXPECT_EQ(frame->scheme_choice()->GetStringSelection(), "Light");
+    EXPECT_EQ(frame->braille_font_choice()->GetStringSelection(), "Default");
+    EXPECT_EQ(language_map_translate_table(), config::default_translation_tables());
+    EXPECT_EQ(frame->dictionary_choice()->GetStringSelection(), "default");
     EXPECT_TRUE(fs::exists(tmp / "dictionary" / "default.csv"));
     EXPECT_EQ(config::get_selected_dictionary("unset"), "default");
 
-    ASSERT_EQ(frame->documents.size(), 1u);
-    EXPECT_EQ(frame->documents[0], dw::create_default_document());
-    EXPECT_EQ(frame->_open_document_name, "new");
-    EXPECT_EQ(frame->document_list->count(), 1);
-    EXPECT_EQ(frame->document_list->selected_row(), 0);
+    ASSERT_EQ(FrameTestAccess::documents(*frame).size(), 1u);
+    EXPECT_EQ(FrameTestAccess::documents(*frame)[0], dw::create_default_document());
+    EXPECT_EQ(FrameTestAccess::open_name(*frame), "new");
+    EXPECT_EQ(frame->document_list().count(), 1);
+    EXPECT_EQ(frame->document_list().selected_row(), 0);
     EXPECT_FALSE(dw::load_document_package(tmp / "workspace" / "new.kvz").braille.has_value());
-    EXPECT_EQ(wxWindow::FindFocus(), frame->input_txt);
+    EXPECT_EQ(wxWindow::FindFocus(), frame->input_txt());
 }
 
 TEST_F(MainWindow, StoredValuesAreMadeValid) {
@@ -98,11 +98,11 @@ TEST_F(MainWindow, StoredValuesAreMadeValid) {
     for (const auto& c : cases) {
         store_settings(c.json);
         open();
-        EXPECT_EQ(frame->width_spin->GetValue(), c.width);
-        EXPECT_EQ(frame->font_size_spin->GetValue(), c.font_size);
-        EXPECT_EQ(frame->output_choice->GetStringSelection(), c.mode);
-        EXPECT_EQ(frame->scheme_choice->GetStringSelection(), c.scheme);
-        EXPECT_EQ(frame->input_txt->GetFont().GetPointSize(), c.font_size);
+        EXPECT_EQ(frame->width_spin()->GetValue(), c.width);
+        EXPECT_EQ(frame->font_size_spin()->GetValue(), c.font_size);
+        EXPECT_EQ(frame->output_choice()->GetStringSelection(), c.mode);
+        EXPECT_EQ(frame->scheme_choice()->GetStringSelection(), c.scheme);
+        EXPECT_EQ(frame->input_txt()->GetFont().GetPointSize(), c.font_size);
         frame->Destroy();
         frame = nullptr;
         pump_events();
@@ -111,101 +111,101 @@ TEST_F(MainWindow, StoredValuesAreMadeValid) {
 
 TEST_F(MainWindow, ConvertingEmptyTextGivesEmptyResult) {
     open();
-    frame->output_txt->SetValue("old");
+    frame->output_txt()->SetValue("old");
     convert_expecting("Conversion completed.");
-    EXPECT_EQ(frame->output_txt->GetValue(), "");
+    EXPECT_EQ(frame->output_txt()->GetValue(), "");
 }
 
 TEST_F(MainWindow, ConversionIsShownInTheResult) {
     open();
-    frame->input_txt->SetValue(wxString::FromUTF8("ab"));
-    frame->width_spin->SetValue(10);
+    frame->input_txt()->SetValue(wxString::FromUTF8("ab"));
+    frame->width_spin()->SetValue(10);
     convert_expecting("Conversion completed.");
-    EXPECT_EQ(frame->output_txt->GetValue().utf8_string(), "⠁⠃⠀⠀⠀⠀⠀⠀⠀⠀");
-    EXPECT_EQ(wxWindow::FindFocus(), frame->output_txt);
+    EXPECT_EQ(frame->output_txt()->GetValue().utf8_string(), "⠁⠃⠀⠀⠀⠀⠀⠀⠀⠀");
+    EXPECT_EQ(wxWindow::FindFocus(), frame->output_txt());
 
-    frame->output_choice->SetSelection(1);  // ASCII
+    frame->output_choice()->SetSelection(1);  // ASCII
     convert_expecting("Conversion completed.");
-    EXPECT_EQ(frame->output_txt->GetValue(), "AB        ");
+    EXPECT_EQ(frame->output_txt()->GetValue(), "AB        ");
 }
 
 TEST_F(MainWindow, ConversionFailures) {
     open();
-    frame->output_txt->SetValue("kept");
+    frame->output_txt()->SetValue("kept");
     config::set_table(language_map_translate_table(), "default", "");
-    const int jobs = frame->_convert_job_id;
+    const int jobs = FrameTestAccess::job_id(*frame);
     wxTEST_DIALOG(
         {
             wxCommandEvent click(wxEVT_BUTTON);
             frame->on_convert(click);
         },
         ExpectMessage("Please select a translation table first."));
-    EXPECT_EQ(frame->_convert_job_id, jobs);
+    EXPECT_EQ(FrameTestAccess::job_id(*frame), jobs);
 
     language_map_translate_table() = {{"default", "no-such-table.ctb"}};
-    frame->input_txt->SetValue("abc");
+    frame->input_txt()->SetValue("abc");
     wxTEST_DIALOG(
         {
             wxCommandEvent click(wxEVT_BUTTON);
             frame->on_convert(click);
-            ASSERT_TRUE(wait_until([&] { return !frame->_convert_thread; }));
+            ASSERT_TRUE(wait_until([&] { return !FrameTestAccess::worker(*frame); }));
         },
         wxExpectModal<wxMessageDialog>(wxID_OK));
-    EXPECT_EQ(frame->output_txt->GetValue(), "kept");
-    EXPECT_TRUE(frame->convert_btn->IsEnabled());
+    EXPECT_EQ(frame->output_txt()->GetValue(), "kept");
+    EXPECT_TRUE(frame->convert_btn()->IsEnabled());
 }
 
 TEST_F(MainWindow, ConversionControlsAreDisabledWhileAJobRuns) {
     open();
     wxString text;
     for (int i = 0; i < 400; ++i) text += wxString::FromUTF8("中文點字 braille 123，");
-    frame->input_txt->SetValue(text);
+    frame->input_txt()->SetValue(text);
     wxTEST_DIALOG(
         {
             wxCommandEvent click(wxEVT_BUTTON);
             frame->on_convert(click);
-            for (wxWindow* w : frame->_conversion_controls()) EXPECT_FALSE(w->IsEnabled()) << w->GetName();
-            for (wxWindow* w : std::initializer_list<wxWindow*>{frame->font_size_spin, frame->scheme_choice,
-                                                                frame->braille_font_choice, frame->output_txt})
+            for (wxWindow* w : FrameTestAccess::conversion_controls(*frame)) EXPECT_FALSE(w->IsEnabled()) << w->GetName();
+            for (wxWindow* w : std::initializer_list<wxWindow*>{frame->font_size_spin(), frame->scheme_choice(),
+                                                                frame->braille_font_choice(), frame->output_txt()})
                 EXPECT_TRUE(w->IsEnabled());
             // a second Convert while the first runs starts nothing
-            const int job = frame->_convert_job_id;
+            const int job = FrameTestAccess::job_id(*frame);
             frame->on_convert(click);
-            EXPECT_EQ(frame->_convert_job_id, job);
-            EXPECT_THROW(frame->_convert_text_for_output("x"), std::runtime_error);
-            ASSERT_TRUE(wait_until([&] { return !frame->_convert_thread; }, std::chrono::seconds(60)));
+            EXPECT_EQ(FrameTestAccess::job_id(*frame), job);
+            EXPECT_THROW(FrameTestAccess::convert_text_for_output(*frame, "x"), std::runtime_error);
+            ASSERT_TRUE(wait_until([&] { return !FrameTestAccess::worker(*frame); }, std::chrono::seconds(60)));
         },
         ExpectMessage("Conversion completed."));
-    for (wxWindow* w : frame->_conversion_controls()) EXPECT_TRUE(w->IsEnabled());
+    for (wxWindow* w : FrameTestAccess::conversion_controls(*frame)) EXPECT_TRUE(w->IsEnabled());
 }
 
 TEST_F(MainWindow, BusyDialogCannotBeClosedAndGoesWithTheJob) {
     open();
-    frame->_convert_job_id = 7;
-    frame->_convert_thread = std::make_shared<std::atomic<bool>>(true);  // a job still running
-    frame->_show_converting_dialog(6);                                   // a late timer of an older job
-    EXPECT_EQ(frame->_convert_dialog, nullptr);
-    frame->_show_converting_dialog(7);
-    ASSERT_NE(frame->_convert_dialog, nullptr);
-    EXPECT_TRUE(frame->_convert_dialog->IsShown());
-    EXPECT_FALSE(frame->_convert_dialog->Close());  // Escape or Alt+F4
+    FrameTestAccess::job_id(*frame) = 7;
+    FrameTestAccess::worker(*frame) = std::make_shared<std::atomic<bool>>(true);  // a job still running
+    FrameTestAccess::show_converting_dialog(*frame, 6);                                   // a late timer of an older job
+    EXPECT_EQ(FrameTestAccess::busy_dialog(*frame), nullptr);
+    FrameTestAccess::show_converting_dialog(*frame, 7);
+    ASSERT_NE(FrameTestAccess::busy_dialog(*frame), nullptr);
+    EXPECT_TRUE(FrameTestAccess::busy_dialog(*frame)->IsShown());
+    EXPECT_FALSE(FrameTestAccess::busy_dialog(*frame)->Close());  // Escape or Alt+F4
     EXPECT_FALSE(frame->Close());                   // the window stays while the job runs
-    frame->_convert_thread->store(false);
-    wxTEST_DIALOG(frame->_finish_conversion(7, "done", ""), ExpectMessage("Conversion completed."));
-    EXPECT_EQ(frame->_convert_dialog, nullptr);
-    EXPECT_EQ(frame->output_txt->GetValue(), "done");
+    FrameTestAccess::worker(*frame)->store(false);
+    wxTEST_DIALOG(FrameTestAccess::finish_conversion(*frame, 7, "done", ""), ExpectMessage("Conversion completed."));
+    EXPECT_EQ(FrameTestAccess::busy_dialog(*frame), nullptr);
+    EXPECT_EQ(frame->output_txt()->GetValue(), "done");
 }
 
 TEST_F(MainWindow, TabVisitsTheControlsInLayoutOrder) {
     open();
     const std::vector<wxWindow*> order = {
-        frame->table_btn,      frame->output_choice, frame->width_spin,         frame->dictionary_choice,
-        frame->actions_btn,    frame->convert_btn,   frame->document_list->window(), frame->font_size_spin,
-        frame->scheme_choice,  frame->braille_font_choice, frame->input_txt,    frame->output_txt,
+        frame->table_btn(),      frame->output_choice(), frame->width_spin(),         frame->dictionary_choice(),
+        frame->actions_btn(),    frame->convert_btn(),   frame->document_list().window(), frame->font_size_spin(),
+        frame->scheme_choice(),  frame->braille_font_choice(), frame->input_txt(),    frame->output_txt(),
     };
     auto focus_in = [](wxWindow* control) { return platform::focus_is_within(control); };
-    frame->table_btn->SetFocus();
-    ASSERT_TRUE(wait_until([&] { return focus_in(frame->table_btn); }, std::chrono::seconds(5)));
+    frame->table_btn()->SetFocus();
+    ASSERT_TRUE(wait_until([&] { return focus_in(frame->table_btn()); }, std::chrono::seconds(5)));
     wxUIActionSimulator sim;
     for (std::size_t i = 1; i < order.size(); ++i) {
         sim.Char(WXK_TAB);
@@ -214,56 +214,56 @@ TEST_F(MainWindow, TabVisitsTheControlsInLayoutOrder) {
         if (!focus_in(order[i])) order[i]->SetFocus();  // go on from where it should be
     }
     // F6 knows where Tab has put the focus, also inside a combo box.
-    frame->table_btn->SetFocus();
-    ASSERT_TRUE(wait_until([&] { return focus_in(frame->table_btn); }, std::chrono::seconds(5)));
+    frame->table_btn()->SetFocus();
+    ASSERT_TRUE(wait_until([&] { return focus_in(frame->table_btn()); }, std::chrono::seconds(5)));
     sim.Char(WXK_TAB);
-    ASSERT_TRUE(wait_until([&] { return focus_in(frame->output_choice); }, std::chrono::seconds(5)));
+    ASSERT_TRUE(wait_until([&] { return focus_in(frame->output_choice()); }, std::chrono::seconds(5)));
     sim.Char(WXK_F6);
-    EXPECT_TRUE(wait_until([&] { return focus_in(frame->document_list->window()); }, std::chrono::seconds(5)));
+    EXPECT_TRUE(wait_until([&] { return focus_in(frame->document_list().window()); }, std::chrono::seconds(5)));
 }
 
 TEST_F(MainWindow, ResultOfAnOlderJobIsIgnored) {
     open();
-    frame->output_txt->SetValue("current");
-    frame->_convert_job_id = 5;
-    frame->_finish_conversion(4, "stale", "");
-    EXPECT_EQ(frame->output_txt->GetValue(), "current");
+    frame->output_txt()->SetValue("current");
+    FrameTestAccess::job_id(*frame) = 5;
+    FrameTestAccess::finish_conversion(*frame, 4, "stale", "");
+    EXPECT_EQ(frame->output_txt()->GetValue(), "current");
 }
 
 TEST_F(MainWindow, SettingsAreWrittenAtOnce) {
     open();
-    frame->width_spin->SetValue(5);
+    frame->width_spin()->SetValue(5);
     wxCommandEvent e;
     frame->on_width_change(e);
-    EXPECT_EQ(frame->width_spin->GetValue(), 10);
+    EXPECT_EQ(frame->width_spin()->GetValue(), 10);
     EXPECT_EQ(config::get_conversion_width(), 10);
 
-    frame->scheme_choice->SetSelection(1);
+    frame->scheme_choice()->SetSelection(1);
     frame->on_scheme_change(e);
     EXPECT_EQ(config::get_view_scheme(), "dark");
-    EXPECT_EQ(frame->input_txt->GetBackgroundColour(), wxColour(0, 0, 0));
-    EXPECT_EQ(frame->output_txt->GetForegroundColour(), wxColour(255, 255, 255));
+    EXPECT_EQ(frame->input_txt()->GetBackgroundColour(), wxColour(0, 0, 0));
+    EXPECT_EQ(frame->output_txt()->GetForegroundColour(), wxColour(255, 255, 255));
 
-    frame->_set_view_font_size(60);
-    EXPECT_EQ(frame->font_size_spin->GetValue(), 48);
+    FrameTestAccess::set_view_font_size(*frame, 60);
+    EXPECT_EQ(frame->font_size_spin()->GetValue(), 48);
     EXPECT_EQ(config::get_view_font_size(), 48);
-    EXPECT_EQ(frame->output_txt->GetFont().GetPointSize(), 48);
+    EXPECT_EQ(frame->output_txt()->GetFont().GetPointSize(), 48);
 }
 
 TEST_F(MainWindow, BrailleFontAppliesToTheResultOnly) {
     open();
-    ASSERT_TRUE(frame->_simbraille_font_available) << "SimBraille.ttf could not be registered";
-    const wxString source_face = frame->input_txt->GetFont().GetFaceName();
-    const wxString default_face = frame->output_txt->GetFont().GetFaceName();
+    ASSERT_TRUE(FrameTestAccess::simbraille_available(*frame)) << "SimBraille.ttf could not be registered";
+    const wxString source_face = frame->input_txt()->GetFont().GetFaceName();
+    const wxString default_face = frame->output_txt()->GetFont().GetFaceName();
     wxCommandEvent e;
-    frame->braille_font_choice->SetSelection(1);
+    frame->braille_font_choice()->SetSelection(1);
     frame->on_braille_font_change(e);
-    EXPECT_EQ(frame->output_txt->GetFont().GetFaceName(), font_support::SIMBRAILLE_FACE_NAME);
-    EXPECT_EQ(frame->input_txt->GetFont().GetFaceName(), source_face);
+    EXPECT_EQ(frame->output_txt()->GetFont().GetFaceName(), font_support::SIMBRAILLE_FACE_NAME);
+    EXPECT_EQ(frame->input_txt()->GetFont().GetFaceName(), source_face);
     EXPECT_EQ(config::get_braille_font(), "simbraille");
-    frame->braille_font_choice->SetSelection(0);
+    frame->braille_font_choice()->SetSelection(0);
     frame->on_braille_font_change(e);
-    EXPECT_EQ(frame->output_txt->GetFont().GetFaceName(), default_face);
+    EXPECT_EQ(frame->output_txt()->GetFont().GetFaceName(), default_face);
 }
 
 TEST_F(MainWindow, F6CyclesTheSections) {
@@ -275,14 +275,14 @@ TEST_F(MainWindow, F6CyclesTheSections) {
         wxWindow* to;
     };
     const Case cases[] = {
-        {frame->output_txt, wxMOD_NONE, frame->table_btn},
-        {frame->table_btn, wxMOD_SHIFT, frame->output_txt},
-        {frame->dictionary_choice, wxMOD_NONE, frame->document_list->window()},
-        {frame->dictionary_choice, wxMOD_SHIFT, frame->output_txt},
-        {frame->width_spin, wxMOD_NONE, frame->document_list->window()},
-        {frame->document_list->window(), wxMOD_NONE, frame->font_size_spin},
-        {frame->braille_font_choice, wxMOD_NONE, frame->input_txt},
-        {frame->input_txt, wxMOD_NONE, frame->output_txt},
+        {frame->output_txt(), wxMOD_NONE, frame->table_btn()},
+        {frame->table_btn(), wxMOD_SHIFT, frame->output_txt()},
+        {frame->dictionary_choice(), wxMOD_NONE, frame->document_list().window()},
+        {frame->dictionary_choice(), wxMOD_SHIFT, frame->output_txt()},
+        {frame->width_spin(), wxMOD_NONE, frame->document_list().window()},
+        {frame->document_list().window(), wxMOD_NONE, frame->font_size_spin()},
+        {frame->braille_font_choice(), wxMOD_NONE, frame->input_txt()},
+        {frame->input_txt(), wxMOD_NONE, frame->output_txt()},
     };
     auto is_focus_in = [](wxWindow* control) {
         for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
@@ -300,30 +300,30 @@ TEST_F(MainWindow, F6CyclesTheSections) {
 
 TEST_F(MainWindow, CtrlEnterConvertsWithoutAddingALine) {
     open();
-    frame->input_txt->SetValue("abc");
-    frame->input_txt->SetFocus();
-    frame->input_txt->SetInsertionPointEnd();
-    ASSERT_TRUE(wait_until([&] { return wxWindow::FindFocus() == frame->input_txt; }, std::chrono::seconds(5)));
+    frame->input_txt()->SetValue("abc");
+    frame->input_txt()->SetFocus();
+    frame->input_txt()->SetInsertionPointEnd();
+    ASSERT_TRUE(wait_until([&] { return wxWindow::FindFocus() == frame->input_txt(); }, std::chrono::seconds(5)));
     wxUIActionSimulator sim;
     wxTEST_DIALOG(
         {
             sim.Char(WXK_RETURN, wxMOD_CONTROL);
-            ASSERT_TRUE(wait_until([&] { return frame->_convert_job_id == 1 && !frame->_convert_thread; }));
+            ASSERT_TRUE(wait_until([&] { return FrameTestAccess::job_id(*frame) == 1 && !FrameTestAccess::worker(*frame); }));
         },
         ExpectMessage("Conversion completed."));
-    EXPECT_EQ(frame->input_txt->GetValue(), "abc");
+    EXPECT_EQ(frame->input_txt()->GetValue(), "abc");
 
-    frame->input_txt->SetFocus();
-    ASSERT_TRUE(wait_until([&] { return wxWindow::FindFocus() == frame->input_txt; }, std::chrono::seconds(5)));
-    frame->input_txt->SetInsertionPointEnd();
+    frame->input_txt()->SetFocus();
+    ASSERT_TRUE(wait_until([&] { return wxWindow::FindFocus() == frame->input_txt(); }, std::chrono::seconds(5)));
+    frame->input_txt()->SetInsertionPointEnd();
     sim.Char(WXK_RETURN);
-    EXPECT_TRUE(wait_until([&] { return frame->input_txt->GetValue() == "abc\n"; }, std::chrono::seconds(5)));
-    EXPECT_EQ(frame->_convert_job_id, 1);
+    EXPECT_TRUE(wait_until([&] { return frame->input_txt()->GetValue() == "abc\n"; }, std::chrono::seconds(5)));
+    EXPECT_EQ(FrameTestAccess::job_id(*frame), 1);
 }
 
 TEST_F(MainWindow, ClosingSavesTheOpenDocument) {
     open();
-    frame->input_txt->SetValue(wxString::FromUTF8("你好"));
+    frame->input_txt()->SetValue(wxString::FromUTF8("你好"));
     EXPECT_TRUE(frame->Close());
     frame = nullptr;
     pump_events();
@@ -336,7 +336,7 @@ TEST_F(MainWindow, ClosingSavesTheOpenDocument) {
 
 TEST_F(MainWindow, FailedSaveKeepsTheWindowOpen) {
     open();
-    frame->input_txt->SetValue("text");
+    frame->input_txt()->SetValue("text");
     fs::remove_all(tmp / "workspace");
     write_file(tmp / "workspace", "a file where the folder was");
     wxTEST_DIALOG(EXPECT_FALSE(frame->Close()), wxExpectModal<wxMessageDialog>(wxID_OK));
@@ -350,25 +350,25 @@ TEST_F(MainWindow, OpensTheFirstDocumentOfTheWorkspace) {
     dw::save_document_package(tmp / "workspace" / "b.kvz", {"b", "second", std::string("⠃")});
     dw::save_document_package(tmp / "workspace" / "A.kvz", {"A", "first", std::string("⠁")});
     open();
-    EXPECT_EQ(frame->_open_document_name, "A");
-    EXPECT_EQ(frame->input_txt->GetValue(), "first");
-    EXPECT_EQ(frame->output_txt->GetValue().utf8_string(), "⠁");
-    EXPECT_EQ(frame->document_list->count(), 2);
-    EXPECT_EQ(frame->document_list->name_at(1), "b");
+    EXPECT_EQ(FrameTestAccess::open_name(*frame), "A");
+    EXPECT_EQ(frame->input_txt()->GetValue(), "first");
+    EXPECT_EQ(frame->output_txt()->GetValue().utf8_string(), "⠁");
+    EXPECT_EQ(frame->document_list().count(), 2);
+    EXPECT_EQ(frame->document_list().name_at(1), "b");
 }
 
 TEST_F(MainWindow, ActivatingARowSavesTheOpenDocumentAndOpensIt) {
     dw::save_document_package(tmp / "workspace" / "A.kvz", {"A", "first", std::string("⠁")});
     dw::save_document_package(tmp / "workspace" / "b.kvz", {"b", "second", std::string("⠃")});
     open();
-    frame->input_txt->SetValue("first, edited");
-    frame->document_list->select_row(1);
+    frame->input_txt()->SetValue("first, edited");
+    frame->document_list().select_row(1);
     frame->on_document_selection_changed();
-    EXPECT_EQ(frame->_open_document_name, "A");  // selecting opens nothing
+    EXPECT_EQ(FrameTestAccess::open_name(*frame), "A");  // selecting opens nothing
     frame->on_document_activated();
-    EXPECT_EQ(frame->_open_document_name, "b");
-    EXPECT_EQ(frame->input_txt->GetValue(), "second");
-    EXPECT_EQ(wxWindow::FindFocus(), frame->input_txt);
+    EXPECT_EQ(FrameTestAccess::open_name(*frame), "b");
+    EXPECT_EQ(frame->input_txt()->GetValue(), "second");
+    EXPECT_EQ(wxWindow::FindFocus(), frame->input_txt());
     EXPECT_EQ(dw::load_document_package(tmp / "workspace" / "A.kvz").text, "first, edited");
 }
 
@@ -396,7 +396,7 @@ TEST_F(MainWindow, UnreadablePackagesAreOfferedForDeletion) {
     write_file(tmp / "workspace" / "bad2.kvz", "junk");
     wxTEST_DIALOG(open(), AnswerInvalidFiles(false));
     EXPECT_TRUE(fs::exists(tmp / "workspace" / "bad1.kvz"));
-    EXPECT_EQ(frame->_open_document_name, "new");
+    EXPECT_EQ(FrameTestAccess::open_name(*frame), "new");
     frame->Destroy();
     frame = nullptr;
     pump_events();
@@ -408,12 +408,12 @@ TEST_F(MainWindow, UnreadablePackagesAreOfferedForDeletion) {
 
 TEST_F(MainWindow, AccessibleNames) {
     open();
-    EXPECT_EQ(platform::get_accessible_name(frame->document_list->window()), "Document List");
-    EXPECT_EQ(platform::get_accessible_description(frame->document_list->window()),
+    EXPECT_EQ(platform::get_accessible_name(frame->document_list().window()), "Document List");
+    EXPECT_EQ(platform::get_accessible_description(frame->document_list().window()),
               "Press the Applications key to open the menu.");
-    EXPECT_EQ(platform::get_accessible_name(frame->input_txt), "Source Text");
-    EXPECT_EQ(platform::get_accessible_name(frame->output_txt), "Braille Result");
-    EXPECT_EQ(platform::get_accessible_name(frame->width_spin), "Width");
+    EXPECT_EQ(platform::get_accessible_name(frame->input_txt()), "Source Text");
+    EXPECT_EQ(platform::get_accessible_name(frame->output_txt()), "Braille Result");
+    EXPECT_EQ(platform::get_accessible_name(frame->width_spin()), "Width");
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ TEST_F(ConfigTest, NoFileGivesDefaults) {
     EXPECT_EQ(config::get_view_font_size(), 12);
     EXPECT_EQ(config::get_view_scheme(), "light");
     EXPECT_EQ(config::get_braille_font(), "default");
-    EXPECT_EQ(config::get_translation_tables(), config::DEFAULT_TRANSLATION_TABLES());
+    EXPECT_EQ(config::get_translation_tables(), config::default_translation_tables());
     EXPECT_EQ(config::get_lang(), "zh_TW");
     EXPECT_FALSE(fs::exists(config::config_path()));
 }
@@ -81,11 +81,11 @@ TEST_F(ConfigTest, TranslationTablesOverlayDefaults) {
     EXPECT_EQ(config::get_translation_tables(), expected);
 
     store(R"({"conversion": {"translation_tables": ["x"]}})");
-    EXPECT_EQ(config::get_translation_tables(), config::DEFAULT_TRANSLATION_TABLES());
+    EXPECT_EQ(config::get_translation_tables(), config::default_translation_tables());
 }
 
 TEST_F(ConfigTest, SetTranslationTablesRoundTrips) {
-    config::TableMap tables = config::DEFAULT_TRANSLATION_TABLES();
+    config::TableMap tables = config::default_translation_tables();
     config::set_table(tables, "en", "en-us-g2.ctb");
     config::set_table(tables, "ko", "");
     config::set_translation_tables(tables);

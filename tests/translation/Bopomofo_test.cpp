@@ -102,9 +102,9 @@ TEST(ParseError, SnippetOfALongReading) {
 }
 
 TEST(Bopomofo, ErInsertion) {
-    EXPECT_EQ(_insert_er_for_special_initials(U"ㄔ ㄖˋㄓㄨㄙ"), U"ㄔㄦ ㄖㄦˋㄓㄨㄙ");
-    EXPECT_EQ(_context(U"abc", 1), U"abc");
-    EXPECT_EQ(_context(U"", 0), U"");
+    EXPECT_EQ(detail::insert_er_for_special_initials(U"ㄔ ㄖˋㄓㄨㄙ"), U"ㄔㄦ ㄖㄦˋㄓㄨㄙ");
+    EXPECT_EQ(detail::context(U"abc", 1), U"abc");
+    EXPECT_EQ(detail::context(U"", 0), U"");
 }
 
 }  // namespace

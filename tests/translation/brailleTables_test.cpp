@@ -23,7 +23,7 @@ protected:
 
 TEST_F(Catalogue, HoldsTheBuiltInList) {
     EXPECT_EQ(builtin_table_count(), 198u);
-    const auto all = listTables();
+    const auto all = list_tables();
     ASSERT_EQ(all.size(), 198u);
     int contracted = 0, no_input = 0, no_output = 0;
     for (const auto& t : all) {
@@ -35,47 +35,47 @@ TEST_F(Catalogue, HoldsTheBuiltInList) {
     EXPECT_EQ(contracted, 47);
     EXPECT_EQ(no_input, 24);
     EXPECT_EQ(no_output, 2);
-    EXPECT_EQ(getTable("zh-tw.ctb"), (BrailleTable{"zh-tw.ctb", "Chinese (Taiwan, Mandarin)", false, true, true, "builtin"}));
-    EXPECT_EQ(getTable("auto").fileName, "en-ueb-g1.ctb");
-    EXPECT_EQ(getTable("No-No-g1.ctb").displayName, "Norwegian grade 1");
-    EXPECT_THROW(getTable("no-no-g1.ctb"), TableNotFoundError);
+    EXPECT_EQ(get_table("zh-tw.ctb"), (BrailleTable{"zh-tw.ctb", "Chinese (Taiwan, Mandarin)", false, true, true, "builtin"}));
+    EXPECT_EQ(get_table("auto").file_name, "en-ueb-g1.ctb");
+    EXPECT_EQ(get_table("No-No-g1.ctb").display_name, "Norwegian grade 1");
+    EXPECT_THROW(get_table("no-no-g1.ctb"), TableNotFoundError);
 }
 
 TEST_F(Catalogue, EveryBuiltInTableIsShipped) {
-    for (const auto& t : listTables()) {
-        EXPECT_NO_THROW(louisHelper::_resolveTableInner({t.fileName}, std::nullopt)) << t.fileName;
+    for (const auto& t : list_tables()) {
+        EXPECT_NO_THROW(louisHelper::detail::resolve_table_inner({t.file_name}, std::nullopt)) << t.file_name;
     }
 }
 
 TEST_F(Catalogue, DefaultTablesCompile) {
-    for (const auto& [lang, file] : config::DEFAULT_TRANSLATION_TABLES())
-        EXPECT_TRUE(louisHelper::checkTable({file})) << file;
+    for (const auto& [lang, file] : config::default_translation_tables())
+        EXPECT_TRUE(louisHelper::check_table({file})) << file;
 }
 
 TEST_F(Catalogue, ListingPutsBuiltInFirstThenCollates) {
-    addTable("aaa.ctb", "AAA first by name", false, true, true, TableSource::SCRATCHPAD);
-    const auto all = listTables();
+    add_table("aaa.ctb", "AAA first by name", false, true, true, TableSource::SCRATCHPAD);
+    const auto all = list_tables();
     ASSERT_EQ(all.size(), 199u);
-    EXPECT_EQ(all.back().fileName, "aaa.ctb");
-    EXPECT_EQ(all.front().displayName, "Afrikaans grade 1");
+    EXPECT_EQ(all.back().file_name, "aaa.ctb");
+    EXPECT_EQ(all.front().display_name, "Afrikaans grade 1");
 }
 
 TEST_F(Catalogue, NewerLayerHidesBuiltInUntilTerminate) {
-    addTable("zh-tw.ctb", "Mine", false, true, false, TableSource::SCRATCHPAD);
-    EXPECT_EQ(getTable("zh-tw.ctb").displayName, "Mine");
-    EXPECT_EQ(listTables().size(), 198u);
+    add_table("zh-tw.ctb", "Mine", false, true, false, TableSource::SCRATCHPAD);
+    EXPECT_EQ(get_table("zh-tw.ctb").display_name, "Mine");
+    EXPECT_EQ(list_tables().size(), 198u);
     terminate();
-    EXPECT_EQ(getTable("zh-tw.ctb").displayName, "Chinese (Taiwan, Mandarin)");
+    EXPECT_EQ(get_table("zh-tw.ctb").display_name, "Chinese (Taiwan, Mandarin)");
 }
 
 TEST_F(Catalogue, RefusesATableForNeither) {
     try {
-        addTable("x.ctb", "X", false, false, false);
+        add_table("x.ctb", "X", false, false, false);
         FAIL();
     } catch (const std::invalid_argument& e) {
         EXPECT_STREQ(e.what(), "input and output cannot both be False");
     }
-    EXPECT_THROW(getTable("x.ctb"), TableNotFoundError);
+    EXPECT_THROW(get_table("x.ctb"), TableNotFoundError);
 }
 
 TEST_F(Catalogue, DefaultTableForTheInterfaceLanguage) {
@@ -89,11 +89,10 @@ TEST_F(Catalogue, DefaultTableForTheInterfaceLanguage) {
         {"de_AT", "de-g1.ctb", "de-g1-detailed.ctb"}, {"xx", "en-ueb-g1.ctb", "en-ueb-g1.ctb"},
     };
     for (const auto& c : cases) {
-        config::set_lang(c.lang);
-        EXPECT_EQ(getDefaultTableForCurLang(TableType::OUTPUT), c.output) << c.lang;
-        EXPECT_EQ(getDefaultTableForCurLang(TableType::INPUT), c.input) << c.lang;
+        EXPECT_EQ(default_table_for_language(TableType::OUTPUT, c.lang), c.output) << c.lang;
+        EXPECT_EQ(default_table_for_language(TableType::INPUT, c.lang), c.input) << c.lang;
     }
-    EXPECT_THROW(getDefaultTableForCurLang(static_cast<TableType>(7)), std::invalid_argument);
+    EXPECT_THROW(default_table_for_language(static_cast<TableType>(7), "zh_TW"), std::invalid_argument);
 }
 
 }  // namespace

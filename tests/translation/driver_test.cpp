@@ -12,7 +12,9 @@ using kelvaro::testing::write_file;
 
 namespace {
 
-const config::TableMap& defaults() { return config::DEFAULT_TRANSLATION_TABLES(); }
+const std::string UI = "zh_TW";
+
+const config::TableMap& defaults() { return config::default_translation_tables(); }
 
 std::string tokens(const translate::TranslationResult& r) {
     std::string out;
@@ -26,40 +28,39 @@ std::u32string cells(const std::string& table, const std::u32string& text) {
 
 class Driver : public ::testing::Test {
 protected:
-    void SetUp() override { config::clear_lang_override(); }
     TempDir tmp;
     std::filesystem::path no_dictionary = tmp / "none.csv";
 };
 
 TEST_F(Driver, EmptyText) {
-    EXPECT_EQ(driver::translate_with_language(defaults(), "zh-tw.ctb", U"", no_dictionary), translate::TranslationResult());
-    EXPECT_EQ(driver::translate_and_wrap_both(defaults(), "zh-tw.ctb", U"", 10, no_dictionary).first,
+    EXPECT_EQ(driver::translate_with_language(defaults(), U"", no_dictionary, UI), translate::TranslationResult());
+    EXPECT_EQ(driver::translate_and_wrap_both(defaults(), U"", 10, no_dictionary, UI).first,
               std::u32string(10, U'\u2800'));
 }
 
 TEST_F(Driver, SpaceBetweenRunsOfDifferentTables) {
-    const auto joined = driver::translate_with_language(defaults(), "zh-tw.ctb", U"中文abc", no_dictionary);
+    const auto joined = driver::translate_with_language(defaults(), U"中文abc", no_dictionary, UI);
     EXPECT_EQ(tokens(joined), "中|文| |a|b|c");
     // the space is translated with the table of the text before it
     EXPECT_EQ(joined.braille, cells("zh-tw.ctb", U"中文") + cells("zh-tw.ctb", U" ") + cells("en-ueb-g1.ctb", U"abc"));
 
-    EXPECT_EQ(tokens(driver::translate_with_language(defaults(), "zh-tw.ctb", U"中 abc", no_dictionary)), "中| |a|b|c");
+    EXPECT_EQ(tokens(driver::translate_with_language(defaults(), U"中 abc", no_dictionary, UI)), "中| |a|b|c");
     auto same = defaults();
     config::set_table(same, "en", "zh-tw.ctb");
-    EXPECT_EQ(tokens(driver::translate_with_language(same, "zh-tw.ctb", U"中文abc", no_dictionary)), "中|文|a|b|c");
+    EXPECT_EQ(tokens(driver::translate_with_language(same, U"中文abc", no_dictionary, UI)), "中|文|a|b|c");
 }
 
 TEST_F(Driver, LanguageWithoutTableStaysInTheRun) {
     auto no_english = defaults();
     config::set_table(no_english, "en", "");
-    const auto r = driver::translate_with_language(no_english, "zh-tw.ctb", U"中abc", no_dictionary);
+    const auto r = driver::translate_with_language(no_english, U"中abc", no_dictionary, UI);
     EXPECT_EQ(tokens(r), "中|a|b|c");
     EXPECT_EQ(r.braille, cells("zh-tw.ctb", U"中abc"));
 }
 
 TEST_F(Driver, DictionaryPiecesAreOneToken) {
     write_file(tmp / "d.csv", "text,braille,type\r\n銀行,ㄧㄣˊㄏㄤˊ,Bopomofo\r\nOK,⠕⠅,Braille\r\n");
-    const auto r = driver::translate_with_language(defaults(), "zh-tw.ctb", U"去銀行OK", tmp / "d.csv");
+    const auto r = driver::translate_with_language(defaults(), U"去銀行OK", tmp / "d.csv", UI);
     EXPECT_EQ(tokens(r), "去|銀|行| |OK");
     EXPECT_EQ(r.braille.substr(r.braille.size() - 2), U"⠕⠅");
 }
@@ -67,7 +68,7 @@ TEST_F(Driver, DictionaryPiecesAreOneToken) {
 TEST_F(Driver, MismatchedPiecesFail) {
     write_file(tmp / "d.csv", "text,braille,type\r\na,y\\[,General\r\n");
     try {
-        driver::translate_with_language(defaults(), "zh-tw.ctb", U"a", tmp / "d.csv");
+        driver::translate_with_language(defaults(), U"a", tmp / "d.csv", UI);
         FAIL();
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "atomic not match");

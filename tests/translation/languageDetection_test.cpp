@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "storage/config.h"
 #include "storage/unicode_text.h"
 #include "translation/char.h"
 
@@ -31,14 +30,13 @@ struct Case {
     V expected;
 };
 
-class Segmentation : public ::testing::TestWithParam<Case> {
-protected:
-    void SetUp() override { config::clear_lang_override(); }
-};
+class Segmentation : public ::testing::TestWithParam<Case> {};
+
+const std::string UI = "zh_TW";
 
 TEST_P(Segmentation, CutsIntoRuns) {
     const Case& c = GetParam();
-    const LanguageDetector detector(c.languages);
+    const LanguageDetector detector(c.languages, UI);
     EXPECT_EQ(render(detector.add_detected_language_commands({text::to_u32(c.text)})), c.expected);
 }
 
@@ -62,8 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{{"ja"}, "中文かな", V{"<zh_TW>", "中文", "<ja>", "かな"}}));
 
 TEST(LanguageDetection, MarkerInTheInputChangesTheDeclaredLanguage) {
-    config::clear_lang_override();
-    const LanguageDetector detector(USUAL);
+    const LanguageDetector detector(USUAL, UI);
     const SpeechSequence in = {LangChangeCommand("en"), std::u32string(U"中"), LangChangeCommand("en"),
                                std::u32string(U"\u3002")};
     EXPECT_EQ(render(detector.add_detected_language_commands(in)),
@@ -71,30 +68,29 @@ TEST(LanguageDetection, MarkerInTheInputChangesTheDeclaredLanguage) {
 }
 
 TEST(LanguageDetection, BlockListsOfTheUsualLanguages) {
-    const LanguageDetector detector(USUAL);
-    const auto& lb = detector.languageBlocks();
+    const LanguageDetector detector(USUAL, UI);
+    const auto& lb = detector.language_blocks();
     ASSERT_EQ(lb.size(), 3u);
     EXPECT_EQ(lb[0].first, "ja");
     EXPECT_EQ(lb[1].first, "zh");
     EXPECT_EQ(lb[2].first, "en");
     EXPECT_EQ(lb[0].second.size(), 11u);
     EXPECT_EQ(lb[1].second.size(), 11u);
-    EXPECT_EQ(detector.blockLanguages(blocks::id_of("CJK Unified Ideographs")), (V{"ja", "zh"}));
-    EXPECT_EQ(detector.blockLanguages(blocks::id_of("Kana")), V{"ja"});
-    EXPECT_EQ(detector.blockLanguages(blocks::id_of("Spacing Modifier Letters")), V{"en"});
-    EXPECT_TRUE(detector.blockLanguages(blocks::NO_BLOCK).empty());
+    EXPECT_EQ(detector.block_languages(blocks::id_of("CJK Unified Ideographs")), (V{"ja", "zh"}));
+    EXPECT_EQ(detector.block_languages(blocks::id_of("Kana")), V{"ja"});
+    EXPECT_EQ(detector.block_languages(blocks::id_of("Spacing Modifier Letters")), V{"en"});
+    EXPECT_TRUE(detector.block_languages(blocks::NO_BLOCK).empty());
 }
 
 TEST(LanguageDetection, PreferredFullLanguage) {
-    config::clear_lang_override();
-    const LanguageDetector detector({"en", "zh", "pt_BR"});
-    EXPECT_EQ(detector._preferred_full_lang("zh"), "zh_TW");
-    EXPECT_EQ(detector._preferred_full_lang("zh", std::string("zh_HK")), "zh_HK");
-    EXPECT_EQ(detector._preferred_full_lang("en", std::string("zh_TW")), "en");
-    EXPECT_EQ(detector._preferred_full_lang("pt"), "pt_BR");
+    const LanguageDetector detector({"en", "zh", "pt_BR"}, UI);
+    EXPECT_EQ(detector.preferred_full_lang("zh"), "zh_TW");
+    EXPECT_EQ(detector.preferred_full_lang("zh", std::string("zh_HK")), "zh_HK");
+    EXPECT_EQ(detector.preferred_full_lang("en", std::string("zh_TW")), "en");
+    EXPECT_EQ(detector.preferred_full_lang("pt"), "pt_BR");
     EXPECT_EQ(LangChangeCommand("en").repr(), "LangChangeCommand ('en')");
-    EXPECT_TRUE(LangChangeCommand("").isDefault);
-    EXPECT_FALSE(LangChangeCommand("ja").isDefault);
+    EXPECT_TRUE(LangChangeCommand("").is_default);
+    EXPECT_FALSE(LangChangeCommand("ja").is_default);
 }
 
 TEST(Blocks, TableRows) {

@@ -25,11 +25,11 @@ public:
     std::vector<std::string> lines;
 };
 
-std::string tables() { return brailleTables::TABLES_DIR().string(); }
+std::string tables() { return brailleTables::tables_dir().string(); }
 
 std::string resolve_failure(const std::vector<std::string>& names, const std::optional<std::string>& base) {
     try {
-        louisHelper::_resolveTableInner(names, base);
+        louisHelper::detail::resolve_table_inner(names, base);
     } catch (const std::exception& e) {
         return e.what();
     }
@@ -38,7 +38,7 @@ std::string resolve_failure(const std::vector<std::string>& names, const std::op
 
 TEST(LouisHelper, UsesTheShippedRelease) {
     EXPECT_EQ(louisHelper::version(), "3.39.0");
-    EXPECT_EQ(louisHelper::charSize(), 4);
+    EXPECT_EQ(louisHelper::char_size(), 4);
 }
 
 TEST(LouisHelper, NulOnlyTextTranslatesToNothing) {
@@ -110,21 +110,21 @@ TEST(LouisHelper, LogLinesHaveTheProgramLayout) {
 TEST(LouisHelper, ResolverSearchOrder) {
     TempDir dir;
     const std::string include = "latinLetterDef6Dots.uti";
-    ASSERT_TRUE(fs::exists(brailleTables::TABLES_DIR() / include));
+    ASSERT_TRUE(fs::exists(brailleTables::tables_dir() / include));
     write_file(dir / include, "# local copy\n");
     const std::string base = (dir / "main.utb").string();
     write_file(base, "include " + include + "\n");
 
-    EXPECT_EQ(louisHelper::_resolveTableInner({include}, base), std::vector<std::string>{(dir / include).string()});
-    EXPECT_EQ(louisHelper::_resolveTableInner({include}, std::nullopt),
-              std::vector<std::string>{(brailleTables::TABLES_DIR() / include).string()});
+    EXPECT_EQ(louisHelper::detail::resolve_table_inner({include}, base), std::vector<std::string>{(dir / include).string()});
+    EXPECT_EQ(louisHelper::detail::resolve_table_inner({include}, std::nullopt),
+              std::vector<std::string>{(brailleTables::tables_dir() / include).string()});
     // A full path is its own answer.
-    EXPECT_EQ(louisHelper::_resolveTableInner({base}, std::nullopt), std::vector<std::string>{base});
+    EXPECT_EQ(louisHelper::detail::resolve_table_inner({base}, std::nullopt), std::vector<std::string>{base});
     // Case-insensitive fallback for catalogue names that differ in case from the files.
-    const auto no = louisHelper::_resolveTableInner({"No-No-g1.ctb"}, std::nullopt);
+    const auto no = louisHelper::detail::resolve_table_inner({"No-No-g1.ctb"}, std::nullopt);
     EXPECT_EQ(fs::path(no[0]).filename(), "no-no-g1.ctb");
 
-    EXPECT_EQ(resolve_failure({"missing.utb"}, (brailleTables::TABLES_DIR() / "x.ctb").string()),
+    EXPECT_EQ(resolve_failure({"missing.utb"}, (brailleTables::tables_dir() / "x.ctb").string()),
               "Could not resolve table 'missing.utb', looked in paths: ['" + tables() + "']");
     EXPECT_EQ(resolve_failure({"missing.utb"}, base),
               "Could not resolve table 'missing.utb', looked in paths: ['" + dir.path().string() + "', '" + tables() +

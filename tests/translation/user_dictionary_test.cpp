@@ -1,5 +1,6 @@
-#include "translation/utils.h"
+#include "translation/user_dictionary.h"
 
+#include <algorithm>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -9,28 +10,27 @@
 #include "storage/unicode_text.h"
 #include "tests/test_support.h"
 #include "translation/Bopomofo.h"
-#include "translation/conversion.h"
+#include "translation/bracket_markers.h"
 #include "translation/translate.h"
 
 namespace fs = std::filesystem;
 using namespace kelvaro;
-using namespace kelvaro::utils;
+using namespace kelvaro::user_dictionary;
+using kelvaro::bracket_markers::contains_marker;
+using kelvaro::bracket_markers::ReplacementPair;
+using kelvaro::bracket_markers::split_bracket_segments;
 using kelvaro::testing::TempDir;
 using kelvaro::testing::write_file;
 
-namespace {
-
-}  // namespace
-
-namespace kelvaro::utils {
+namespace kelvaro::user_dictionary {
 void PrintTo(const SubstitutionResult& r, std::ostream* os) {
     *os << "raw=" << text::to_utf8(r.raw) << " replacement=" << text::to_utf8(r.replacement);
 }
-}  // namespace kelvaro::utils
+}  // namespace kelvaro::user_dictionary
 
 namespace {
 
-const std::u32string O = DICTIONARY_MARKER_OPEN, C = DICTIONARY_MARKER_CLOSE, J = DICTIONARY_MARKER_JOIN;
+const std::u32string O = bracket_markers::MARKER_OPEN, C = bracket_markers::MARKER_CLOSE, J = bracket_markers::MARKER_JOIN;
 
 fs::path bopomofo_table() { return platform::resource_path("data/Bopomofo2Braille.csv"); }
 
@@ -112,46 +112,6 @@ TEST_F(Dictionary, ReadingFailures) {
     EXPECT_THROW(apply_dictionary(U"x", path, bopomofo_table(), Bopomofo::normalize_zhuyin_sequence), InvalidValueError);
 }
 
-TEST(BracketSegments, Cases) {
-    using S = std::vector<BracketSegment>;
-    struct Case {
-        std::u32string text;
-        S segments;
-    } cases[] = {
-        {U"", S{}},
-        {U"abc", S{{U"abc", false}}},
-        {O + C, S{{U"", true}}},
-        {U"a" + C + U"b", S{{U"a" + C + U"b", false}}},
-        {U"a" + O + U"b", S{{U"a", false}, {O + U"b", false}}},
-        {O + U"a" + O + U"b" + C + C + U"c", S{{U"a" + O + U"b" + C, true}, {U"c", false}}},
-        {O + U"a" + J + U"b" + C, S{{U"a", true}, {U"b", true}}},
-        {U"\\\\[x\\]", S{{U"\\", false}, {U"x", true}}},
-    };
-    for (const auto& c : cases) EXPECT_EQ(split_bracket_segments(c.text), c.segments) << text::to_utf8(c.text);
-}
-
-TEST(Mapping, OrderedReplacement) {
-    EXPECT_EQ(mapping(U"abc", {}), U"abc");
-    EXPECT_EQ(mapping(U"abcd", {{U"b", U"X"}, {U"bc", U"Y"}}), U"aYd");
-    EXPECT_EQ(mapping(U"ab", {{U"a", U"b"}, {U"b", U"c"}}), U"cc");  // later pairs see earlier output
-    EXPECT_EQ(mapping(U"ab", {{U"a", O + U"b" + C}, {U"b", U"c"}}, true), O + U"b" + C + U"c");
-}
-
-TEST(MappingTables, CharacterTable) {
-    TempDir tmp;
-    write_file(tmp / "t.csv", "From,To,Extra\r\nab,X\r\na,1\r\nb,\r\nc,long\r\na,2\r\n");
-    EXPECT_EQ(translate__mapping_char(U"abcd", tmp / "t.csv", "From", "To"), U"2longd");
-    try {
-        translate__mapping_char(U"x", tmp / "t.csv", "From", "Missing");
-        FAIL();
-    } catch (const InvalidValueError& e) {
-        EXPECT_STREQ(e.what(), "CSV must contain columns: From, Missing");
-    }
-    EXPECT_THROW(translate__mapping_char(U"x", tmp / "none.csv", "From", "To"), FileSystemError);
-    EXPECT_EQ(translate__mapping_string(U"abc", tmp / "none.csv", "From", "To"), U"abc");
-    EXPECT_EQ(translate__mapping_string(U"abc", tmp / "t.csv", "From", "To"), U"Xlong");
-}
-
 // The shipped tables: Zhuyin readings give the cells zh-tw.ctb gives the
 // characters with those readings.
 TEST(DataTables, ReadingsMatchTheChineseTable) {
@@ -174,24 +134,6 @@ TEST(DataTables, ReadingsMatchTheChineseTable) {
         const auto louis = translate::translate("zh-tw.ctb", c.character, c.character).braille;
         EXPECT_EQ(text::to_utf8(pieces[0].text), text::to_utf8(louis)) << text::to_utf8(c.character);
     }
-}
-
-TEST(DataTables, ZhuyinTypedInTheTextBecomesBraille) {
-    const auto mapped = translate__mapping_char(U"ㄊㄞˊ ㄅ", platform::resource_path("data/BopomofoChar2Braille.csv"),
-                                                "Bopomofo", "Braille");
-    EXPECT_EQ(mapped, U"⠋⠺⠂ ⠕");
-}
-
-TEST(DataTables, AsciiBraille) {
-    struct Case {
-        std::u32string cells;
-        std::u32string ascii;
-    } cases[] = {
-        {U"⠀⠁⠃⠼⠿", U" AB#="}, {U"⠂⠐⠠⠈⠘⠸", U"1\",@^_"}, {U"⡁⢁⣿", U"AA="}, {U"⠁\n⠃", U"A\nB"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(conversion::to_ascii(c.cells), c.ascii);
-    // every cell has exactly one ASCII character
-    for (char32_t cell = 0x2800; cell <= 0x28FF; ++cell) EXPECT_EQ(conversion::to_ascii(std::u32string(1, cell)).size(), 1u);
 }
 
 // Fast substitution against the rows applied one after the other, on
@@ -255,9 +197,9 @@ TEST(DictionaryDifferential, MatchesRowByRowApplication) {
                 if (at == std::u32string::npos) break;
                 start = at + 1;
             }
-            const auto [rp, pp] = _align_source_and_replacement_parts(source, split);
-            raw_pairs.emplace_back(source, _wrap_atomic_parts(rp));
-            replacement_pairs.emplace_back(source, _wrap_atomic_parts(pp));
+            const auto [rp, pp] = detail::align_source_and_replacement_parts(source, split);
+            raw_pairs.emplace_back(source, detail::wrap_atomic_parts(rp));
+            replacement_pairs.emplace_back(source, detail::wrap_atomic_parts(pp));
         }
         write_file(tmp / "d.csv", rows);
         const auto dictionary = UserDictionary::load(tmp / "d.csv", bopomofo_table(), Bopomofo::normalize_zhuyin_sequence);
