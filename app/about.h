@@ -3,11 +3,13 @@
 
 #include <wx/string.h>
 
+#include "kelvaro_version.h"
+
 namespace kelvaro::about {
 
 inline constexpr const char* name = "Kelvaro";
-inline constexpr const char* version = "1.2";
-inline constexpr const char* version_detailed = "1.2";
+inline constexpr const char* version = KELVARO_VERSION;
+inline constexpr const char* version_detailed = KELVARO_VERSION;
 inline constexpr const char* url = "https://www.solvane.org/";
 inline constexpr const char* copyright = "Copyright (C) 2026 Solvane";
 

@@ -8,7 +8,7 @@
 #include "app/text_format.h"
 #include "dialogs/converting_dialog.h"
 #include "storage/dictionary_manager.h"
-#include "storage/unicode_text.h"
+#include "base/unicode_text.h"
 #include "translation/conversion.h"
 
 namespace kelvaro {

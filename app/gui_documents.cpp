@@ -5,7 +5,7 @@
 #include "app/gui.h"
 #include "app/text_format.h"
 #include "dialogs/invalid_workspace_files_dialog.h"
-#include "storage/unicode_text.h"
+#include "base/unicode_text.h"
 
 namespace kelvaro {
 

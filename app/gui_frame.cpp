@@ -59,8 +59,6 @@ BrailleFrame::BrailleFrame(wxWindow* parent, const FrameFolders& folders)
     saved_dictionary_name_ = config::get_selected_dictionary(dictionary_manager::DEFAULT_DICTIONARY_NAME);
     workspace_dir_ = document_workspace::get_workspace_directory(folders.workspace_dir);
     simbraille_font_available_ = register_output_font();
-    selected_document_name_.reset();
-    open_document_name_.reset();
 
     output_modes_ = {{"unicode", "Unicode"}, {"ascii", "ASCII"}};
     view_schemes_ = {{"light", "Light"}, {"dark", "Dark"}};
@@ -79,11 +77,6 @@ BrailleFrame::BrailleFrame(wxWindow* parent, const FrameFolders& folders)
     set_braille_font_selection(braille_font);
     width_spin_->SetValue(width);
     font_size_spin_->SetValue(font_size);
-
-    convert_thread_.reset();
-    convert_dialog_ = nullptr;
-    convert_dialog_timer_.reset();
-    convert_job_id_ = 0;
 
     refresh_dictionary_choice(saved_dictionary_name_);
     apply_editor_view_settings(font_size, scheme);

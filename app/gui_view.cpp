@@ -1,5 +1,6 @@
 // BrailleFrame: font size, colour scheme and braille font of the editors.
 #include "app/font_support.h"
+#include "platform/private_font.h"
 #include "app/gui.h"
 
 namespace kelvaro {
@@ -43,7 +44,7 @@ void BrailleFrame::apply_editor_font_size(int size) {
     wxFont braille_font = default_output_font_;
     braille_font.SetPointSize(size);
     if (normalize_braille_font(get_selected_braille_font()) == "simbraille" &&
-        (simbraille_font_available_ || font_support::running_platform() == "win32"))
+        (simbraille_font_available_ || platform::running_platform() == "win32"))
         braille_font.SetFaceName(font_support::SIMBRAILLE_FACE_NAME);
     output_txt_->SetFont(braille_font);
 }

@@ -8,7 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/resource_folder.h"
-#include "storage/unicode_text.h"
+#include "base/unicode_text.h"
 #include "translation/Bopomofo.h"
 #include "translation/conversion.h"
 #include "translation/louisHelper.h"

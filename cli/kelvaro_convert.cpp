@@ -12,10 +12,11 @@
 #endif
 
 #include "cli/options.h"
+#include "kelvaro_version.h"
 #include "storage/config.h"
 #include "storage/dictionary_manager.h"
-#include "storage/file_io.h"
-#include "storage/unicode_text.h"
+#include "base/file_io.h"
+#include "base/unicode_text.h"
 #include "translation/brailleTables.h"
 #include "translation/conversion.h"
 #include "translation/louisHelper.h"

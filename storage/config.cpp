@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "storage/file_io.h"
-#include "storage/unicode_text.h"
+#include "base/file_io.h"
+#include "base/unicode_text.h"
 
 namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "platform/executable_folder.h"
-#include "storage/csv.h"
-#include "storage/errors.h"
-#include "storage/file_io.h"
-#include "storage/unicode_text.h"
+#include "base/csv.h"
+#include "base/errors.h"
+#include "base/file_io.h"
+#include "base/unicode_text.h"
 
 namespace fs = std::filesystem;
 

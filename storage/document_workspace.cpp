@@ -7,10 +7,10 @@
 #include <zip.h>
 
 #include "platform/executable_folder.h"
-#include "storage/errors.h"
-#include "storage/file_io.h"
+#include "base/errors.h"
+#include "base/file_io.h"
 #include "storage/name_validation.h"
-#include "storage/unicode_text.h"
+#include "base/unicode_text.h"
 
 namespace fs = std::filesystem;
 

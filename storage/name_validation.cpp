@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "storage/errors.h"
-#include "storage/unicode_text.h"
+#include "base/errors.h"
+#include "base/unicode_text.h"
 
 namespace kelvaro::name_validation {
 

@@ -9,7 +9,7 @@
 
 #include "storage/config.h"
 #include "platform/resource_folder.h"
-#include "storage/file_io.h"
+#include "base/file_io.h"
 #include "tests/test_support.h"
 
 namespace fs = std::filesystem;

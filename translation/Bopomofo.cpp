@@ -5,7 +5,7 @@
 
 #include <unicode/uchar.h>
 
-#include "storage/unicode_text.h"
+#include "base/unicode_text.h"
 
 namespace kelvaro::Bopomofo {
 

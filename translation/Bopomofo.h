@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/errors.h"
+#include "base/errors.h"
 
 namespace kelvaro::Bopomofo {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/resource_folder.h"
-#include "storage/unicode_text.h"
+#include "base/unicode_text.h"
 #include "translation/mapping_table.h"
 
 namespace kelvaro::conversion {

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "platform/resource_folder.h"
-#include "storage/unicode_text.h"
+#include "base/unicode_text.h"
 #include "translation/Bopomofo.h"
 #include "translation/languageDetection.h"
 #include "translation/bracket_markers.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <set>
 
-#include "storage/unicode_text.h"
+#include "base/unicode_text.h"
 
 namespace kelvaro::languageDetection {
 

@@ -9,7 +9,7 @@
 #include <liblouis/liblouis.h>
 
 #include "platform/library_loading.h"
-#include "storage/file_io.h"
+#include "base/file_io.h"
 #include "translation/brailleTables.h"
 #include "translation/log.h"
 

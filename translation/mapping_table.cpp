@@ -1,8 +1,8 @@
 #include "translation/mapping_table.h"
 
-#include "storage/errors.h"
-#include "storage/file_io.h"
-#include "storage/unicode_text.h"
+#include "base/errors.h"
+#include "base/file_io.h"
+#include "base/unicode_text.h"
 #include "translation/bracket_markers.h"
 
 namespace fs = std::filesystem;

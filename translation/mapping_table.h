@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "storage/csv.h"
+#include "base/csv.h"
 
 namespace kelvaro::mapping_table {
 

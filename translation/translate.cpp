@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "storage/unicode_text.h"
+#include "base/unicode_text.h"
 #include "translation/brailleTables.h"
 #include "translation/char.h"
 #include "translation/louisHelper.h"

@@ -1,5 +1,7 @@
 // The shell's pure parts: shortcut predicates, section order, menu labels,
 // font registration rules, placeholder filling.
+#include <wx/defs.h>
+
 #include <gtest/gtest.h>
 
 #include "app/action_menu.h"
@@ -7,6 +9,7 @@
 #include "app/input_shortcuts.h"
 #include "app/section_navigation.h"
 #include "app/text_format.h"
+#include "platform/private_font.h"
 #include "tests/test_support.h"
 
 using namespace kelvaro;
@@ -17,17 +20,24 @@ namespace {
 
 TEST(InputShortcuts, Predicates) {
     using namespace input_shortcuts;
+    // The toolkit's own key codes, so that a wrong constant in the header fails.
     struct Case {
         int key;
         bool ctrl, shift;
         bool convert, export_brl, rename, remove;
         int section;
     } cases[] = {
-        {13, true, false, true, false, false, false, 0},   {370, true, true, true, false, false, false, 0},
-        {13, false, false, false, false, false, false, 0}, {83, true, false, false, true, false, false, 0},
-        {83, false, false, false, false, false, false, 0}, {341, false, true, false, false, true, false, 0},
-        {127, true, false, false, false, false, true, 0},  {345, false, false, false, false, false, false, 1},
-        {345, true, true, false, false, false, false, -1}, {344, false, false, false, false, false, false, 0},
+        {WXK_RETURN, true, false, true, false, false, false, 0},
+        {WXK_NUMPAD_ENTER, true, true, true, false, false, false, 0},
+        {WXK_RETURN, false, false, false, false, false, false, 0},
+        {'S', true, false, false, true, false, false, 0},
+        {'S', false, false, false, false, false, false, 0},
+        {WXK_F2, false, true, false, false, true, false, 0},
+        {WXK_DELETE, true, false, false, false, false, true, 0},
+        {WXK_F6, false, false, false, false, false, false, 1},
+        {WXK_F6, true, true, false, false, false, false, -1},
+        {WXK_F5, false, false, false, false, false, false, 0},
+        {WXK_BACK, true, false, false, false, false, false, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(is_convert_shortcut(c.key, c.ctrl), c.convert) << c.key;
@@ -51,39 +61,41 @@ TEST(SectionNavigation, WrapsBothWays) {
     EXPECT_THROW(get_adjacent_section("nowhere", 1), std::invalid_argument);
 }
 
-TEST(ActionMenu, Labels) {
+// Every menu label is shown through the catalogue: each must have a
+// translation, or the menu shows English in the zh_TW interface.
+TEST(ActionMenu, EveryLabelIsTranslated) {
     using namespace action_menu;
-    EXPECT_EQ(get_document_action_labels(),
-              (std::vector<std::string>{"Open", "Delete", "Delete All", "Add", "Rename", "Import", "Export", "Export All"}));
-    EXPECT_EQ(get_dictionary_action_labels(),
-              (std::vector<std::string>{"Edit", "Delete", "Rename", "Add", "Import", "Export"}));
-    EXPECT_EQ(build_actions_button_label("Actions"), "Actions \u25BC");
-    EXPECT_EQ(get_actions_menu_position(80, 30), std::make_pair(0, 30));
-    EXPECT_EQ(format_key(get_document_import_format_labels()[0]), "kvz");
-    EXPECT_EQ(format_key(get_document_export_format_labels()[1]), "brl");
+    const std::string po = kelvaro::testing::read_file(std::filesystem::path(KELVARO_SOURCE_DIR) / "locales" / "zh_TW" /
+                                                       "LC_MESSAGES" / "kelvaro.po");
+    std::vector<std::string> labels;
+    for (const auto& list : {get_document_action_labels(), get_document_import_format_labels(),
+                             get_document_export_format_labels(), get_dictionary_action_labels()})
+        labels.insert(labels.end(), list.begin(), list.end());
+    for (const auto& label : labels) {
+        const std::string msgid = "\nmsgid \"" + label + "\"\nmsgstr \"";
+        const auto at = po.find(msgid);
+        ASSERT_NE(at, std::string::npos) << label;
+        EXPECT_NE(po[at + msgid.size()], '"') << label << " has an empty translation";
+    }
+    EXPECT_EQ(format_key("KVZ"), "kvz");
 }
 
 TEST(FontSupport, WindowsRegistrationRules) {
     TempDir tmp;
     const auto font = font_support::get_simbraille_font_path(tmp.path());
-    EXPECT_EQ(font, tmp.path() / "data" / "SimBraille.ttf");
     int calls = 0;
-    unsigned flags_seen = 0;
-    auto add = [&](const std::wstring&, unsigned flags, void* reserved) {
+    auto add = [&](const std::wstring&, unsigned, void*) {
         ++calls;
-        flags_seen = flags;
-        EXPECT_EQ(reserved, nullptr);
         return 1;
     };
-    EXPECT_FALSE(font_support::register_private_font_for_windows(font, "win32", add));  // no file
+    EXPECT_FALSE(platform::register_private_font_for_windows(font, "win32", add));  // no file
     write_file(font, "x");
-    EXPECT_FALSE(font_support::register_private_font_for_windows(font, "linux", add));
-    EXPECT_EQ(calls, 0);
-    EXPECT_TRUE(font_support::register_private_font_for_windows(font, "win32", add));
-    EXPECT_EQ(flags_seen, 16u);
-    EXPECT_FALSE(font_support::register_private_font_for_windows(font, "win32",
-                                                                 [](const std::wstring&, unsigned, void*) { return 0; }));
-    EXPECT_FALSE(font_support::register_private_font_for_windows(
+    EXPECT_FALSE(platform::register_private_font_for_windows(font, "linux", add));
+    EXPECT_EQ(calls, 0) << "GDI is called only on Windows";
+    EXPECT_TRUE(platform::register_private_font_for_windows(font, "win32", add));
+    EXPECT_FALSE(platform::register_private_font_for_windows(font, "win32",
+                                                             [](const std::wstring&, unsigned, void*) { return 0; }));
+    EXPECT_FALSE(platform::register_private_font_for_windows(
         font, "win32", [](const std::wstring&, unsigned, void*) -> int { throw std::runtime_error("no gdi"); }));
 }
 

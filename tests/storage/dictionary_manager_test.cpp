@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "storage/errors.h"
+#include "base/errors.h"
 #include "tests/test_support.h"
 
 namespace fs = std::filesystem;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "storage/errors.h"
+#include "base/errors.h"
 
 using kelvaro::InvalidValueError;
 using kelvaro::name_validation::normalize_base_name;

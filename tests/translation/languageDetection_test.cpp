@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "storage/unicode_text.h"
+#include "base/unicode_text.h"
 #include "translation/char.h"
 
 using namespace kelvaro;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/resource_folder.h"
-#include "storage/errors.h"
+#include "base/errors.h"
 #include "tests/test_support.h"
 #include "translation/conversion.h"
 

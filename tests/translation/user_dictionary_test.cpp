@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/resource_folder.h"
-#include "storage/errors.h"
-#include "storage/unicode_text.h"
+#include "base/errors.h"
+#include "base/unicode_text.h"
 #include "tests/test_support.h"
 #include "translation/Bopomofo.h"
 #include "translation/bracket_markers.h"

@@ -1,8 +1,8 @@
-#include "storage/file_io.h"
+#include "base/file_io.h"
 
 #include <gtest/gtest.h>
 
-#include "storage/errors.h"
+#include "base/errors.h"
 #include "tests/test_support.h"
 
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "storage/unicode_text.h"
+#include "base/unicode_text.h"
 
 #include <algorithm>
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "storage/errors.h"
+#include "base/errors.h"
 
 namespace kelvaro::text {
 

@@ -1,4 +1,4 @@
-#include "storage/file_io.h"
+#include "base/file_io.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -10,7 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "storage/errors.h"
+#include "base/errors.h"
 
 namespace fs = std::filesystem;
 
