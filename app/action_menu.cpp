@@ -12,7 +12,9 @@ std::vector<std::string> get_document_import_format_labels() { return {"KVZ", "T
 
 std::vector<std::string> get_document_export_format_labels() { return {"KVZ", "BRL"}; }
 
-std::vector<std::string> get_dictionary_action_labels() { return {"Edit", "Delete", "Rename", "Add", "Import", "Export"}; }
+std::vector<std::string> get_dictionary_action_labels() {
+    return {"Edit", "Delete", "Rename", "Add", "Import", "Export"};
+}
 
 std::string build_actions_button_label(const std::string& base_label) { return base_label + " \u25BC"; }
 

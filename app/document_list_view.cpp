@@ -50,7 +50,8 @@ int DocumentListView::selected_row() const {
 }
 
 void DocumentListView::select_row(int row) {
-    list_->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    list_->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                        wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
     list_->EnsureVisible(row);
 }
 
@@ -97,7 +98,9 @@ DocumentListView::DocumentListView(wxWindow* parent, const wxString& column_titl
 
 wxWindow* DocumentListView::window() const { return list_; }
 int DocumentListView::count() const { return list_->GetItemCount(); }
-std::string DocumentListView::name_at(int row) const { return list_->GetTextValue(static_cast<unsigned>(row), 0).utf8_string(); }
+std::string DocumentListView::name_at(int row) const {
+    return list_->GetTextValue(static_cast<unsigned>(row), 0).utf8_string();
+}
 
 void DocumentListView::set_names(const std::vector<std::string>& names) {
     updating_ = true;

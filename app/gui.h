@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include <wx/wx.h>
 #include <wx/spinctrl.h>
 #include <wx/timer.h>
+#include <wx/wx.h>
 
 #include "storage/config.h"
 #include "storage/document_workspace.h"

@@ -2,13 +2,12 @@
 // settings (output form, width, dictionary).
 #include <thread>
 
-
 #include "app/document_list_view.h"
 #include "app/gui.h"
 #include "app/text_format.h"
+#include "base/unicode_text.h"
 #include "dialogs/converting_dialog.h"
 #include "storage/dictionary_manager.h"
-#include "base/unicode_text.h"
 #include "translation/conversion.h"
 
 namespace kelvaro {
@@ -18,8 +17,8 @@ namespace {
 constexpr int CONVERTING_DIALOG_DELAY_MS = 2000;
 
 // Runs on the worker thread with values only; touches no control.
-void run_conversion(BrailleFrame* frame, int job_id, const std::string& raw_text, conversion::Settings settings,
-                    std::shared_ptr<std::atomic<bool>> running) {
+void run_conversion(BrailleFrame* frame, int job_id, const std::string& raw_text, const conversion::Settings& settings,
+                    const std::shared_ptr<std::atomic<bool>>& running) {
     std::string display;
     std::string error;
     std::optional<conversion::Step> failed_step;
@@ -52,7 +51,8 @@ void run_conversion(BrailleFrame* frame, int job_id, const std::string& raw_text
 }  // namespace
 
 std::vector<wxWindow*> BrailleFrame::conversion_controls() const {
-    return {table_btn_, output_choice_, width_spin_, dictionary_choice_, actions_btn_, convert_btn_, document_list_->window(), input_txt_};
+    return {table_btn_,   output_choice_,           width_spin_, dictionary_choice_, actions_btn_,
+            convert_btn_, document_list_->window(), input_txt_};
 }
 
 bool BrailleFrame::conversion_running() const { return convert_thread_ && convert_thread_->load(); }
@@ -72,8 +72,8 @@ void BrailleFrame::on_convert(wxCommandEvent&) {
 }
 
 conversion::Settings BrailleFrame::conversion_settings() const {
-    return {language_map_translate_table(), conversion::clamp_width(width_spin_->GetValue()), get_selected_output_mode(),
-            get_selected_dictionary_path(), config::get_lang()};
+    return {language_map_translate_table(), conversion::clamp_width(width_spin_->GetValue()),
+            get_selected_output_mode(), get_selected_dictionary_path(), config::get_lang()};
 }
 
 void BrailleFrame::start_conversion(const std::string& raw_text, const conversion::Settings& settings) {
@@ -139,7 +139,9 @@ std::string BrailleFrame::normalize_output_mode(const std::string& mode) const {
     return valid_option(output_modes_, mode, config::DEFAULT_OUTPUT_MODE);
 }
 
-void BrailleFrame::set_output_mode_selection(const std::string& mode) { select_option(output_choice_, output_modes_, mode); }
+void BrailleFrame::set_output_mode_selection(const std::string& mode) {
+    select_option(output_choice_, output_modes_, mode);
+}
 
 std::string BrailleFrame::get_selected_output_mode() const {
     return selected_option(output_choice_, output_modes_, config::DEFAULT_OUTPUT_MODE);
@@ -166,7 +168,8 @@ void BrailleFrame::refresh_dictionary_choice(const std::optional<std::string>& p
 
 std::string BrailleFrame::get_selected_dictionary_name() const {
     const int i = dictionary_choice_->GetSelection();
-    if (i == wxNOT_FOUND || i >= static_cast<int>(dictionary_names_.size())) return dictionary_manager::DEFAULT_DICTIONARY_NAME;
+    if (i == wxNOT_FOUND || i >= static_cast<int>(dictionary_names_.size()))
+        return dictionary_manager::DEFAULT_DICTIONARY_NAME;
     return dictionary_names_[static_cast<std::size_t>(i)];
 }
 
@@ -174,7 +177,9 @@ std::filesystem::path BrailleFrame::get_selected_dictionary_path() const {
     return dictionary_manager::dictionary_path_for_name(get_selected_dictionary_name(), dictionary_dir_);
 }
 
-void BrailleFrame::on_dictionary_change(wxCommandEvent&) { config::set_selected_dictionary(get_selected_dictionary_name()); }
+void BrailleFrame::on_dictionary_change(wxCommandEvent&) {
+    config::set_selected_dictionary(get_selected_dictionary_name());
+}
 
 void BrailleFrame::on_width_change(wxCommandEvent&) {
     const int value = width_spin_->GetValue();

@@ -4,8 +4,8 @@
 #include "app/document_list_view.h"
 #include "app/gui.h"
 #include "app/text_format.h"
-#include "dialogs/invalid_workspace_files_dialog.h"
 #include "base/unicode_text.h"
+#include "dialogs/invalid_workspace_files_dialog.h"
 
 namespace kelvaro {
 
@@ -113,7 +113,7 @@ bool BrailleFrame::save_open_document_with_feedback() {
 }
 
 bool BrailleFrame::create_document(const std::string& name, const std::string& text,
-                                    const std::optional<std::string>& braille, bool focus_input) {
+                                   const std::optional<std::string>& braille, bool focus_input) {
     const dw::Document document{name, text, braille};
     try {
         dw::save_document_package(dw::document_package_path_for_name(name, workspace_dir_), document);
@@ -170,7 +170,7 @@ void BrailleFrame::review_invalid_workspace_files(const std::vector<std::filesys
         std::filesystem::remove(p, ec);
         if (ec)
             show_file_error(_("Failed to delete invalid workspace file: {error}"),
-                             text_format::utf8(ec.message() + ": '" + p.string() + "'"));
+                            text_format::utf8(ec.message() + ": '" + p.string() + "'"));
     }
 }
 

@@ -131,14 +131,14 @@ void BrailleFrame::build_controls(int width, int font_size) {
     conversion_row->Add(output_choice_, 0, wxRIGHT, 8);
     conversion_row->Add(label_of(conversion_parent, _("Width")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     width_spin_ = new wxSpinCtrl(conversion_parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                wxSP_ARROW_KEYS, conversion::MIN_WIDTH, conversion::MAX_WIDTH, width);
+                                 wxSP_ARROW_KEYS, conversion::MIN_WIDTH, conversion::MAX_WIDTH, width);
     conversion_row->Add(width_spin_, 0, wxRIGHT, 8);
     conversion_row->Add(label_of(conversion_parent, _("Dictionary")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     dictionary_choice_ = new wxChoice(conversion_parent, wxID_ANY);
     dictionary_choice_->SetMinSize(wxSize(160, -1));
     conversion_row->Add(dictionary_choice_, 0, wxRIGHT, 8);
     actions_btn_ = new wxButton(conversion_parent, wxID_ANY,
-                               text_format::utf8(action_menu::build_actions_button_label(_("Actions").utf8_string())));
+                                text_format::utf8(action_menu::build_actions_button_label(_("Actions").utf8_string())));
     conversion_row->Add(actions_btn_, 0, wxRIGHT, 8);
     convert_btn_ = new wxButton(conversion_parent, wxID_ANY, _("Convert"));
     conversion_row->Add(convert_btn_, 0);
@@ -158,7 +158,7 @@ void BrailleFrame::build_controls(int width, int font_size) {
     auto [view_group, view_parent, view_row] = create_labeled_group(panel, _("View"));
     view_row->Add(label_of(view_parent, _("Font Size")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     font_size_spin_ = new wxSpinCtrl(view_parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                    wxSP_ARROW_KEYS, VIEW_FONT_SIZE_MIN, VIEW_FONT_SIZE_MAX, font_size);
+                                     wxSP_ARROW_KEYS, VIEW_FONT_SIZE_MIN, VIEW_FONT_SIZE_MAX, font_size);
     view_row->Add(font_size_spin_, 0, wxRIGHT, 12);
     view_row->Add(label_of(view_parent, _("Scheme")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     scheme_choice_ = choice_of(view_parent, view_schemes_);
@@ -172,7 +172,7 @@ void BrailleFrame::build_controls(int width, int font_size) {
     input_txt_ = new wxTextCtrl(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE);
     editors->Add(input_txt_, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
     output_txt_ = new wxTextCtrl(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                wxTE_MULTILINE | wxTE_READONLY);
+                                 wxTE_MULTILINE | wxTE_READONLY);
     editors->Add(output_txt_, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
     content->Add(editors, 1, wxEXPAND | wxRIGHT | wxBOTTOM, 8);
     main->Add(content, 1, wxEXPAND);
@@ -184,7 +184,7 @@ void BrailleFrame::build_controls(int width, int font_size) {
     default_output_font_ = output_txt_->GetFont();
 
     set_control_accessible_name(document_list_->window(), _("Document List"),
-                                 _("Press the Applications key to open the menu."));
+                                _("Press the Applications key to open the menu."));
     set_control_accessible_name(input_txt_, _("Source Text"));
     set_control_accessible_name(output_txt_, _("Braille Result"));
     // Controls without a label of their own read as the text beside them.
@@ -234,12 +234,15 @@ void BrailleFrame::on_open_solvane_website(wxCommandEvent&) {
         show_file_error(_("Failed to open website: {error}"), _("No web browser could be started."));
 }
 
-void BrailleFrame::on_about(wxCommandEvent&) { show_message(about::about_message(), _("About Kelvaro"), wxICON_INFORMATION); }
+void BrailleFrame::on_about(wxCommandEvent&) {
+    show_message(about::about_message(), _("About Kelvaro"), wxICON_INFORMATION);
+}
 
 void BrailleFrame::on_open_table_dialog(wxCommandEvent&) {
     TranslationTableDialog dialog(this, language_map_translate_table());
     if (dialog.ShowModal() != wxID_OK) return;
-    for (const auto& [key, file] : dialog.get_selected_tables()) config::set_table(language_map_translate_table(), key, file);
+    for (const auto& [key, file] : dialog.get_selected_tables())
+        config::set_table(language_map_translate_table(), key, file);
     config::set_translation_tables(language_map_translate_table());
 }
 

@@ -38,9 +38,9 @@ void BrailleFrame::on_char_hook(wxKeyEvent& event) {
         return;
     }
     const auto current = get_current_section_name();
-    const std::string target = current ? section_navigation::get_adjacent_section(*current, step)
-                                       : (step > 0 ? section_navigation::CONVERSION_SECTION
-                                                   : section_navigation::BRAILLE_RESULT_SECTION);
+    const std::string target =
+        current ? section_navigation::get_adjacent_section(*current, step)
+                : (step > 0 ? section_navigation::CONVERSION_SECTION : section_navigation::BRAILLE_RESULT_SECTION);
     focus_section(target);
 }
 

@@ -1,7 +1,7 @@
 // BrailleFrame: font size, colour scheme and braille font of the editors.
 #include "app/font_support.h"
-#include "platform/private_font.h"
 #include "app/gui.h"
+#include "platform/private_font.h"
 
 namespace kelvaro {
 
@@ -18,7 +18,9 @@ std::string BrailleFrame::normalize_view_scheme(const std::string& scheme) const
     return view_schemes().count(scheme) ? scheme : config::DEFAULT_VIEW_SCHEME;
 }
 
-void BrailleFrame::set_scheme_selection(const std::string& scheme) { select_option(scheme_choice_, view_schemes_, scheme); }
+void BrailleFrame::set_scheme_selection(const std::string& scheme) {
+    select_option(scheme_choice_, view_schemes_, scheme);
+}
 
 std::string BrailleFrame::get_selected_scheme() const {
     return selected_option(scheme_choice_, view_schemes_, config::DEFAULT_VIEW_SCHEME);

@@ -6,9 +6,9 @@ namespace kelvaro::input_shortcuts {
 inline constexpr int RETURN_KEY_CODE = 13;          // WXK_RETURN
 inline constexpr int NUMPAD_RETURN_KEY_CODE = 370;  // WXK_NUMPAD_ENTER
 inline constexpr int S_KEY_CODE = 83;
-inline constexpr int F2_KEY_CODE = 341;             // WXK_F2
-inline constexpr int F6_KEY_CODE = 345;             // WXK_F6
-inline constexpr int DELETE_KEY_CODE = 127;         // WXK_DELETE
+inline constexpr int F2_KEY_CODE = 341;      // WXK_F2
+inline constexpr int F6_KEY_CODE = 345;      // WXK_F6
+inline constexpr int DELETE_KEY_CODE = 127;  // WXK_DELETE
 
 bool is_convert_shortcut(int key_code, bool ctrl);
 bool is_brl_export_shortcut(int key_code, bool ctrl);

@@ -65,9 +65,7 @@ bool next_record(std::string_view s, std::size_t& pos, Record& out) {
     }
 }
 
-bool needs_quotes(const std::string& f) {
-    return f.find_first_of(",\"\r\n") != std::string::npos;
-}
+bool needs_quotes(const std::string& f) { return f.find_first_of(",\"\r\n") != std::string::npos; }
 
 }  // namespace
 

@@ -9,8 +9,7 @@
 namespace kelvaro::text {
 
 Utf8Error::Utf8Error(std::size_t offset)
-    : InvalidValueError("Text is not valid UTF-8 (invalid byte at offset " + std::to_string(offset) +
-                        ")."),
+    : InvalidValueError("Text is not valid UTF-8 (invalid byte at offset " + std::to_string(offset) + ")."),
       offset_(offset) {}
 
 std::optional<std::size_t> find_invalid_utf8(std::string_view bytes) {
@@ -94,8 +93,8 @@ std::u32string trim(std::u32string_view s) {
 std::string trim(std::string_view utf8) { return to_utf8(trim(to_u32(utf8))); }
 
 std::string case_fold(std::string_view utf8) {
-    icu::UnicodeString u = icu::UnicodeString::fromUTF8(
-        icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+    icu::UnicodeString u =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
     u.foldCase(U_FOLD_CASE_DEFAULT);
     std::string out;
     u.toUTF8String(out);

@@ -7,8 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "platform/resource_folder.h"
 #include "base/unicode_text.h"
+#include "platform/resource_folder.h"
 #include "translation/Bopomofo.h"
 #include "translation/conversion.h"
 #include "translation/louisHelper.h"
@@ -17,7 +17,12 @@ using namespace kelvaro;
 
 namespace {
 
-const std::u32string HANZI = U"的一是不了人我在有他這中大來上國個到說們為子和你地出道也時年得就那要下以生會自著去之過家學對可她裡後小麼心多天而能好都然沒日於起還發成事只作當想看文無開手十用主行方又如前所本見經頭面公同三已老從動兩長知民樣現分將外但身些與高意進把法此實回二理美點月明其種聲全工己話兒者向情部正名定女問力機給等幾很業最間新什打便位因重被走電四第門相次東政海口使教西再平真聽世氣信北少關並內加化由卻代軍產入先山五太水萬市眼體別處總才場師書比住員九笑性通目華報立馬命張活難神數件安表原車白應路期叫死常提感金何更反合放做系計或司利受光王果親界及今京務制解各任至清物臺";
+const std::u32string HANZI =
+    U"的一是不了人我在有他這中大來上國個到說們為子和你地出道也時年得就那要下以生會自著去之過家學對可她裡後小麼心多天而"
+    U"能好都然沒日於起還發成事只作當想看文無開手十用主行方又如前所本見經頭面公同三已老從動兩長知民樣現分將外但身些與高"
+    U"意進把法此實回二理美點月明其種聲全工己話兒者向情部正名定女問力機給等幾很業最間新什打便位因重被走電四第門相次東政"
+    U"海口使教西再平真聽世氣信北少關並內加化由卻代軍產入先山五太水萬市眼體別處總才場師書比住員九笑性通目華報立馬命張活"
+    U"難神數件安表原車白應路期叫死常提感金何更反合放做系計或司利受光王果親界及今京務制解各任至清物臺";
 
 std::u32string syllable(std::mt19937& rng) {
     static const std::u32string initials = U"ㄅㄆㄇㄈㄉㄊㄋㄌㄍㄎㄏㄓㄔㄕㄗㄘㄙ";
@@ -33,11 +38,16 @@ std::u32string generated_text(std::size_t chars) {
     std::u32string out;
     while (out.size() < chars) {
         const unsigned pick = rng() % 100;
-        if (pick < 80) out.push_back(HANZI[rng() % HANZI.size()]);
-        else if (pick < 86) out += U" " + words[rng() % std::size(words)] + U" ";
-        else if (pick < 90) out += std::u32string(1, U'0' + rng() % 10);
-        else if (pick < 99) out.push_back(punct[rng() % punct.size()]);
-        else out.push_back(U'\n');
+        if (pick < 80)
+            out.push_back(HANZI[rng() % HANZI.size()]);
+        else if (pick < 86)
+            out += U" " + words[rng() % std::size(words)] + U" ";
+        else if (pick < 90)
+            out += std::u32string(1, U'0' + rng() % 10);
+        else if (pick < 99)
+            out.push_back(punct[rng() % punct.size()]);
+        else
+            out.push_back(U'\n');
     }
     out.resize(chars);
     return out;
@@ -70,10 +80,11 @@ void BM_Conversion(benchmark::State& state) {
     const double per_run = static_cast<double>(state.iterations());
     state.counters["liblouis_s"] = louis / per_run;
     state.counters["outside_liblouis_%"] = 100.0 * (total - louis) / total;
-    state.counters["outside_per_char"] =
-        benchmark::Counter((total - louis) / per_run / static_cast<double>(state.range(0)), benchmark::Counter::kDefaults);
-    state.counters["per_char"] = benchmark::Counter(static_cast<double>(state.range(0)),
-                                                    benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["outside_per_char"] = benchmark::Counter(
+        (total - louis) / per_run / static_cast<double>(state.range(0)), benchmark::Counter::kDefaults);
+    state.counters["per_char"] =
+        benchmark::Counter(static_cast<double>(state.range(0)),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Conversion)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kSecond)->Iterations(1);
 

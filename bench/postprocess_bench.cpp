@@ -15,7 +15,8 @@ namespace {
 // them: ideographs with 2-3 cells, punctuation with a trailing blank,
 // letters and digits with one cell, spaces, now and then a line feed.
 TranslationResult synthetic(std::size_t tokens) {
-    static const std::u32string pieces[] = {U"中", U"文", U"，", U"。", U"「", U"」", U"a", U"b", U"3", U" ", U"(", U")", U"\n"};
+    static const std::u32string pieces[] = {U"中", U"文", U"，", U"。", U"「", U"」", U"a",
+                                            U"b",  U"3",  U" ",  U"(",  U")",  U"\n"};
     static const int weights[] = {30, 30, 6, 4, 2, 2, 10, 10, 4, 8, 1, 1, 1};
     std::mt19937 rng(42);
     std::discrete_distribution<int> pick(std::begin(weights), std::end(weights));
@@ -25,10 +26,14 @@ TranslationResult synthetic(std::size_t tokens) {
         const auto& p = pieces[pick(rng)];
         r.raw_to_braille_pos.push_back(static_cast<int>(r.braille.size()));
         std::u32string cells;
-        if (p == U"中" || p == U"文") cells = U"\u2819\u2821\u2808";
-        else if (p == U"，" || p == U"。") cells = U"\u2806\u2800";
-        else if (p == U" " || p == U"\n") cells = U"\u2800";
-        else cells = U"\u2801";
+        if (p == U"中" || p == U"文")
+            cells = U"\u2819\u2821\u2808";
+        else if (p == U"，" || p == U"。")
+            cells = U"\u2806\u2800";
+        else if (p == U" " || p == U"\n")
+            cells = U"\u2800";
+        else
+            cells = U"\u2801";
         for (char32_t c : cells) {
             r.braille.push_back(c);
             r.braille_to_raw_pos.push_back(static_cast<int>(r.raw.size()));
@@ -51,9 +56,9 @@ void BM_PostProcess(benchmark::State& state) {
         benchmark::DoNotOptimize(lines);
     }
     // Shown as time per token (s, with an SI prefix).
-    state.counters["per_token"] = benchmark::Counter(static_cast<double>(state.range(0)),
-                                                     benchmark::Counter::kIsIterationInvariantRate |
-                                                         benchmark::Counter::kInvert);
+    state.counters["per_token"] =
+        benchmark::Counter(static_cast<double>(state.range(0)),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PostProcess)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 

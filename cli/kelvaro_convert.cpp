@@ -11,12 +11,12 @@
 #include <unistd.h>
 #endif
 
+#include "base/file_io.h"
+#include "base/unicode_text.h"
 #include "cli/options.h"
 #include "kelvaro_version.h"
 #include "storage/config.h"
 #include "storage/dictionary_manager.h"
-#include "base/file_io.h"
-#include "base/unicode_text.h"
 #include "translation/brailleTables.h"
 #include "translation/conversion.h"
 #include "translation/louisHelper.h"
@@ -51,9 +51,10 @@ conversion::Settings settings_from(const cli::Options& o) {
     for (const auto& [lang, file] : o.tables) config::set_table(s.tables, lang, file);
     s.width = o.width ? *o.width : conversion::clamp_width(config::get_conversion_width());
     s.output_mode = conversion::normalize_output_mode(o.output_mode ? *o.output_mode : config::get_output_mode());
-    s.dictionary_path = o.dictionary ? file_io::path_from_utf8(*o.dictionary)
-                                     : dictionary_manager::dictionary_path_for_name(
-                                           config::get_selected_dictionary(), dictionary_manager::get_dictionary_directory());
+    s.dictionary_path = o.dictionary
+                            ? file_io::path_from_utf8(*o.dictionary)
+                            : dictionary_manager::dictionary_path_for_name(
+                                  config::get_selected_dictionary(), dictionary_manager::get_dictionary_directory());
     s.interface_language = config::get_lang();
     return s;
 }
@@ -112,7 +113,8 @@ int run(const cli::Options& o) {
         const auto braille = lines_of(result.braille);
         const auto placed = lines_of(result.placed_source);
         for (std::size_t i = 0; i < braille.size(); ++i)
-            std::cout << text::to_utf8(braille[i]) << '\t' << (i < placed.size() ? text::to_utf8(placed[i]) : "") << '\n';
+            std::cout << text::to_utf8(braille[i]) << '\t' << (i < placed.size() ? text::to_utf8(placed[i]) : "")
+                      << '\n';
     } else {
         std::cout << text::to_utf8(result.braille) << '\n';
     }

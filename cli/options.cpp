@@ -79,7 +79,8 @@ Options parse_options(const std::vector<std::string>& args) {
         } else if (arg == "-t" || arg == "--table") {
             const std::string entry = value();
             const auto eq = entry.find('=');
-            if (eq == std::string::npos || eq == 0) throw UsageError("a table entry reads LANG=FILE, not '" + entry + "'");
+            if (eq == std::string::npos || eq == 0)
+                throw UsageError("a table entry reads LANG=FILE, not '" + entry + "'");
             o.tables.emplace_back(entry.substr(0, eq), entry.substr(eq + 1));
         } else if (arg == "--side-by-side") {
             no_value();

@@ -8,7 +8,7 @@ namespace kelvaro::platform {
 class ScopedProgramLibraryPath {
 public:
     ScopedProgramLibraryPath();
-    ~ScopedProgramLibraryPath();
+    ~ScopedProgramLibraryPath();  // NOLINT(performance-trivially-destructible): restores the DLL path on Windows
     ScopedProgramLibraryPath(const ScopedProgramLibraryPath&) = delete;
     ScopedProgramLibraryPath& operator=(const ScopedProgramLibraryPath&) = delete;
 };

@@ -21,7 +21,8 @@ std::string running_platform() {
 #endif
 }
 
-bool register_private_font_for_windows(const std::filesystem::path& font_path, const std::optional<std::string>& platform,
+bool register_private_font_for_windows(const std::filesystem::path& font_path,
+                                       const std::optional<std::string>& platform,
                                        const AddFontResourceFunction& add_font_resource) {
     if (platform.value_or(running_platform()) != "win32") return false;
     std::error_code ec;

@@ -11,7 +11,7 @@ PACKAGES=(
     build-essential cmake pkg-config ca-certificates debian-archive-keyring
     libicu-dev nlohmann-json3-dev libzip-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    gettext
+    gettext clang-format clang-tidy
     libwxgtk3.2-dev libgtk-3-dev xvfb xauth dbus at-spi2-core python3-pyatspi python3-fonttools
 )
 

@@ -34,8 +34,7 @@ json read_content() {
         const std::string bytes = file_io::read_bytes(config_path());
         json content = json::parse(bytes);
         if (content.is_object()) return content;
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     return json::object();
 }
 
@@ -79,9 +78,8 @@ std::optional<int> coerce_int(const json& v) {
     if (v.is_number_integer()) return saturate(v.get<long long>());
     if (v.is_number_unsigned()) {
         const auto u = v.get<unsigned long long>();
-        return u > static_cast<unsigned long long>(std::numeric_limits<int>::max())
-                   ? std::numeric_limits<int>::max()
-                   : static_cast<int>(u);
+        return u > static_cast<unsigned long long>(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max()
+                                                                                    : static_cast<int>(u);
     }
     if (!v.is_string()) return std::nullopt;
     try {
@@ -187,9 +185,7 @@ void set_translation_tables(const TableMap& tables) {
 
 void set_output_mode(const std::string& v) { write_value(CONVERSION_SECTION, OUTPUT_MODE_KEY, v); }
 void set_conversion_width(int v) { write_value(CONVERSION_SECTION, WIDTH_KEY, v); }
-void set_selected_dictionary(const std::string& v) {
-    write_value(CONVERSION_SECTION, SELECTED_DICTIONARY_KEY, v);
-}
+void set_selected_dictionary(const std::string& v) { write_value(CONVERSION_SECTION, SELECTED_DICTIONARY_KEY, v); }
 void set_view_font_size(int v) { write_value(VIEW_SECTION, FONT_SIZE_KEY, v); }
 void set_view_scheme(const std::string& v) { write_value(VIEW_SECTION, SCHEME_KEY, v); }
 void set_braille_font(const std::string& v) { write_value(VIEW_SECTION, BRAILLE_FONT_KEY, v); }

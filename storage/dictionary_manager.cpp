@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/executable_folder.h"
 #include "base/csv.h"
 #include "base/errors.h"
 #include "base/file_io.h"
 #include "base/unicode_text.h"
+#include "platform/executable_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -20,9 +20,7 @@ fs::path folder(const OptionalDir& dir) { return get_dictionary_directory(dir); 
 
 std::string already_exists(const std::string& name) { return "Dictionary '" + name + "' already exists."; }
 
-bool is_default_name(const std::string& name) {
-    return text::equal_folded(text::trim(name), DEFAULT_DICTIONARY_NAME);
-}
+bool is_default_name(const std::string& name) { return text::equal_folded(text::trim(name), DEFAULT_DICTIONARY_NAME); }
 
 }  // namespace
 
@@ -39,7 +37,7 @@ fs::path dictionary_path_for_name(const std::string& name, const OptionalDir& di
 fs::path ensure_default_dictionary(const OptionalDir& dir) {
     const fs::path d = folder(dir);
     file_io::create_directories(d);
-    const fs::path p = dictionary_path_for_name(DEFAULT_DICTIONARY_NAME, d);
+    fs::path p = dictionary_path_for_name(DEFAULT_DICTIONARY_NAME, d);
     if (!file_io::entry_exists(p)) file_io::write_atomically(p, csv::format_record(DEFAULT_HEADER));
     return p;
 }
@@ -84,7 +82,7 @@ fs::path create_dictionary(const OptionalDir& dir, const std::string& name) {
     const fs::path d = folder(dir);
     file_io::create_directories(d);
     const std::string normalized = normalize_dictionary_name(name);
-    const fs::path p = dictionary_path_for_name(normalized, d);
+    fs::path p = dictionary_path_for_name(normalized, d);
     if (file_io::entry_exists(p)) throw AlreadyExistsError(already_exists(normalized));
     file_io::write_atomically(p, csv::format_record(DEFAULT_HEADER));
     return p;
@@ -94,7 +92,7 @@ fs::path import_dictionary(const OptionalDir& dir, const fs::path& source, const
     const fs::path d = folder(dir);
     file_io::create_directories(d);
     const std::string normalized = normalize_dictionary_name(name);
-    const fs::path p = dictionary_path_for_name(normalized, d);
+    fs::path p = dictionary_path_for_name(normalized, d);
     if (file_io::entry_exists(p)) throw AlreadyExistsError(already_exists(normalized));
     validate_dictionary_csv(source);
     file_io::write_atomically(p, file_io::read_bytes(source));
@@ -105,12 +103,13 @@ fs::path rename_dictionary(const OptionalDir& dir, const std::string& current_na
     if (is_default_name(current_name)) throw InvalidValueError("Default dictionary cannot be renamed.");
     const fs::path d = folder(dir);
     const std::string normalized = normalize_dictionary_name(new_name);
-    const fs::path target = dictionary_path_for_name(normalized, d);
+    fs::path target = dictionary_path_for_name(normalized, d);
     if (file_io::entry_exists(target)) throw AlreadyExistsError(already_exists(normalized));
     const fs::path source = dictionary_path_for_name(text::trim(current_name), d);
     try {
         if (!file_io::entry_exists(source))
-            throw fs::filesystem_error("Cannot rename", source, std::make_error_code(std::errc::no_such_file_or_directory));
+            throw fs::filesystem_error("Cannot rename", source,
+                                       std::make_error_code(std::errc::no_such_file_or_directory));
         fs::rename(source, target);
     } catch (const fs::filesystem_error& e) {
         file_io::rethrow_as_file_system_error(e);
@@ -141,11 +140,9 @@ void delete_dictionary(const OptionalDir& dir, const std::string& name) {
 
 std::string resolve_selected_dictionary(const std::vector<std::string>& names,
                                         const std::optional<std::string>& saved_name) {
-    if (saved_name && !saved_name->empty() &&
-        std::find(names.begin(), names.end(), *saved_name) != names.end())
+    if (saved_name && !saved_name->empty() && std::find(names.begin(), names.end(), *saved_name) != names.end())
         return *saved_name;
-    if (std::find(names.begin(), names.end(), DEFAULT_DICTIONARY_NAME) != names.end())
-        return DEFAULT_DICTIONARY_NAME;
+    if (std::find(names.begin(), names.end(), DEFAULT_DICTIONARY_NAME) != names.end()) return DEFAULT_DICTIONARY_NAME;
     if (!names.empty()) return names.front();
     return DEFAULT_DICTIONARY_NAME;
 }

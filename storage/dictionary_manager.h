@@ -37,7 +37,6 @@ void delete_dictionary(const OptionalDir& dir, const std::string& name);
 
 std::string resolve_selected_dictionary(const std::vector<std::string>& names,
                                         const std::optional<std::string>& saved_name);
-std::string choose_selection_after_delete(const std::vector<std::string>& names,
-                                          const std::string& deleted_name);
+std::string choose_selection_after_delete(const std::vector<std::string>& names, const std::string& deleted_name);
 
 }  // namespace kelvaro::dictionary_manager

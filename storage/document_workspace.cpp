@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <memory>
 
-#include <nlohmann/json.hpp>
 #include <zip.h>
+#include <nlohmann/json.hpp>
 
-#include "platform/executable_folder.h"
 #include "base/errors.h"
 #include "base/file_io.h"
-#include "storage/name_validation.h"
 #include "base/unicode_text.h"
+#include "platform/executable_folder.h"
+#include "storage/name_validation.h"
 
 namespace fs = std::filesystem;
 
@@ -67,8 +67,9 @@ void write_package(const fs::path& path, const std::vector<std::pair<std::string
         if (zip_set_file_compression(za.get(), static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0) < 0)
             throw FileSystemError(zip_strerror(za.get()));
     }
-    if (zip_close(za.get()) < 0) throw FileSystemError("Cannot write '" + path.string() + "': " + zip_strerror(za.get()));
-    za.release();
+    if (zip_close(za.get()) < 0)
+        throw FileSystemError("Cannot write '" + path.string() + "': " + zip_strerror(za.get()));
+    static_cast<void>(za.release());  // zip_close freed it
 }
 
 std::string read_entry(zip_t* za, zip_uint64_t index) {
@@ -144,8 +145,9 @@ std::vector<fs::path> package_files(const fs::path& dir) {
     } catch (const fs::filesystem_error& e) {
         file_io::rethrow_as_file_system_error(e);
     }
-    std::stable_sort(files.begin(), files.end(),
-                     [](const fs::path& a, const fs::path& b) { return text::folded_less(stem_utf8(a), stem_utf8(b)); });
+    std::stable_sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
+        return text::folded_less(stem_utf8(a), stem_utf8(b));
+    });
     return files;
 }
 
@@ -160,7 +162,7 @@ fs::path get_workspace_directory(const OptionalDir& base_dir) {
 }
 
 fs::path ensure_workspace_directory(const OptionalDir& workspace_dir) {
-    const fs::path dir = get_workspace_directory(workspace_dir);
+    fs::path dir = get_workspace_directory(workspace_dir);
     file_io::create_directories(dir);
     return dir;
 }
@@ -240,8 +242,7 @@ Document load_document_package(const fs::path& path) {
 }
 
 Document load_text_document(const fs::path& path) {
-    if (folded_extension(path) != TXT_EXTENSION)
-        throw InvalidValueError("Text document must use the .txt extension.");
+    if (folded_extension(path) != TXT_EXTENSION) throw InvalidValueError("Text document must use the .txt extension.");
     const std::string name = normalize_document_name(stem_utf8(path));
     std::string text = text::normalize_line_ends(decode_utf8(file_io::read_bytes(path)));
     return Document{name, std::move(text), std::nullopt};
@@ -295,8 +296,9 @@ std::pair<std::vector<Document>, std::vector<BatchIssue>> batch_import_documents
     const bool kvz = format_key == "kvz";
 
     std::vector<fs::path> sorted = paths;
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const fs::path& a, const fs::path& b) { return text::folded_less(stem_utf8(a), stem_utf8(b)); });
+    std::stable_sort(sorted.begin(), sorted.end(), [](const fs::path& a, const fs::path& b) {
+        return text::folded_less(stem_utf8(a), stem_utf8(b));
+    });
 
     std::vector<Document> documents;
     std::vector<BatchIssue> issues;
@@ -319,7 +321,8 @@ std::pair<std::vector<Document>, std::vector<BatchIssue>> batch_import_documents
     return {std::move(documents), std::move(issues)};
 }
 
-std::vector<fs::path> batch_export_documents_to_folder(const fs::path& directory, const std::vector<Document>& documents,
+std::vector<fs::path> batch_export_documents_to_folder(const fs::path& directory,
+                                                       const std::vector<Document>& documents,
                                                        const std::string& format_key, bool overwrite) {
     file_io::create_directories(directory);
     const bool kvz = format_key == "kvz";

@@ -13,8 +13,7 @@ std::string normalize_base_name(const std::string& name, const std::set<std::str
     if (trimmed.size() > static_cast<std::size_t>(MAX_NAME_LENGTH))
         throw InvalidValueError("Name cannot exceed " + std::to_string(MAX_NAME_LENGTH) + " characters.");
     for (char32_t bad : INVALID_NAME_CHARS)
-        if (trimmed.find(bad) != std::u32string::npos)
-            throw InvalidValueError("Name contains invalid characters.");
+        if (trimmed.find(bad) != std::u32string::npos) throw InvalidValueError("Name contains invalid characters.");
     std::string normalized = text::to_utf8(trimmed);
     const std::string folded = text::case_fold(normalized);
     for (const auto& r : reserved)

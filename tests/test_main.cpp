@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "storage/config.h"
-#include "platform/resource_folder.h"
 #include "base/file_io.h"
+#include "platform/resource_folder.h"
+#include "storage/config.h"
 #include "tests/test_support.h"
 
 namespace fs = std::filesystem;

@@ -166,7 +166,8 @@ constexpr std::pair<std::string_view, std::string_view> MERGED[] = {
 std::string loose(std::string_view s) {
     std::string out;
     for (char c : s)
-        if (c != ' ' && c != '_' && c != '-') out.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+        if (c != ' ' && c != '_' && c != '-')
+            out.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
     return out;
 }
 
@@ -189,7 +190,8 @@ std::array<BlockId, BLOCK_COUNT> build_table() {
         if (code != last_code) {
             last_code = code;
             last_id = NO_BLOCK;
-            for (int choice = U_SHORT_PROPERTY_NAME; choice <= U_LONG_PROPERTY_NAME + 2 && last_id == NO_BLOCK; ++choice) {
+            for (int choice = U_SHORT_PROPERTY_NAME; choice <= U_LONG_PROPERTY_NAME + 2 && last_id == NO_BLOCK;
+                 ++choice) {
                 const char* n = u_getPropertyValueName(UCHAR_BLOCK, code, static_cast<UPropertyNameChoice>(choice));
                 if (n) last_id = lookup_loose(loose(n));
             }

@@ -24,8 +24,9 @@ std::u32string replace_all(std::u32string_view text, const std::u32string& from,
 }  // namespace
 
 void sort_longest_first(std::vector<ReplacementPair>& pairs) {
-    std::stable_sort(pairs.begin(), pairs.end(),
-                     [](const ReplacementPair& a, const ReplacementPair& b) { return a.first.size() > b.first.size(); });
+    std::stable_sort(pairs.begin(), pairs.end(), [](const ReplacementPair& a, const ReplacementPair& b) {
+        return a.first.size() > b.first.size();
+    });
 }
 
 bool contains_marker(std::u32string_view text) {
@@ -80,7 +81,7 @@ std::u32string mapping(const std::u32string& text, std::vector<ReplacementPair> 
         next.reserve(current.size());
         for (const auto& seg : split_bracket_segments(current)) {
             if (seg.atomic)
-                next += MARKER_OPEN + seg.text + MARKER_CLOSE;
+                next.append(MARKER_OPEN).append(seg.text).append(MARKER_CLOSE);
             else
                 next += replace_all(seg.text, from, to);
         }

@@ -40,8 +40,13 @@ void claim(std::map<std::string, std::string>& defaults, const char* kind, const
     for (const auto& lang : langs) {
         auto it = defaults.find(lang);
         if (it != defaults.end())
-            log::write(log::Level::Warning, std::string(kind) + " table lang " + lang + " already set to " + it->second +
-                                                " overwriting to " + file_name);
+            log::write(log::Level::Warning, std::string(kind)
+                                                .append(" table lang ")
+                                                .append(lang)
+                                                .append(" already set to ")
+                                                .append(it->second)
+                                                .append(" overwriting to ")
+                                                .append(file_name));
         defaults[lang] = file_name;
     }
 }
@@ -73,8 +78,8 @@ std::optional<std::filesystem::path> tables_dir_for_source(const std::string& so
 }
 
 void add_table(const std::string& file_name, const std::string& display_name, bool contracted, bool output, bool input,
-              const std::string& source, const std::vector<std::string>& input_for_langs,
-              const std::vector<std::string>& output_for_langs) {
+               const std::string& source, const std::vector<std::string>& input_for_langs,
+               const std::vector<std::string>& output_for_langs) {
     if (!loading) ensure_loaded();
     if (!output && !input) throw std::invalid_argument("input and output cannot both be False");
     Catalogue& c = state();
@@ -100,6 +105,7 @@ std::vector<BrailleTable> list_tables() {
     for (const auto& layer : state().tables)
         for (const auto& [name, table] : layer) merged[name] = table;
     std::vector<BrailleTable> out;
+    out.reserve(merged.size());
     for (auto& [name, table] : merged) out.push_back(std::move(table));
 
     UErrorCode status = U_ZERO_ERROR;

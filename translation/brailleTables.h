@@ -54,9 +54,10 @@ std::filesystem::path tables_dir();
 // Folder of a table source, if one is registered for it.
 std::optional<std::filesystem::path> tables_dir_for_source(const std::string& source);
 
-void add_table(const std::string& file_name, const std::string& display_name, bool contracted = false, bool output = true,
-              bool input = true, const std::string& source = TableSource::BUILTIN,
-              const std::vector<std::string>& input_for_langs = {}, const std::vector<std::string>& output_for_langs = {});
+void add_table(const std::string& file_name, const std::string& display_name, bool contracted = false,
+               bool output = true, bool input = true, const std::string& source = TableSource::BUILTIN,
+               const std::vector<std::string>& input_for_langs = {},
+               const std::vector<std::string>& output_for_langs = {});
 BrailleTable get_table(const std::string& file_name);
 std::vector<BrailleTable> list_tables();
 // The default table of that kind for a language ("zh_TW", then "zh"), or

@@ -42,7 +42,13 @@ const Row ROWS[] = {
     {"cop-eg-comp8.utb", N_("Coptic 8 dot computer braille"), false, true, false, {}, {}},
     {"cop.utb", N_("Coptic grade 1"), false, true, false, {}, {}},
     {"cuneiform-transliterated.utb", N_("Cuneiform (transliterated) grade 1"), false, true, true, {}, {}},
-    {"cuneiform-transliterated-compact.utb", N_("Cuneiform (transliterated, compact diacritics) grade 1"), false, true, true, {}, {}},
+    {"cuneiform-transliterated-compact.utb",
+     N_("Cuneiform (transliterated, compact diacritics) grade 1"),
+     false,
+     true,
+     true,
+     {},
+     {}},
     {"cy-cy-g1.utb", N_("Welsh grade 1"), false, true, true, {}, {}},
     {"cy-cy-g2.ctb", N_("Welsh grade 2"), true, true, true, {}, {}},
     {"cs-comp8.utb", N_("Czech 8 dot computer braille"), false, true, true, {}, {}},
@@ -93,8 +99,20 @@ const Row ROWS[] = {
     {"ga-g1.utb", N_("Irish grade 1"), false, true, true, {"ga"}, {"ga"}},
     {"ga-g2.ctb", N_("Irish grade 2"), true, true, true, {}, {}},
     {"gu-in-g1.utb", N_("Gujarati grade 1"), false, true, true, {"gu"}, {"gu"}},
-    {"grc-international-en.utb", N_("Greek international braille (2-cell accented letters)"), false, true, true, {}, {}},
-    {"grc-international-en-composed.utb", N_("Greek international braille (single-cell accented letters)"), false, true, true, {}, {}},
+    {"grc-international-en.utb",
+     N_("Greek international braille (2-cell accented letters)"),
+     false,
+     true,
+     true,
+     {},
+     {}},
+    {"grc-international-en-composed.utb",
+     N_("Greek international braille (single-cell accented letters)"),
+     false,
+     true,
+     true,
+     {},
+     {}},
     {"grc-international-es.utb", N_("Spanish for Greek text"), false, true, true, {}, {}},
     {"hbo.utb", N_("Hebrew (Biblical) IHBC"), true, true, true, {}, {}},
     {"hbo-cantillated.utb", N_("Hebrew (Biblical) full cantillation"), true, true, true, {}, {}},
@@ -229,7 +247,7 @@ const Row ROWS[] = {
 void register_builtin_tables(const Translator& translate_name) {
     for (const Row& r : ROWS)
         add_table(r.file_name, translate_name(r.display_name), r.contracted, r.output, r.input, TableSource::BUILTIN,
-                 r.input_for_langs, r.output_for_langs);
+                  r.input_for_langs, r.output_for_langs);
 }
 
 std::size_t builtin_table_count() { return std::size(ROWS); }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/resource_folder.h"
 #include "base/unicode_text.h"
+#include "platform/resource_folder.h"
 #include "translation/mapping_table.h"
 
 namespace kelvaro::conversion {
@@ -25,11 +25,10 @@ Result convert(const std::u32string& text, const Settings& settings, const drive
     default_table(settings.tables);
     Result result;
     try {
-        const std::u32string mapped =
-            mapping_table::map_chars(text, platform::resource_path("data/BopomofoChar2Braille.csv"), "Bopomofo", "Braille");
-        auto [braille, placed] = driver::translate_and_wrap_both(settings.tables, mapped, settings.width,
-                                                                 settings.dictionary_path,
-                                                                 settings.interface_language, progress);
+        const std::u32string mapped = mapping_table::map_chars(
+            text, platform::resource_path("data/BopomofoChar2Braille.csv"), "Bopomofo", "Braille");
+        auto [braille, placed] = driver::translate_and_wrap_both(
+            settings.tables, mapped, settings.width, settings.dictionary_path, settings.interface_language, progress);
         result.braille = std::move(braille);
         result.placed_source = std::move(placed);
     } catch (const ConversionError&) {

@@ -48,7 +48,7 @@ struct Settings {
 };
 
 struct Result {
-    std::u32string braille;  // lines of exactly `width` cells (ASCII characters for "ascii")
+    std::u32string braille;        // lines of exactly `width` cells (ASCII characters for "ascii")
     std::u32string placed_source;  // the source placed line by line beside the braille
 };
 

@@ -2,11 +2,11 @@
 
 #include <stdexcept>
 
-#include "platform/resource_folder.h"
 #include "base/unicode_text.h"
+#include "platform/resource_folder.h"
 #include "translation/Bopomofo.h"
-#include "translation/languageDetection.h"
 #include "translation/bracket_markers.h"
+#include "translation/languageDetection.h"
 #include "translation/user_dictionary.h"
 
 namespace kelvaro::driver {
@@ -41,8 +41,8 @@ translate::TranslationResult translate_with_language(const config::TableMap& tab
 
     // Read once for the whole text; an edited dictionary counts from the
     // next conversion.
-    const auto dictionary = user_dictionary::UserDictionary::load(dictionary_path, platform::resource_path("data/Bopomofo2Braille.csv"),
-                                                        Bopomofo::normalize_zhuyin_sequence);
+    const auto dictionary = user_dictionary::UserDictionary::load(
+        dictionary_path, platform::resource_path("data/Bopomofo2Braille.csv"), Bopomofo::normalize_zhuyin_sequence);
 
     const std::string* default_table = config::table_for(tables, "default");
     std::string current = default_table ? *default_table : std::string();

@@ -22,16 +22,16 @@ std::optional<std::string> fixed_choice(BlockId block) {
 }
 
 const std::pair<const char*, const char*> SINGLETONS[] = {
-    {"Armenian", "hy"}, {"Hebrew", "he"},     {"Bengali", "bn"},   {"Gurmukhi", "pa"}, {"Greek and Coptic", "el"},
-    {"Gujarati", "gu"}, {"Oriya", "or"},      {"Tamil", "ta"},     {"Telugu", "te"},   {"Kannada", "kn"},
-    {"Malayalam", "ml"}, {"Sinhala", "si"},   {"Thai", "th"},      {"Lao", "lo"},      {"Tibetan", "bo"},
-    {"Myanmar", "my"},  {"Georgian", "ka"},   {"Mongolian", "mn"}, {"Khmer", "km"},
+    {"Armenian", "hy"},  {"Hebrew", "he"},   {"Bengali", "bn"},   {"Gurmukhi", "pa"}, {"Greek and Coptic", "el"},
+    {"Gujarati", "gu"},  {"Oriya", "or"},    {"Tamil", "ta"},     {"Telugu", "te"},   {"Kannada", "kn"},
+    {"Malayalam", "ml"}, {"Sinhala", "si"},  {"Thai", "th"},      {"Lao", "lo"},      {"Tibetan", "bo"},
+    {"Myanmar", "my"},   {"Georgian", "ka"}, {"Mongolian", "mn"}, {"Khmer", "km"},
 };
 
-const char* const LATIN_BLOCKS[] = {"Basic Latin",        "Extended Latin",
-                                    "Latin Extended-B",   "Latin Extended-C",
-                                    "Latin Extended-D",   "Latin Extended Additional",
-                                    "IPA Extensions",     "Spacing Modifier Letters",
+const char* const LATIN_BLOCKS[] = {"Basic Latin",         "Extended Latin",
+                                    "Latin Extended-B",    "Latin Extended-C",
+                                    "Latin Extended-D",    "Latin Extended Additional",
+                                    "IPA Extensions",      "Spacing Modifier Letters",
                                     "Phonetic Extensions", "Phonetic Extensions Supplement"};
 const char* const ARABIC_BLOCKS[] = {"Arabic", "Arabic Supplement", "Arabic Presentation Forms-A",
                                      "Arabic Presentation Forms-B"};

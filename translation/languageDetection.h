@@ -28,10 +28,9 @@ using SpeechSequence = std::vector<SpeechItem>;
 
 inline const std::vector<std::string> BASIC_LATIN = {"en", "ha", "so", "id", "la", "sw", "eu",
                                                      "nr", "zu", "xh", "ss", "st", "tn", "ts"};
-inline const std::vector<std::string> EXTENDED_LATIN = {"cs", "af", "pl", "hr", "ro", "sk", "sl", "tr",
-                                                        "hu", "az", "et", "sq", "ca", "es", "gl", "fr",
-                                                        "de", "nl", "it", "da", "is", "nb", "sv", "fi",
-                                                        "lv", "pt", "ve", "lt", "tl", "cy", "vi", "no"};
+inline const std::vector<std::string> EXTENDED_LATIN = {
+    "cs", "af", "pl", "hr", "ro", "sk", "sl", "tr", "hu", "az", "et", "sq", "ca", "es", "gl", "fr",
+    "de", "nl", "it", "da", "is", "nb", "sv", "fi", "lv", "pt", "ve", "lt", "tl", "cy", "vi", "no"};
 inline const std::vector<std::string> CYRILLIC = {"ru", "uk", "kk", "uz", "mn", "sr", "mk", "bg", "ky"};
 inline const std::vector<std::string> ARABIC = {"ar", "fa", "ps", "ur"};
 inline const std::vector<std::string> CJK = {"zh", "ja", "ko"};

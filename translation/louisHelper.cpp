@@ -8,8 +8,8 @@
 
 #include <liblouis/liblouis.h>
 
-#include "platform/library_loading.h"
 #include "base/file_io.h"
+#include "platform/library_loading.h"
 #include "translation/brailleTables.h"
 #include "translation/log.h"
 
@@ -172,7 +172,8 @@ void terminate() {
 
 namespace detail {
 
-std::vector<std::string> resolve_table_inner(const std::vector<std::string>& tables, const std::optional<std::string>& base) {
+std::vector<std::string> resolve_table_inner(const std::vector<std::string>& tables,
+                                             const std::optional<std::string>& base) {
     std::lock_guard lock(gate);
     std::vector<std::string> resolved;
     for (const auto& name : tables) {
@@ -202,7 +203,8 @@ std::vector<std::string> resolve_table_inner(const std::vector<std::string>& tab
             for (std::size_t i = 0; i < folders.size(); ++i) tried += (i ? ", " : "") + quoted(folders[i].string());
             throw std::runtime_error("Could not resolve table " + quoted(name) + ", looked in paths: [" + tried + "]");
         }
-        trace("Resolved " + quoted(name) + " to " + quoted(hit->string()) + " for base " + quoted(base.value_or("None")));
+        trace("Resolved " + quoted(name) + " to " + quoted(hit->string()) + " for base " +
+              quoted(base.value_or("None")));
         resolved.push_back(hit->string());
     }
     return resolved;
@@ -254,7 +256,8 @@ Translation translate(const std::vector<std::string>& table_list, const std::u32
         }
         Translation t;
         t.cells.reserve(static_cast<std::size_t>(outlen));
-        for (int i = 0; i < outlen; ++i) t.cells.push_back(static_cast<std::uint8_t>(out[static_cast<std::size_t>(i)] & 0xFF));
+        for (int i = 0; i < outlen; ++i)
+            t.cells.push_back(static_cast<std::uint8_t>(out[static_cast<std::size_t>(i)] & 0xFF));
         t.braille_to_text.assign(input_pos.begin(), input_pos.begin() + outlen);
         t.text_to_braille.assign(output_pos.begin(), output_pos.begin() + inlen);
         if (cursor_pos) t.cursor = cursor;

@@ -16,10 +16,10 @@ namespace kelvaro::louisHelper {
 inline constexpr int DOTS_IO = 4;  // liblouis dotsIO: cells as dot patterns
 
 struct Translation {
-    std::vector<std::uint8_t> cells;     // dot bits: bit 0 = dot 1 ... bit 7 = dot 8
-    std::vector<int> braille_to_text;    // per cell: index of its source character
-    std::vector<int> text_to_braille;    // per character: index of its first cell
-    std::optional<int> cursor;           // absent when no cursor was given
+    std::vector<std::uint8_t> cells;   // dot bits: bit 0 = dot 1 ... bit 7 = dot 8
+    std::vector<int> braille_to_text;  // per cell: index of its source character
+    std::vector<int> text_to_braille;  // per character: index of its first cell
+    std::optional<int> cursor;         // absent when no cursor was given
 };
 
 // Raised when liblouis cannot translate (a table not found or not compiled).
@@ -33,12 +33,11 @@ void terminate();
 
 // NUL characters are removed first; positions refer to the text without them.
 Translation translate(const std::vector<std::string>& table_list, const std::u32string& inbuf,
-                      const std::vector<std::uint16_t>* typeform = nullptr, std::optional<int> cursor_pos = std::nullopt,
-                      int mode = 0);
+                      const std::vector<std::uint16_t>* typeform = nullptr,
+                      std::optional<int> cursor_pos = std::nullopt, int mode = 0);
 
 // Compiles a table list; false when it cannot be resolved or compiled.
 bool check_table(const std::vector<std::string>& table_list);
-
 
 // Time spent inside liblouis's translation calls since the process started
 // (for benchmarks: what the program adds on top of liblouis).

@@ -16,7 +16,9 @@ constexpr char32_t BLANK = BRAILLE_UNICODE_PATTERNS_START;
 
 bool in(char32_t c, std::u32string_view set) { return set.find(c) != std::u32string_view::npos; }
 
-bool is_ascii_alnum(char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || (c >= U'0' && c <= U'9'); }
+bool is_ascii_alnum(char32_t c) {
+    return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || (c >= U'0' && c <= U'9');
+}
 
 bool single(const std::u32string& s) { return s.size() == 1; }
 
@@ -32,17 +34,15 @@ bool is_left_punct_half(char32_t c) { return in(c, U"([{"); }
 bool is_right_punct_half(char32_t c) { return in(c, U")]}"); }
 bool is_middle_sentence_punct_half(char32_t c) { return in(c, U",;:%"); }
 bool is_end_sentence_punct_half(char32_t c) { return in(c, U".!?"); }
-bool is_left_punct_full(char32_t c) {
-    return in(c, U"\u2018\u201C\u300C\u300E\u3008\u300A\u3010\u3014\u3016\uFF08");
-}
-bool is_right_punct_full(char32_t c) {
-    return in(c, U"\u2019\u201D\u300D\u300F\u3009\u300B\u3011\u3015\u3017\uFF09");
-}
+bool is_left_punct_full(char32_t c) { return in(c, U"\u2018\u201C\u300C\u300E\u3008\u300A\u3010\u3014\u3016\uFF08"); }
+bool is_right_punct_full(char32_t c) { return in(c, U"\u2019\u201D\u300D\u300F\u3009\u300B\u3011\u3015\u3017\uFF09"); }
 bool is_middle_sentence_punct_full(char32_t c) { return in(c, U"\uFF0C\uFF1B\uFF1A\u3001\uFF05"); }
 bool is_end_sentence_punct_full(char32_t c) { return in(c, U"\u3002\uFF01\uFF1F"); }
 bool is_left_punct(char32_t c) { return is_left_punct_half(c) || is_left_punct_full(c); }
 bool is_right_punct(char32_t c) { return is_right_punct_half(c) || is_right_punct_full(c); }
-bool is_middle_sentence_punct(char32_t c) { return is_middle_sentence_punct_half(c) || is_middle_sentence_punct_full(c); }
+bool is_middle_sentence_punct(char32_t c) {
+    return is_middle_sentence_punct_half(c) || is_middle_sentence_punct_full(c);
+}
 bool is_end_sentence_punct(char32_t c) { return is_end_sentence_punct_half(c) || is_end_sentence_punct_full(c); }
 bool is_trail_punct(char32_t c) { return is_right_punct(c) || is_middle_sentence_punct(c) || is_end_sentence_punct(c); }
 bool is_lead_punct(char32_t c) { return is_left_punct(c) || c == U'\u2014'; }
@@ -60,7 +60,10 @@ bool is_word_token(std::u32string_view text) {
 
 TranslationResult::TranslationResult(std::vector<std::u32string> r, std::u32string b, std::vector<int> b2r,
                                      std::vector<int> r2b)
-    : raw(std::move(r)), braille(std::move(b)), braille_to_raw_pos(std::move(b2r)), raw_to_braille_pos(std::move(r2b)) {}
+    : raw(std::move(r)),
+      braille(std::move(b)),
+      braille_to_raw_pos(std::move(b2r)),
+      raw_to_braille_pos(std::move(r2b)) {}
 
 // Appends in place; the vectors grow geometrically, so joining many pieces
 // one after the other stays linear (no exact-size reserve here).
@@ -80,7 +83,9 @@ bool TranslationResult::operator==(const TranslationResult& o) const {
 }
 
 std::pair<std::size_t, std::size_t> TranslationResult::cell_span(std::size_t i) const {
-    const auto clamp = [&](int v) { return std::min<std::size_t>(static_cast<std::size_t>(std::max(v, 0)), braille.size()); };
+    const auto clamp = [&](int v) {
+        return std::min<std::size_t>(static_cast<std::size_t>(std::max(v, 0)), braille.size());
+    };
     const std::size_t start = clamp(raw_to_braille_pos[i]);
     const std::size_t end = i + 1 < raw_to_braille_pos.size() ? clamp(raw_to_braille_pos[i + 1]) : braille.size();
     return {start, std::max(start, end)};
@@ -142,10 +147,11 @@ void TranslationResult::reclean_braille_endspace_literal() {
         const std::size_t count = end - keep;
         braille.erase(keep, count);
         if (keep < braille_to_raw_pos.size())
-            braille_to_raw_pos.erase(braille_to_raw_pos.begin() + static_cast<std::ptrdiff_t>(keep),
-                                     braille_to_raw_pos.begin() +
-                                         static_cast<std::ptrdiff_t>(std::min(end, braille_to_raw_pos.size())));
-        for (std::size_t j = i + 1; j < raw_to_braille_pos.size(); ++j) raw_to_braille_pos[j] -= static_cast<int>(count);
+            braille_to_raw_pos.erase(
+                braille_to_raw_pos.begin() + static_cast<std::ptrdiff_t>(keep),
+                braille_to_raw_pos.begin() + static_cast<std::ptrdiff_t>(std::min(end, braille_to_raw_pos.size())));
+        for (std::size_t j = i + 1; j < raw_to_braille_pos.size(); ++j)
+            raw_to_braille_pos[j] -= static_cast<int>(count);
     }
     const int cells = static_cast<int>(braille.size());
     for (int& v : raw_to_braille_pos) v = std::min(v, cells);
@@ -237,7 +243,8 @@ void TranslationResult::bind_word_tokens() {
         starts.push_back(raw_to_braille_pos[tokens[t].first]);
         texts.push_back(std::move(tokens[t].text));
     }
-    for (int& v : braille_to_raw_pos) v = (v >= 0 && static_cast<std::size_t>(v) < n) ? element_token[static_cast<std::size_t>(v)] : 0;
+    for (int& v : braille_to_raw_pos)
+        v = (v >= 0 && static_cast<std::size_t>(v) < n) ? element_token[static_cast<std::size_t>(v)] : 0;
     raw_to_braille_pos = std::move(starts);
     raw = std::move(texts);
 }
@@ -271,7 +278,8 @@ void TranslationResult::insert_token(long idx, const std::u32string& text, const
     std::vector<int> owners;
     owners.reserve(braille_to_raw_pos.size() + cells.size());
     const std::size_t before = std::min(point, braille_to_raw_pos.size());
-    owners.insert(owners.end(), braille_to_raw_pos.begin(), braille_to_raw_pos.begin() + static_cast<std::ptrdiff_t>(before));
+    owners.insert(owners.end(), braille_to_raw_pos.begin(),
+                  braille_to_raw_pos.begin() + static_cast<std::ptrdiff_t>(before));
     owners.insert(owners.end(), cells.size(), ins);
     for (std::size_t c = before; c < braille_to_raw_pos.size(); ++c)
         owners.push_back(braille_to_raw_pos[c] + (braille_to_raw_pos[c] >= ins ? 1 : 0));
@@ -284,7 +292,8 @@ void TranslationResult::reclean_token() {
     for (std::size_t i = 1; i < raw.size(); ++i) {
         const auto& prev = raw[i - 1];
         const auto& cur = raw[i];
-        if (!prev.empty() && !cur.empty() && is_right_punct(prev.back()) && is_left_punct(cur.front())) sites.push_back(i);
+        if (!prev.empty() && !cur.empty() && is_right_punct(prev.back()) && is_left_punct(cur.front()))
+            sites.push_back(i);
     }
     if (sites.empty()) return;
 
@@ -301,7 +310,8 @@ void TranslationResult::reclean_token() {
         consistent = start <= c && c < end;
     }
     if (!consistent) {
-        for (std::size_t k = 0; k < sites.size(); ++k) insert_token(static_cast<long>(sites[k] + k), U" ", std::u32string(1, BLANK));
+        for (std::size_t k = 0; k < sites.size(); ++k)
+            insert_token(static_cast<long>(sites[k] + k), U" ", std::u32string(1, BLANK));
         return;
     }
 
@@ -372,7 +382,8 @@ std::pair<std::u32string, std::u32string> TranslationResult::wrap(int width) con
     const std::size_t n = raw.size();
     for (std::size_t i = 0; i < n; ++i) {
         const std::u32string& tok = raw[i];
-        const auto [start, end] = i < raw_to_braille_pos.size() ? cell_span(i) : std::pair<std::size_t, std::size_t>{0, 0};
+        const auto [start, end] =
+            i < raw_to_braille_pos.size() ? cell_span(i) : std::pair<std::size_t, std::size_t>{0, 0};
         const std::size_t cells = end - start;
 
         if (tok == U"\n") {

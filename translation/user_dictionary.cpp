@@ -90,11 +90,11 @@ std::optional<UserDictionary> UserDictionary::load(const fs::path& dictionary_pa
             parts = split_at(target, U'@');
         }
         const auto [raw_parts, replacement_parts] = detail::align_source_and_replacement_parts(source, parts);
-        if (contains_marker(source) ||
-            std::any_of(replacement_parts.begin(), replacement_parts.end(),
-                        [](const std::u32string& p) { return contains_marker(p); }))
+        if (contains_marker(source) || std::any_of(replacement_parts.begin(), replacement_parts.end(),
+                                                   [](const std::u32string& p) { return contains_marker(p); }))
             d.markers_in_entries_ = true;
-        d.entries_.push_back({source, detail::wrap_atomic_parts(raw_parts), detail::wrap_atomic_parts(replacement_parts)});
+        d.entries_.push_back(
+            {source, detail::wrap_atomic_parts(raw_parts), detail::wrap_atomic_parts(replacement_parts)});
     }
     std::stable_sort(d.entries_.begin(), d.entries_.end(),
                      [](const Entry& a, const Entry& b) { return a.source.size() > b.source.size(); });
@@ -165,10 +165,11 @@ SubstitutionResult UserDictionary::apply(const std::u32string& run) const {
         const std::size_t s = static_cast<std::size_t>(start);
         const std::size_t end = s + entries_[static_cast<std::size_t>(e)].source.size();
         if (s < last_end) continue;
-        if (std::any_of(covered.begin() + static_cast<std::ptrdiff_t>(s), covered.begin() + static_cast<std::ptrdiff_t>(end),
-                        [](std::uint8_t c) { return c != 0; }))
+        if (std::any_of(covered.begin() + static_cast<std::ptrdiff_t>(s),
+                        covered.begin() + static_cast<std::ptrdiff_t>(end), [](std::uint8_t c) { return c != 0; }))
             continue;
-        std::fill(covered.begin() + static_cast<std::ptrdiff_t>(s), covered.begin() + static_cast<std::ptrdiff_t>(end), 1);
+        std::fill(covered.begin() + static_cast<std::ptrdiff_t>(s), covered.begin() + static_cast<std::ptrdiff_t>(end),
+                  1);
         replaced_at[s] = e;
         last_end = end;
     }

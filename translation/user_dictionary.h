@@ -28,7 +28,8 @@ class UserDictionary {
 public:
     // Absent when no file exists at `dictionary_path` (no substitution).
     static std::optional<UserDictionary> load(const std::filesystem::path& dictionary_path,
-                                              const std::filesystem::path& bopomofo_path, const ProcessingStep& processing);
+                                              const std::filesystem::path& bopomofo_path,
+                                              const ProcessingStep& processing);
     SubstitutionResult apply(const std::u32string& run) const;
 
 private:

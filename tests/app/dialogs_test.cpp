@@ -30,9 +30,9 @@ TEST(TranslationTableDialog, OffersOutputTablesPerLanguage) {
     EXPECT_EQ(d.options("zh").size(), 7u);  // zhcn- tables too
     EXPECT_EQ(d.options("en").size(), 11u);
     EXPECT_EQ(shown(d), (std::map<std::string, wxString>{{"default", "Chinese (Taiwan, Mandarin)"},
-                                                          {"en", "Unified English Braille Code grade 1"},
-                                                          {"zh", "Chinese (Taiwan, Mandarin)"},
-                                                          {"ja", "Japanese (Rokuten Kanji) Braille"}}));
+                                                         {"en", "Unified English Braille Code grade 1"},
+                                                         {"zh", "Chinese (Taiwan, Mandarin)"},
+                                                         {"ja", "Japanese (Rokuten Kanji) Braille"}}));
     d.Destroy();
 }
 
@@ -43,7 +43,8 @@ TEST(TranslationTableDialog, StoredValuesOutsideARowShowItsFirstOption) {
     EXPECT_EQ(shown(d)["zh"], "None selected");
     EXPECT_EQ(shown(d)["ja"], "None selected");
     EXPECT_EQ(shown(d)["en"], "None selected");
-    EXPECT_EQ(d.get_selected_tables(), (config::TableMap{{"default", "afr-za-g1.ctb"}, {"en", ""}, {"zh", ""}, {"ja", ""}}));
+    EXPECT_EQ(d.get_selected_tables(),
+              (config::TableMap{{"default", "afr-za-g1.ctb"}, {"en", ""}, {"zh", ""}, {"ja", ""}}));
     d.Destroy();
 }
 

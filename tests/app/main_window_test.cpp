@@ -164,7 +164,8 @@ TEST_F(MainWindow, ConversionControlsAreDisabledWhileAJobRuns) {
         {
             wxCommandEvent click(wxEVT_BUTTON);
             frame->on_convert(click);
-            for (wxWindow* w : FrameTestAccess::conversion_controls(*frame)) EXPECT_FALSE(w->IsEnabled()) << w->GetName();
+            for (wxWindow* w : FrameTestAccess::conversion_controls(*frame))
+                EXPECT_FALSE(w->IsEnabled()) << w->GetName();
             for (wxWindow* w : std::initializer_list<wxWindow*>{frame->font_size_spin(), frame->scheme_choice(),
                                                                 frame->braille_font_choice(), frame->output_txt()})
                 EXPECT_TRUE(w->IsEnabled());
@@ -183,13 +184,13 @@ TEST_F(MainWindow, BusyDialogCannotBeClosedAndGoesWithTheJob) {
     open();
     FrameTestAccess::job_id(*frame) = 7;
     FrameTestAccess::worker(*frame) = std::make_shared<std::atomic<bool>>(true);  // a job still running
-    FrameTestAccess::show_converting_dialog(*frame, 6);                                   // a late timer of an older job
+    FrameTestAccess::show_converting_dialog(*frame, 6);                           // a late timer of an older job
     EXPECT_EQ(FrameTestAccess::busy_dialog(*frame), nullptr);
     FrameTestAccess::show_converting_dialog(*frame, 7);
     ASSERT_NE(FrameTestAccess::busy_dialog(*frame), nullptr);
     EXPECT_TRUE(FrameTestAccess::busy_dialog(*frame)->IsShown());
     EXPECT_FALSE(FrameTestAccess::busy_dialog(*frame)->Close());  // Escape or Alt+F4
-    EXPECT_FALSE(frame->Close());                   // the window stays while the job runs
+    EXPECT_FALSE(frame->Close());                                 // the window stays while the job runs
     FrameTestAccess::worker(*frame)->store(false);
     wxTEST_DIALOG(FrameTestAccess::finish_conversion(*frame, 7, "done", ""), ExpectMessage("Conversion completed."));
     EXPECT_EQ(FrameTestAccess::busy_dialog(*frame), nullptr);
@@ -199,9 +200,18 @@ TEST_F(MainWindow, BusyDialogCannotBeClosedAndGoesWithTheJob) {
 TEST_F(MainWindow, TabVisitsTheControlsInLayoutOrder) {
     open();
     const std::vector<wxWindow*> order = {
-        frame->table_btn(),      frame->output_choice(), frame->width_spin(),         frame->dictionary_choice(),
-        frame->actions_btn(),    frame->convert_btn(),   frame->document_list().window(), frame->font_size_spin(),
-        frame->scheme_choice(),  frame->braille_font_choice(), frame->input_txt(),    frame->output_txt(),
+        frame->table_btn(),
+        frame->output_choice(),
+        frame->width_spin(),
+        frame->dictionary_choice(),
+        frame->actions_btn(),
+        frame->convert_btn(),
+        frame->document_list().window(),
+        frame->font_size_spin(),
+        frame->scheme_choice(),
+        frame->braille_font_choice(),
+        frame->input_txt(),
+        frame->output_txt(),
     };
     auto focus_in = [](wxWindow* control) { return platform::focus_is_within(control); };
     frame->table_btn()->SetFocus();
@@ -308,7 +318,8 @@ TEST_F(MainWindow, CtrlEnterConvertsWithoutAddingALine) {
     wxTEST_DIALOG(
         {
             sim.Char(WXK_RETURN, wxMOD_CONTROL);
-            ASSERT_TRUE(wait_until([&] { return FrameTestAccess::job_id(*frame) == 1 && !FrameTestAccess::worker(*frame); }));
+            ASSERT_TRUE(
+                wait_until([&] { return FrameTestAccess::job_id(*frame) == 1 && !FrameTestAccess::worker(*frame); }));
         },
         ExpectMessage("Conversion completed."));
     EXPECT_EQ(frame->input_txt()->GetValue(), "abc");

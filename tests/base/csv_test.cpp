@@ -25,11 +25,10 @@ TEST(Csv, ParsesQuotingLineEndsAndBlankLines) {
 }
 
 TEST(Csv, WritesCrLfAndQuotesOnlyWhenNeeded) {
-    const std::vector<csv::Record> records = {{"text", "braille", "type"}, {"a,b", "say \"x\"", "line\nbreak"},
-                                              {"銀行", "ㄧㄣˊㄏㄤˊ", "Bopomofo"}};
+    const std::vector<csv::Record> records = {
+        {"text", "braille", "type"}, {"a,b", "say \"x\"", "line\nbreak"}, {"銀行", "ㄧㄣˊㄏㄤˊ", "Bopomofo"}};
     const std::string out = csv::format(records);
-    EXPECT_EQ(out,
-              "text,braille,type\r\n\"a,b\",\"say \"\"x\"\"\",\"line\nbreak\"\r\n銀行,ㄧㄣˊㄏㄤˊ,Bopomofo\r\n");
+    EXPECT_EQ(out, "text,braille,type\r\n\"a,b\",\"say \"\"x\"\"\",\"line\nbreak\"\r\n銀行,ㄧㄣˊㄏㄤˊ,Bopomofo\r\n");
     EXPECT_EQ(csv::parse(out), records);
 }
 

@@ -1,6 +1,6 @@
 // kelvaro-convert run as a user would: a process, files, exit status.
-#include <cstdio>
 #include <sys/wait.h>
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ TEST_F(Convert, MixedTextLineByLine) {
     EXPECT_EQ(r.out,
               "⠒⠈⠚⠳⠐⠹⠂⠗⠭⠂⠀⠃⠁⠝⠅⠀\t我去銀行 bank \n"  // 銀行 from the dictionary reading
               "⠼⠉⠀⠚⠱⠐⠤⠀⠀⠀⠀⠀⠀⠀⠀⠀\t3 次。 \n"         // a blank where the table changes
-              "⠋⠺⠂⠕⠴⠈⠀⠀⠀⠀⠀⠀⠀⠀⠀⠀\t⠋⠺⠂北\n");       // Zhuyin typed in the text
+              "⠋⠺⠂⠕⠴⠈⠀⠀⠀⠀⠀⠀⠀⠀⠀⠀\t⠋⠺⠂北\n");         // Zhuyin typed in the text
     EXPECT_FALSE(fs::exists(home / ".Kelvaro")) << "the settings must never be written";
 
     const Outcome ascii = run("-w 16 -d d.csv -o ascii", read_file(tmp / "in.txt"));

@@ -65,8 +65,8 @@ TEST_F(DictionaryStore, ImportChecksNameThenExistenceThenHeader) {
     EXPECT_THROW(dm::import_dictionary(dir, missing, "new"), FileSystemError);
 
     const std::string bad_header_message = "Dictionary CSV must contain text, braille, and type headers.";
-    for (const std::string& content : {std::string("text,braille\r\na,b\r\n"), std::string(""),
-                                      std::string("\xEF\xBB\xBFtext,braille,type\r\n")}) {
+    for (const std::string& content :
+         {std::string("text,braille\r\na,b\r\n"), std::string(""), std::string("\xEF\xBB\xBFtext,braille,type\r\n")}) {
         write_file(tmp / "src.csv", content);
         EXPECT_EQ(failure<InvalidValueError>([&] { dm::import_dictionary(dir, tmp / "src.csv", "new"); }),
                   bad_header_message);

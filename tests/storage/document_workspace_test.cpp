@@ -62,8 +62,8 @@ std::vector<RawEntry> read_raw(const fs::path& path) {
         // General-purpose flags of the central directory record of this entry.
         const std::string sig("PK\x01\x02", 4);
         for (std::size_t pos = bytes.find(sig); pos != std::string::npos; pos = bytes.find(sig, pos + 4)) {
-            const auto name_len = static_cast<unsigned char>(bytes[pos + 28]) |
-                                  (static_cast<unsigned char>(bytes[pos + 29]) << 8);
+            const auto name_len =
+                static_cast<unsigned char>(bytes[pos + 28]) | (static_cast<unsigned char>(bytes[pos + 29]) << 8);
             if (bytes.compare(pos + 46, name_len, e.name) == 0) {
                 e.utf8_flag = (static_cast<unsigned char>(bytes[pos + 9]) & 0x08) != 0;
                 break;
@@ -135,11 +135,16 @@ TEST_F(Workspace, PendingMetadataTruthiness) {
         std::string meta;
         bool pending;
     } cases[] = {
-        {R"({"braille_pending": true})", true},  {R"({"braille_pending": 2})", true},
-        {R"({"braille_pending": "no"})", true},  {R"({"braille_pending": [0]})", true},
-        {R"({"braille_pending": {"a":1}})", true}, {R"({"braille_pending": false})", false},
-        {R"({"braille_pending": 0})", false},    {R"({"braille_pending": null})", false},
-        {R"({"braille_pending": ""})", false},   {R"({"braille_pending": []})", false},
+        {R"({"braille_pending": true})", true},
+        {R"({"braille_pending": 2})", true},
+        {R"({"braille_pending": "no"})", true},
+        {R"({"braille_pending": [0]})", true},
+        {R"({"braille_pending": {"a":1}})", true},
+        {R"({"braille_pending": false})", false},
+        {R"({"braille_pending": 0})", false},
+        {R"({"braille_pending": null})", false},
+        {R"({"braille_pending": ""})", false},
+        {R"({"braille_pending": []})", false},
         {R"({})", false},
     };
     for (const auto& c : cases) {
@@ -169,7 +174,9 @@ TEST_F(Workspace, LoadFailuresInOrder) {
         {"d.kvz", {{"d.txt", ""}, {"D.brl", ""}}, MISMATCH},
         {"d.kvz", {{"a.b.txt", ""}, {"d.brl", ""}}, "Name contains invalid characters."},
         {"d.kvz", {{"d.txt", "\xff"}, {"d.brl", ""}}, ""},
-        {"d.kvz", {{"d.txt", ""}, {"d.brl", ""}, {"d.meta.json", "[true]"}}, "Document metadata must be a JSON object."},
+        {"d.kvz",
+         {{"d.txt", ""}, {"d.brl", ""}, {"d.meta.json", "[true]"}},
+         "Document metadata must be a JSON object."},
         {"d.kvz", {{"d.txt", ""}, {"d.brl", ""}, {"d.meta.json", "{"}}, ""},
     };
     for (const auto& c : cases) {
@@ -202,8 +209,13 @@ TEST_F(Workspace, BrokenArchivesFailCleanly) {
 }
 
 TEST_F(Workspace, TextImport) {
-    write_file(tmp / "Notes.TXT", "\xEF\xBB\xBF" "a\r\nb\rc\n");
-    EXPECT_EQ(load_text_document(tmp / "Notes.TXT"), (Document{"Notes", "\xEF\xBB\xBF" "a\nb\nc\n", std::nullopt}));
+    write_file(tmp / "Notes.TXT",
+               "\xEF\xBB\xBF"
+               "a\r\nb\rc\n");
+    EXPECT_EQ(load_text_document(tmp / "Notes.TXT"), (Document{"Notes",
+                                                               "\xEF\xBB\xBF"
+                                                               "a\nb\nc\n",
+                                                               std::nullopt}));
     write_file(tmp / "chapter.1.txt", "x");
     EXPECT_EQ(failure<InvalidValueError>([&] { load_text_document(tmp / "chapter.1.txt"); }),
               "Name contains invalid characters.");
@@ -236,8 +248,9 @@ TEST_F(Workspace, PrepareForSave) {
     EXPECT_EQ(converted, (Document{"a", "x", std::string("[x]")}));
     EXPECT_EQ(e2, nullptr);
 
-    auto [failed, e3] = prepare_document_for_save(Document{"a", "", std::nullopt}, "x", "",
-                                                  [](const std::string&) -> std::string { throw std::runtime_error("no"); });
+    auto [failed, e3] =
+        prepare_document_for_save(Document{"a", "", std::nullopt}, "x", "",
+                                  [](const std::string&) -> std::string { throw std::runtime_error("no"); });
     EXPECT_EQ(failed, (Document{"a", "x", std::string()}));
     ASSERT_NE(e3, nullptr);
     EXPECT_THROW(std::rethrow_exception(e3), std::runtime_error);
@@ -275,8 +288,8 @@ TEST_F(Workspace, BatchImportRefusesTakenNamesCaseInsensitively) {
     ASSERT_EQ(docs.size(), 1u);
     EXPECT_EQ(docs[0], (Document{"B", "1", std::nullopt}));
     EXPECT_EQ(issues, (std::vector<BatchIssue>{{tmp / "in" / "b.txt", "Document \"b\" already exists."},
-                                                {tmp / "in" / "New.txt", "Document \"New\" already exists."},
-                                                {tmp / "in" / "x.y.txt", "Name contains invalid characters."}}));
+                                               {tmp / "in" / "New.txt", "Document \"New\" already exists."},
+                                               {tmp / "in" / "x.y.txt", "Name contains invalid characters."}}));
 
     save_document_package(tmp / "in" / "p.kvz", Document{"p", "t", std::nullopt});
     auto [kvz, kvz_issues] = batch_import_documents({tmp / "in" / "p.kvz"}, "kvz", {});
@@ -286,8 +299,8 @@ TEST_F(Workspace, BatchImportRefusesTakenNamesCaseInsensitively) {
 }
 
 TEST_F(Workspace, BatchExportAsksBeforeOverwriting) {
-    const std::vector<Document> docs = {{"a", "1", std::string("A")}, {"b", "2", std::string("B")},
-                                        {"c", "3", std::string("C")}};
+    const std::vector<Document> docs = {
+        {"a", "1", std::string("A")}, {"b", "2", std::string("B")}, {"c", "3", std::string("C")}};
     const fs::path out = tmp / "out";
     write_file(out / "b.brl", "old");
     EXPECT_EQ(batch_export_documents_to_folder(out, docs, "brl", false), std::vector<fs::path>{out / "b.brl"});

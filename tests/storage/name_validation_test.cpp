@@ -40,20 +40,16 @@ const std::string EMPTY = "Name cannot be empty.";
 
 INSTANTIATE_TEST_SUITE_P(
     Names, NameValidation,
-    ::testing::Values(Case{"  notes  ", false, "notes", false},
-                      Case{"\u00a0\u3000notes\t\n", false, "notes", false},
-                      Case{"my  notes", false, "my  notes", false},
-                      Case{"abcdefghijklmnop", false, "abcdefghijklmnop", false},
-                      Case{"abcdefghijklmnopq", false, TOO_LONG, true},
-                      Case{"一二三四五六七八九十一二三四五六", false, "一二三四五六七八九十一二三四五六", false},
-                      Case{"一二三四五六七八九十一二三四五六七", false, TOO_LONG, true},
-                      Case{"a.b", false, INVALID, true}, Case{"a/b", false, INVALID, true},
-                      Case{"a\\b", false, INVALID, true}, Case{"notes.csv", false, INVALID, true},
-                      Case{"", false, EMPTY, true}, Case{" \u3000\t", false, EMPTY, true},
-                      Case{"abcdefghijklmnop.q", false, TOO_LONG, true},
-                      Case{"Default", true, "Name 'Default' is reserved.", true},
-                      Case{" DEFAULT ", true, "Name 'DEFAULT' is reserved.", true},
-                      Case{"Default", false, "Default", false},
-                      Case{"defaults", true, "defaults", false}));
+    ::testing::Values(
+        Case{"  notes  ", false, "notes", false}, Case{"\u00a0\u3000notes\t\n", false, "notes", false},
+        Case{"my  notes", false, "my  notes", false}, Case{"abcdefghijklmnop", false, "abcdefghijklmnop", false},
+        Case{"abcdefghijklmnopq", false, TOO_LONG, true},
+        Case{"一二三四五六七八九十一二三四五六", false, "一二三四五六七八九十一二三四五六", false},
+        Case{"一二三四五六七八九十一二三四五六七", false, TOO_LONG, true}, Case{"a.b", false, INVALID, true},
+        Case{"a/b", false, INVALID, true}, Case{"a\\b", false, INVALID, true}, Case{"notes.csv", false, INVALID, true},
+        Case{"", false, EMPTY, true}, Case{" \u3000\t", false, EMPTY, true},
+        Case{"abcdefghijklmnop.q", false, TOO_LONG, true}, Case{"Default", true, "Name 'Default' is reserved.", true},
+        Case{" DEFAULT ", true, "Name 'DEFAULT' is reserved.", true}, Case{"Default", false, "Default", false},
+        Case{"defaults", true, "defaults", false}));
 
 }  // namespace

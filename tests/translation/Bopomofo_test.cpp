@@ -12,7 +12,7 @@ namespace {
 struct Case {
     std::u32string reading;
     std::vector<std::u32string> syllables;  // when it parses
-    std::string message;                     // when it fails
+    std::string message;                    // when it fails
     int index;
 };
 
@@ -42,22 +42,12 @@ const char* SPACE = "只允許使用半形空白作為一聲；不允許其他�
 INSTANTIATE_TEST_SUITE_P(
     Table, Readings,
     ::testing::Values(Case{U"ㄒㄧㄡ ㄒㄧˊ", {U"ㄒㄧㄡ ", U"ㄒㄧˊ"}, "", 0},
-                      Case{U"ㄖ ㄖ ", {U"ㄖㄦ ", U"ㄖㄦ "}, "", 0},
-                      Case{U"ㄖˋ", {U"ㄖㄦˋ"}, "", 0},
-                      Case{U"ㄧㄣˊㄏㄤˊ", {U"ㄧㄣˊ", U"ㄏㄤˊ"}, "", 0},
-                      Case{U"ㄦˊ", {U"ㄦˊ"}, "", 0},
-                      Case{U"ㄉㄜ˙", {U"ㄉㄜ˙"}, "", 0},
-                      Case{U"", {}, "", 0},
-                      Case{U"ㄖㄖ", {}, FINAL, 1},
-                      Case{U"ㄓ", {}, FINAL, 1},
-                      Case{U"ㄇㄚ", {}, NO_TONE, 2},
-                      Case{U"ˊㄇㄚ", {}, TONE_FIRST, 0},
-                      Case{U"ㄇㄚˇ ", {}, TONE_FIRST, 3},
-                      Case{U"ㄩㄚˊ", {}, BAD_TONE, 1},
-                      Case{U"ㄓ ㄇ", {}, FINAL, 4},
-                      Case{U"ㄇㄚ\t", {}, SPACE, 2},
-                      Case{U"ㄇㄚ\u3000", {}, SPACE, 2},
-                      Case{U"ㄇㄚˉ", {}, BAD_TONE, 2},
+                      Case{U"ㄖ ㄖ ", {U"ㄖㄦ ", U"ㄖㄦ "}, "", 0}, Case{U"ㄖˋ", {U"ㄖㄦˋ"}, "", 0},
+                      Case{U"ㄧㄣˊㄏㄤˊ", {U"ㄧㄣˊ", U"ㄏㄤˊ"}, "", 0}, Case{U"ㄦˊ", {U"ㄦˊ"}, "", 0},
+                      Case{U"ㄉㄜ˙", {U"ㄉㄜ˙"}, "", 0}, Case{U"", {}, "", 0}, Case{U"ㄖㄖ", {}, FINAL, 1},
+                      Case{U"ㄓ", {}, FINAL, 1}, Case{U"ㄇㄚ", {}, NO_TONE, 2}, Case{U"ˊㄇㄚ", {}, TONE_FIRST, 0},
+                      Case{U"ㄇㄚˇ ", {}, TONE_FIRST, 3}, Case{U"ㄩㄚˊ", {}, BAD_TONE, 1}, Case{U"ㄓ ㄇ", {}, FINAL, 4},
+                      Case{U"ㄇㄚ\t", {}, SPACE, 2}, Case{U"ㄇㄚ\u3000", {}, SPACE, 2}, Case{U"ㄇㄚˉ", {}, BAD_TONE, 2},
                       Case{U"ㄪㄚ ", {}, FINAL, 0}));
 
 TEST(ParseError, TextForm) {
@@ -83,9 +73,14 @@ TEST(ParseError, QuotedSnippets) {
         std::u32string in;
         std::string out;
     } cases[] = {
-        {U"ㄇㄚ", "'ㄇㄚ'"},           {U"a'b", "\"a'b\""},     {U"a'\"b", "'a\\'\"b'"},
-        {U"a\tb\n\r", "'a\\tb\\n\\r'"}, {U"\\", "'\\\\'"},     {U"\u00a0\u3000", "'\\xa0\\u3000'"},
-        {U"\U000E0001", "'\\U000e0001'"}, {U"", "''"},
+        {U"ㄇㄚ", "'ㄇㄚ'"},
+        {U"a'b", "\"a'b\""},
+        {U"a'\"b", "'a\\'\"b'"},
+        {U"a\tb\n\r", "'a\\tb\\n\\r'"},
+        {U"\\", "'\\\\'"},
+        {U"\u00a0\u3000", "'\\xa0\\u3000'"},
+        {U"\U000E0001", "'\\U000e0001'"},
+        {U"", "''"},
     };
     for (const auto& q : cases) EXPECT_EQ(quote_literal(q.in), q.out);
 }

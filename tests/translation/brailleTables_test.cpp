@@ -35,7 +35,8 @@ TEST_F(Catalogue, HoldsTheBuiltInList) {
     EXPECT_EQ(contracted, 47);
     EXPECT_EQ(no_input, 24);
     EXPECT_EQ(no_output, 2);
-    EXPECT_EQ(get_table("zh-tw.ctb"), (BrailleTable{"zh-tw.ctb", "Chinese (Taiwan, Mandarin)", false, true, true, "builtin"}));
+    EXPECT_EQ(get_table("zh-tw.ctb"),
+              (BrailleTable{"zh-tw.ctb", "Chinese (Taiwan, Mandarin)", false, true, true, "builtin"}));
     EXPECT_EQ(get_table("auto").file_name, "en-ueb-g1.ctb");
     EXPECT_EQ(get_table("No-No-g1.ctb").display_name, "Norwegian grade 1");
     EXPECT_THROW(get_table("no-no-g1.ctb"), TableNotFoundError);
@@ -84,8 +85,8 @@ TEST_F(Catalogue, DefaultTableForTheInterfaceLanguage) {
         const char* output;
         const char* input;
     } cases[] = {
-        {"zh_TW", "zh-tw.ctb", "zh-tw.ctb"},       {"ja_JP", "ja-kantenji.utb", "en-ueb-g1.ctb"},
-        {"zh", "en-ueb-g1.ctb", "en-ueb-g1.ctb"},  {"en", "en-ueb-g1.ctb", "en-ueb-g1.ctb"},
+        {"zh_TW", "zh-tw.ctb", "zh-tw.ctb"},          {"ja_JP", "ja-kantenji.utb", "en-ueb-g1.ctb"},
+        {"zh", "en-ueb-g1.ctb", "en-ueb-g1.ctb"},     {"en", "en-ueb-g1.ctb", "en-ueb-g1.ctb"},
         {"de_AT", "de-g1.ctb", "de-g1-detailed.ctb"}, {"xx", "en-ueb-g1.ctb", "en-ueb-g1.ctb"},
     };
     for (const auto& c : cases) {

@@ -44,20 +44,18 @@ const std::vector<std::string> USUAL = {"en", "zh", "ja"};
 
 INSTANTIATE_TEST_SUITE_P(
     Examples, Segmentation,
-    ::testing::Values(
-        Case{USUAL, "你好 Hello 世界。", V{"<zh_TW>", "你好 ", "<en>", "Hello ", "<zh_TW>", "世界。"}},
-        Case{USUAL, "我有3個", V{"<zh_TW>", "我有", "<en>", "3", "<zh_TW>", "個"}},
-        Case{USUAL, "", V{"<zh_TW>"}},
-        Case{USUAL, " \t\u3000", V{"<zh_TW>", " \t\u3000"}},
-        Case{USUAL, "かな", V{"<zh_TW>", "<ja>", "かな"}},
-        Case{USUAL, "ひらがな漢字", V{"<zh_TW>", "<ja>", "ひらがな漢字"}},
-        Case{USUAL, "\u2014abc", V{"<zh_TW>", "\u2014", "<en>", "abc"}},
-        Case{USUAL, "Hi\u201d", V{"<zh_TW>", "<en>", "Hi", "<zh_TW>", "\u201d"}},
-        Case{USUAL, "\u310b\u3127\u02c7", V{"<zh_TW>", "\u310b\u3127", "<en>", "\u02c7"}},
-        Case{USUAL, " abc", V{"<zh_TW>", " ", "<en>", "abc"}},
-        Case{USUAL, "안녕 abc", V{"<zh_TW>", "안녕 ", "<en>", "abc"}},
-        Case{{"zh", "ja"}, "abc 3 中", V{"<zh_TW>", "abc 3 中"}},
-        Case{{"ja"}, "中文かな", V{"<zh_TW>", "中文", "<ja>", "かな"}}));
+    ::testing::Values(Case{USUAL, "你好 Hello 世界。", V{"<zh_TW>", "你好 ", "<en>", "Hello ", "<zh_TW>", "世界。"}},
+                      Case{USUAL, "我有3個", V{"<zh_TW>", "我有", "<en>", "3", "<zh_TW>", "個"}},
+                      Case{USUAL, "", V{"<zh_TW>"}}, Case{USUAL, " \t\u3000", V{"<zh_TW>", " \t\u3000"}},
+                      Case{USUAL, "かな", V{"<zh_TW>", "<ja>", "かな"}},
+                      Case{USUAL, "ひらがな漢字", V{"<zh_TW>", "<ja>", "ひらがな漢字"}},
+                      Case{USUAL, "\u2014abc", V{"<zh_TW>", "\u2014", "<en>", "abc"}},
+                      Case{USUAL, "Hi\u201d", V{"<zh_TW>", "<en>", "Hi", "<zh_TW>", "\u201d"}},
+                      Case{USUAL, "\u310b\u3127\u02c7", V{"<zh_TW>", "\u310b\u3127", "<en>", "\u02c7"}},
+                      Case{USUAL, " abc", V{"<zh_TW>", " ", "<en>", "abc"}},
+                      Case{USUAL, "안녕 abc", V{"<zh_TW>", "안녕 ", "<en>", "abc"}},
+                      Case{{"zh", "ja"}, "abc 3 中", V{"<zh_TW>", "abc 3 中"}},
+                      Case{{"ja"}, "中文かな", V{"<zh_TW>", "中文", "<ja>", "かな"}}));
 
 TEST(LanguageDetection, MarkerInTheInputChangesTheDeclaredLanguage) {
     const LanguageDetector detector(USUAL, UI);
@@ -98,14 +96,28 @@ TEST(Blocks, TableRows) {
         long cp;
         const char* name;
     } rows[] = {
-        {0x41, "Basic Latin"},         {0xE9, "Extended Latin"},   {0x250, "Extended Latin"},
-        {0x2AF, "Extended Latin"},     {0x2C7, "Spacing Modifier Letters"}, {0x300, ""},
-        {0x2014, ""},                  {0x2800, ""},               {0x3002, "CJK Symbols and Punctuation"},
-        {0x3042, "Kana"},              {0x31F0, "Kana"},           {0x3105, "Bopomofo"},
-        {0x4E2D, "CJK Unified Ideographs"}, {0xAC00, "Hangul Syllables"}, {0xFF0C, "Halfwidth and Fullwidth Forms"},
-        {0xFFF0, ""},                  {0x1B000, "Kana Supplement"}, {0x20000, "CJK Unified Ideographs Extension B"},
+        {0x41, "Basic Latin"},
+        {0xE9, "Extended Latin"},
+        {0x250, "Extended Latin"},
+        {0x2AF, "Extended Latin"},
+        {0x2C7, "Spacing Modifier Letters"},
+        {0x300, ""},
+        {0x2014, ""},
+        {0x2800, ""},
+        {0x3002, "CJK Symbols and Punctuation"},
+        {0x3042, "Kana"},
+        {0x31F0, "Kana"},
+        {0x3105, "Bopomofo"},
+        {0x4E2D, "CJK Unified Ideographs"},
+        {0xAC00, "Hangul Syllables"},
+        {0xFF0C, "Halfwidth and Fullwidth Forms"},
+        {0xFFF0, ""},
+        {0x1B000, "Kana Supplement"},
+        {0x20000, "CJK Unified Ideographs Extension B"},
         {0x2FA1F, "CJK Compatibility Ideographs Supplement"},
-        {0x2FA20, ""},                 {0x10FFFF, ""},             {-1, ""},
+        {0x2FA20, ""},
+        {0x10FFFF, ""},
+        {-1, ""},
     };
     for (const auto& r : rows) EXPECT_EQ(blocks::name(chars::codepoint_block(r.cp)), r.name) << std::hex << r.cp;
     EXPECT_EQ(chars::char_block(U""), blocks::NO_BLOCK);

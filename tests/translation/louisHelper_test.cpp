@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/test_support.h"
 #include "translation/brailleTables.h"
 #include "translation/log.h"
-#include "tests/test_support.h"
 
 namespace fs = std::filesystem;
 using namespace kelvaro;
@@ -115,7 +115,8 @@ TEST(LouisHelper, ResolverSearchOrder) {
     const std::string base = (dir / "main.utb").string();
     write_file(base, "include " + include + "\n");
 
-    EXPECT_EQ(louisHelper::detail::resolve_table_inner({include}, base), std::vector<std::string>{(dir / include).string()});
+    EXPECT_EQ(louisHelper::detail::resolve_table_inner({include}, base),
+              std::vector<std::string>{(dir / include).string()});
     EXPECT_EQ(louisHelper::detail::resolve_table_inner({include}, std::nullopt),
               std::vector<std::string>{(brailleTables::tables_dir() / include).string()});
     // A full path is its own answer.
@@ -126,9 +127,8 @@ TEST(LouisHelper, ResolverSearchOrder) {
 
     EXPECT_EQ(resolve_failure({"missing.utb"}, (brailleTables::tables_dir() / "x.ctb").string()),
               "Could not resolve table 'missing.utb', looked in paths: ['" + tables() + "']");
-    EXPECT_EQ(resolve_failure({"missing.utb"}, base),
-              "Could not resolve table 'missing.utb', looked in paths: ['" + dir.path().string() + "', '" + tables() +
-                  "']");
+    EXPECT_EQ(resolve_failure({"missing.utb"}, base), "Could not resolve table 'missing.utb', looked in paths: ['" +
+                                                          dir.path().string() + "', '" + tables() + "']");
     const std::string gone = (dir / "gone.ctb").string();
     EXPECT_NE(resolve_failure({gone}, std::nullopt).find(gone), std::string::npos);
     EXPECT_EQ(resolve_failure({""}, std::nullopt), "Could not resolve table '', looked in paths: ['" + tables() + "']");

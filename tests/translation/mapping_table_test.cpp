@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/resource_folder.h"
 #include "base/errors.h"
+#include "platform/resource_folder.h"
 #include "tests/test_support.h"
 #include "translation/conversion.h"
 
@@ -30,8 +30,8 @@ TEST(MappingTables, CharacterTable) {
 }
 
 TEST(DataTables, ZhuyinTypedInTheTextBecomesBraille) {
-    const auto mapped = map_chars(U"ㄊㄞˊ ㄅ", platform::resource_path("data/BopomofoChar2Braille.csv"),
-                                                "Bopomofo", "Braille");
+    const auto mapped =
+        map_chars(U"ㄊㄞˊ ㄅ", platform::resource_path("data/BopomofoChar2Braille.csv"), "Bopomofo", "Braille");
     EXPECT_EQ(mapped, U"⠋⠺⠂ ⠕");
 }
 
@@ -40,11 +40,15 @@ TEST(DataTables, AsciiBraille) {
         std::u32string cells;
         std::u32string ascii;
     } cases[] = {
-        {U"⠀⠁⠃⠼⠿", U" AB#="}, {U"⠂⠐⠠⠈⠘⠸", U"1\",@^_"}, {U"⡁⢁⣿", U"AA="}, {U"⠁\n⠃", U"A\nB"},
+        {U"⠀⠁⠃⠼⠿", U" AB#="},
+        {U"⠂⠐⠠⠈⠘⠸", U"1\",@^_"},
+        {U"⡁⢁⣿", U"AA="},
+        {U"⠁\n⠃", U"A\nB"},
     };
     for (const auto& c : cases) EXPECT_EQ(conversion::to_ascii(c.cells), c.ascii);
     // every cell has exactly one ASCII character
-    for (char32_t cell = 0x2800; cell <= 0x28FF; ++cell) EXPECT_EQ(conversion::to_ascii(std::u32string(1, cell)).size(), 1u);
+    for (char32_t cell = 0x2800; cell <= 0x28FF; ++cell)
+        EXPECT_EQ(conversion::to_ascii(std::u32string(1, cell)).size(), 1u);
 }
 
 }  // namespace

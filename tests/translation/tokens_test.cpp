@@ -44,11 +44,21 @@ TEST(BindWordTokens, Examples) {
         std::u32string text;
         std::string tokens;
     } cases[] = {
-        {U"Hello, world.", "Hello,‖ ‖world."}, {U"(abc)", "(abc)"},       {U"我們，好。", "我‖們，‖好。"},
-        {U"「你好」", "「你‖好」"},           {U"「你」", "「‖你」"},       {U"——abc", "——abc"},
-        {U"a,,,", "a,,,"},                   {U",,,", ",‖,‖,"},           {U"x\n(y", "x‖\n‖(y"},
-        {U"((", "(("},                       {U"( a", "(‖ ‖a"},           {U"\u201cHi\u201d", "\u201cHi\u201d"},
-        {U"a1 b2", "a1‖ ‖b2"},               {U"。。", "。。"},          {U"ab\u3000cd", "ab‖\u3000‖cd"},
+        {U"Hello, world.", "Hello,‖ ‖world."},
+        {U"(abc)", "(abc)"},
+        {U"我們，好。", "我‖們，‖好。"},
+        {U"「你好」", "「你‖好」"},
+        {U"「你」", "「‖你」"},
+        {U"——abc", "——abc"},
+        {U"a,,,", "a,,,"},
+        {U",,,", ",‖,‖,"},
+        {U"x\n(y", "x‖\n‖(y"},
+        {U"((", "(("},
+        {U"( a", "(‖ ‖a"},
+        {U"\u201cHi\u201d", "\u201cHi\u201d"},
+        {U"a1 b2", "a1‖ ‖b2"},
+        {U"。。", "。。"},
+        {U"ab\u3000cd", "ab‖\u3000‖cd"},
     };
     for (const auto& c : cases) {
         auto r = characters(c.text);
@@ -58,7 +68,8 @@ TEST(BindWordTokens, Examples) {
 }
 
 TEST(BindWordTokens, RebuildsMapsAtTokenLevel) {
-    auto r = record({{U"H", U"\u2820\u2813"}, {U"i", U"\u280a"}, {U",", U"\u2802"}, {U" ", U"\u2800"}, {U"x", U"\u282d"}});
+    auto r =
+        record({{U"H", U"\u2820\u2813"}, {U"i", U"\u280a"}, {U",", U"\u2802"}, {U" ", U"\u2800"}, {U"x", U"\u282d"}});
     r.bind_word_tokens();
     EXPECT_EQ(r.raw, (std::vector<std::u32string>{U"Hi,", U" ", U"x"}));
     EXPECT_EQ(r.raw_to_braille_pos, (std::vector<int>{0, 4, 5}));
@@ -75,7 +86,8 @@ TEST(BindWordTokens, RecordWithMismatchedMapsIsLeftAlone) {
 }
 
 TEST(RecleanBrailleEndspace, TrimsTrailingBlanksPerToken) {
-    auto r = record({{U"，", U"\u2806\u2800"}, {U"x", U"\u2800\u2800"}, {U" ", U"\u2800"}, {U"y", U"\u2801\u2800\u2800"}});
+    auto r =
+        record({{U"，", U"\u2806\u2800"}, {U"x", U"\u2800\u2800"}, {U" ", U"\u2800"}, {U"y", U"\u2801\u2800\u2800"}});
     r.reclean_braille_endspace();
     EXPECT_EQ(r, record({{U"，", U"\u2806"}, {U"x", U"\u2800"}, {U" ", U"\u2800"}, {U"y", U"\u2801"}}));
 }
@@ -144,23 +156,45 @@ struct WrapCase {
 TEST(Wrap, Examples) {
     const std::u32string A = U"⠁⠁⠁", B = U"⠃⠃⠃⠃";
     const WrapCase cases[] = {
-        {"1: fill before a token that does not fit", {{U"A", A}, {U" ", U"⠀"}, {U"B", B}}, 6, U"⠁⠁⠁⠀⠀⠀\n⠃⠃⠃⠃⠀⠀", U"A \nB"},
+        {"1: fill before a token that does not fit",
+         {{U"A", A}, {U" ", U"⠀"}, {U"B", B}},
+         6,
+         U"⠁⠁⠁⠀⠀⠀\n⠃⠃⠃⠃⠀⠀",
+         U"A \nB"},
         {"2: blank after a full-width sentence end", {{U"好。", U"⠓⠓⠓"}, {U"我", U"⠺⠺"}}, 6, U"⠓⠓⠓⠀⠺⠺", U"好。 我"},
         {"3: line feed after a full line adds nothing",
-         {{U"ab", U"⠁⠁"}, {U"cd", U"⠉⠉"}, {U"\n", U"⠀"}, {U"ef", U"⠑⠑"}}, 4, U"⠁⠁⠉⠉\n⠑⠑⠀⠀", U"abcd\nef"},
+         {{U"ab", U"⠁⠁"}, {U"cd", U"⠉⠉"}, {U"\n", U"⠀"}, {U"ef", U"⠑⠑"}},
+         4,
+         U"⠁⠁⠉⠉\n⠑⠑⠀⠀",
+         U"abcd\nef"},
         {"4: leading line feeds are blank lines", {{U"\n", U""}, {U"\n", U""}}, 4, U"⠀⠀⠀⠀\n⠀⠀⠀⠀", U"\n"},
-        {"5: a space that starts a wrapped line is dropped", {{U"abcd", U"⠁⠁⠁⠁"}, {U" ", U"⠀"}, {U"ef", U"⠑⠑"}}, 4,
-         U"⠁⠁⠁⠁\n⠑⠑⠀⠀", U"abcd\nef"},
+        {"5: a space that starts a wrapped line is dropped",
+         {{U"abcd", U"⠁⠁⠁⠁"}, {U" ", U"⠀"}, {U"ef", U"⠑⠑"}},
+         4,
+         U"⠁⠁⠁⠁\n⠑⠑⠀⠀",
+         U"abcd\nef"},
         {"5b: spaces at the start indent", {{U" ", U"⠀"}, {U" ", U"⠀"}, {U"ab", U"⠁⠁"}}, 4, U"⠀⠀⠁⠁", U"  ab"},
         {"6: an over-long token is not cut", {{U"x", U"⠿⠿⠿⠿⠿⠿"}}, 4, U"⠿⠿⠿⠿⠿⠿", U"x"},
-        {"over-long token in the middle", {{U"a", U"⠁"}, {U"x", U"⠿⠿⠿⠿⠿⠿"}, {U"b", U"⠃"}}, 4,
-         U"⠁⠀⠀⠀\n⠿⠿⠿⠿⠿⠿\n⠃⠀⠀⠀", U"a\nx\nb"},
-        {"two line feeds after short text", {{U"ab", U"⠁⠁"}, {U"\n", U""}, {U"\n", U""}, {U"cd", U"⠉⠉"}}, 4,
-         U"⠁⠁⠀⠀\n⠀⠀⠀⠀\n⠉⠉⠀⠀", U"ab\n\ncd"},
-        {"sentence end on a full line gets no blank", {{U"ab", U"⠁⠁"}, {U"好。", U"⠓⠓"}, {U"我", U"⠺⠺"}}, 4,
-         U"⠁⠁⠓⠓\n⠺⠺⠀⠀", U"ab好。\n我"},
-        {"sentence end before a space gets no blank", {{U"好。", U"⠓⠓"}, {U" ", U"⠀"}, {U"我", U"⠺"}}, 6,
-         U"⠓⠓⠀⠺⠀⠀", U"好。 我"},
+        {"over-long token in the middle",
+         {{U"a", U"⠁"}, {U"x", U"⠿⠿⠿⠿⠿⠿"}, {U"b", U"⠃"}},
+         4,
+         U"⠁⠀⠀⠀\n⠿⠿⠿⠿⠿⠿\n⠃⠀⠀⠀",
+         U"a\nx\nb"},
+        {"two line feeds after short text",
+         {{U"ab", U"⠁⠁"}, {U"\n", U""}, {U"\n", U""}, {U"cd", U"⠉⠉"}},
+         4,
+         U"⠁⠁⠀⠀\n⠀⠀⠀⠀\n⠉⠉⠀⠀",
+         U"ab\n\ncd"},
+        {"sentence end on a full line gets no blank",
+         {{U"ab", U"⠁⠁"}, {U"好。", U"⠓⠓"}, {U"我", U"⠺⠺"}},
+         4,
+         U"⠁⠁⠓⠓\n⠺⠺⠀⠀",
+         U"ab好。\n我"},
+        {"sentence end before a space gets no blank",
+         {{U"好。", U"⠓⠓"}, {U" ", U"⠀"}, {U"我", U"⠺"}},
+         6,
+         U"⠓⠓⠀⠺⠀⠀",
+         U"好。 我"},
         {"sentence end at the very end gets no blank", {{U"好。", U"⠓⠓"}}, 4, U"⠓⠓⠀⠀", U"好。"},
         {"closing mark already followed by a blank cell", {{U"」", U"⠤⠀"}, {U"a", U"⠁"}}, 6, U"⠤⠀⠁⠀⠀⠀", U"」a"},
         {"width 0 is width 1", {{U"a", U"⠁"}, {U"b", U"⠃"}}, 0, U"⠁\n⠃", U"a\nb"},
@@ -199,7 +233,8 @@ void reference_endspace(TranslationResult& r) {
         r.braille.erase(k, e - k);
         r.braille_to_raw_pos.erase(r.braille_to_raw_pos.begin() + static_cast<long>(k),
                                    r.braille_to_raw_pos.begin() + static_cast<long>(e));
-        for (std::size_t j = i + 1; j < r.raw_to_braille_pos.size(); ++j) r.raw_to_braille_pos[j] -= static_cast<int>(e - k);
+        for (std::size_t j = i + 1; j < r.raw_to_braille_pos.size(); ++j)
+            r.raw_to_braille_pos[j] -= static_cast<int>(e - k);
     }
     for (int& v : r.raw_to_braille_pos) v = std::min(v, static_cast<int>(r.braille.size()));
 }

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/resource_folder.h"
 #include "base/errors.h"
 #include "base/unicode_text.h"
+#include "platform/resource_folder.h"
 #include "tests/test_support.h"
 #include "translation/Bopomofo.h"
 #include "translation/bracket_markers.h"
@@ -30,7 +30,8 @@ void PrintTo(const SubstitutionResult& r, std::ostream* os) {
 
 namespace {
 
-const std::u32string O = bracket_markers::MARKER_OPEN, C = bracket_markers::MARKER_CLOSE, J = bracket_markers::MARKER_JOIN;
+const std::u32string O = bracket_markers::MARKER_OPEN, C = bracket_markers::MARKER_CLOSE,
+                     J = bracket_markers::MARKER_JOIN;
 
 fs::path bopomofo_table() { return platform::resource_path("data/Bopomofo2Braille.csv"); }
 
@@ -45,8 +46,9 @@ protected:
 };
 
 TEST_F(Dictionary, NoFileOrNoRowsLeavesTheRun) {
-    EXPECT_EQ(apply_dictionary(U"abc", tmp / "missing.csv", tmp / "also-missing.csv", Bopomofo::normalize_zhuyin_sequence),
-              (SubstitutionResult{U"abc", U"abc"}));
+    EXPECT_EQ(
+        apply_dictionary(U"abc", tmp / "missing.csv", tmp / "also-missing.csv", Bopomofo::normalize_zhuyin_sequence),
+        (SubstitutionResult{U"abc", U"abc"}));
     EXPECT_EQ(apply("", U"abc"), (SubstitutionResult{U"abc", U"abc"}));
 }
 
@@ -63,22 +65,32 @@ TEST_F(Dictionary, EntryKinds) {
         std::u32string run;
         SubstitutionResult expected;
     } cases[] = {
-        {"reading that fails stays whole", "台灣,ㄊㄞˊX,Bopomofo\r\n", U"台灣",
-         {O + U"台灣" + C, O + U"⠋⠺⠂X" + C}},
+        {"reading that fails stays whole", "台灣,ㄊㄞˊX,Bopomofo\r\n", U"台灣", {O + U"台灣" + C, O + U"⠋⠺⠂X" + C}},
         {"empty reading gives an empty piece", "台灣,,Bopomofo\r\n", U"台灣", {O + U"台灣" + C, O + C}},
         {"@ cuts per character", "ab,x@y,General\r\n", U"ab", {O + U"a" + J + U"b" + C, O + U"x" + J + U"y" + C}},
         {"@ with more parts than characters", "ab,x@y@z,General\r\n", U"ab", {O + U"ab" + C, O + U"xyz" + C}},
         {"empty target for one character", "a,,General\r\n", U"a", {O + U"a" + C, O + C}},
-        {"longer source first", "行,ㄒㄧㄥˊ,Bopomofo\r\n銀行,ㄧㄣˊㄏㄤˊ,Bopomofo\r\n", U"銀行行",
+        {"longer source first",
+         "行,ㄒㄧㄥˊ,Bopomofo\r\n銀行,ㄧㄣˊㄏㄤˊ,Bopomofo\r\n",
+         U"銀行行",
          {O + U"銀" + J + U"行" + C + O + U"行" + C, O + U"⠹⠂" + J + U"⠗⠭⠂" + C + O + U"⠑⠽⠂" + C}},
-        {"a replaced source hides a later one", "ab,1,General\r\nbc,2,General\r\n", U"abc",
+        {"a replaced source hides a later one",
+         "ab,1,General\r\nbc,2,General\r\n",
+         U"abc",
          {O + U"ab" + C + U"c", O + U"1" + C + U"c"}},
         {"type compared exactly", "ab,x@y,bopomofo\r\n", U"ab", {O + U"a" + J + U"b" + C, O + U"x" + J + U"y" + C}},
         {"braille type", "a,⠁,Braille\r\n", U"bab", {U"b" + O + U"a" + C + U"b", U"b" + O + U"⠁" + C + U"b"}},
-        {"empty source ignored, short row read as empty", ",x,General\r\nq\r\n", U"qq", {O + U"q" + C + O + U"q" + C, O + C + O + C}},
-        {"same source twice: the first row wins", "a,1,General\r\na,2,General\r\n", U"aa",
+        {"empty source ignored, short row read as empty",
+         ",x,General\r\nq\r\n",
+         U"qq",
+         {O + U"q" + C + O + U"q" + C, O + C + O + C}},
+        {"same source twice: the first row wins",
+         "a,1,General\r\na,2,General\r\n",
+         U"aa",
          {O + U"a" + C + O + U"a" + C, O + U"1" + C + O + U"1" + C}},
-        {"markers in the run are taken as such", "a,1,General\r\n", U"\\[a\\]a",
+        {"markers in the run are taken as such",
+         "a,1,General\r\n",
+         U"\\[a\\]a",
          {O + U"a" + C + O + U"a" + C, O + U"a" + C + O + U"1" + C}},
     };
     for (const auto& c : cases) EXPECT_EQ(apply(c.rows, c.run), c.expected) << c.name;
@@ -107,9 +119,11 @@ TEST_F(Dictionary, ReadingFailures) {
         }
     }
     write_file(path, "text,braille,type\r\n");
-    EXPECT_THROW(apply_dictionary(U"x", path, tmp / "missing.csv", Bopomofo::normalize_zhuyin_sequence), FileSystemError);
+    EXPECT_THROW(apply_dictionary(U"x", path, tmp / "missing.csv", Bopomofo::normalize_zhuyin_sequence),
+                 FileSystemError);
     write_file(path, "text,braille,type\r\n\xff,x,General\r\n");
-    EXPECT_THROW(apply_dictionary(U"x", path, bopomofo_table(), Bopomofo::normalize_zhuyin_sequence), InvalidValueError);
+    EXPECT_THROW(apply_dictionary(U"x", path, bopomofo_table(), Bopomofo::normalize_zhuyin_sequence),
+                 InvalidValueError);
 }
 
 // The shipped tables: Zhuyin readings give the cells zh-tw.ctb gives the
@@ -119,16 +133,17 @@ TEST(DataTables, ReadingsMatchTheChineseTable) {
         std::u32string character;
         std::u32string reading;
     } cases[] = {
-        {U"台", U"ㄊㄞˊ"}, {U"銀", U"ㄧㄣˊ"}, {U"行", U"ㄒㄧㄥˊ"}, {U"好", U"ㄏㄠˇ"}, {U"的", U"ㄉㄜ˙"},
-        {U"日", U"ㄖˋ"},   {U"一", U"ㄧ "},   {U"家", U"ㄐㄧㄚ "}, {U"去", U"ㄑㄩˋ"}, {U"學", U"ㄒㄩㄝˊ"},
-        {U"國", U"ㄍㄨㄛˊ"}, {U"中", U"ㄓㄨㄥ "}, {U"問", U"ㄨㄣˋ"}, {U"雲", U"ㄩㄣˊ"}, {U"兒", U"ㄦˊ"},
-        {U"手", U"ㄕㄡˇ"}, {U"用", U"ㄩㄥˋ"}, {U"黃", U"ㄏㄨㄤˊ"}, {U"鞋", U"ㄒㄧㄝˊ"}, {U"外", U"ㄨㄞˋ"},
+        {U"台", U"ㄊㄞˊ"},   {U"銀", U"ㄧㄣˊ"},   {U"行", U"ㄒㄧㄥˊ"}, {U"好", U"ㄏㄠˇ"},   {U"的", U"ㄉㄜ˙"},
+        {U"日", U"ㄖˋ"},     {U"一", U"ㄧ "},     {U"家", U"ㄐㄧㄚ "}, {U"去", U"ㄑㄩˋ"},   {U"學", U"ㄒㄩㄝˊ"},
+        {U"國", U"ㄍㄨㄛˊ"}, {U"中", U"ㄓㄨㄥ "}, {U"問", U"ㄨㄣˋ"},   {U"雲", U"ㄩㄣˊ"},   {U"兒", U"ㄦˊ"},
+        {U"手", U"ㄕㄡˇ"},   {U"用", U"ㄩㄥˋ"},   {U"黃", U"ㄏㄨㄤˊ"}, {U"鞋", U"ㄒㄧㄝˊ"}, {U"外", U"ㄨㄞˋ"},
     };
     TempDir tmp;
     for (const auto& c : cases) {
-        write_file(tmp / "d.csv", "text,braille,type\r\n" + text::to_utf8(c.character) + "," + text::to_utf8(c.reading) +
-                                      ",Bopomofo\r\n");
-        const auto r = apply_dictionary(c.character, tmp / "d.csv", bopomofo_table(), Bopomofo::normalize_zhuyin_sequence);
+        write_file(tmp / "d.csv", "text,braille,type\r\n" + text::to_utf8(c.character) + "," +
+                                      text::to_utf8(c.reading) + ",Bopomofo\r\n");
+        const auto r =
+            apply_dictionary(c.character, tmp / "d.csv", bopomofo_table(), Bopomofo::normalize_zhuyin_sequence);
         const auto pieces = split_bracket_segments(r.replacement);
         ASSERT_EQ(pieces.size(), 1u);
         const auto louis = translate::translate("zh-tw.ctb", c.character, c.character).braille;
@@ -186,7 +201,8 @@ TEST(DictionaryDifferential, MatchesRowByRowApplication) {
             if (source.find(U',') != std::u32string::npos) continue;
             std::u32string target;
             const int parts = static_cast<int>(rng() % 4);
-            for (int p = 0; p < parts; ++p) target += (p ? U"@" : U"") + std::u32string(1, U'x' + static_cast<char32_t>(rng() % 3));
+            for (int p = 0; p < parts; ++p)
+                target += (p ? U"@" : U"") + std::u32string(1, U'x' + static_cast<char32_t>(rng() % 3));
             rows += "\"" + text::to_utf8(source) + "\"," + text::to_utf8(target) + ",General\r\n";
             if (source.empty()) continue;
             std::vector<std::u32string> split;
@@ -202,16 +218,19 @@ TEST(DictionaryDifferential, MatchesRowByRowApplication) {
             replacement_pairs.emplace_back(source, detail::wrap_atomic_parts(pp));
         }
         write_file(tmp / "d.csv", rows);
-        const auto dictionary = UserDictionary::load(tmp / "d.csv", bopomofo_table(), Bopomofo::normalize_zhuyin_sequence);
+        const auto dictionary =
+            UserDictionary::load(tmp / "d.csv", bopomofo_table(), Bopomofo::normalize_zhuyin_sequence);
         ASSERT_TRUE(dictionary.has_value());
         for (int t = 0; t < 5; ++t) {
             const std::u32string run = random_text(14, markers);
             fast_cases += !contains_marker(run) && !markers;
             const auto got = dictionary->apply(run);
             ASSERT_EQ(text::to_utf8(got.raw), text::to_utf8(reference_mapping(run, raw_pairs)))
-                << "round " << round << " run " << text::to_utf8(run) << "\n" << rows;
+                << "round " << round << " run " << text::to_utf8(run) << "\n"
+                << rows;
             ASSERT_EQ(text::to_utf8(got.replacement), text::to_utf8(reference_mapping(run, replacement_pairs)))
-                << "round " << round << " run " << text::to_utf8(run) << "\n" << rows;
+                << "round " << round << " run " << text::to_utf8(run) << "\n"
+                << rows;
         }
     }
     EXPECT_GT(fast_cases, 5000);
