@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -18,22 +19,25 @@
 #include <wx/wx.h>
 
 #include "storage/config.h"
+#include "app/documents_model.h"
 #include "storage/document_workspace.h"
 #include "translation/conversion.h"
 
 namespace kelvaro {
 
-class DocumentListView;
 class ConvertingDialog;
+namespace platform {
+class NativeList;
+}
 
 inline constexpr int VIEW_FONT_SIZE_MIN = 8;
 inline constexpr int VIEW_FONT_SIZE_MAX = 48;
 inline constexpr const char* LOCALE_DOMAIN = "kelvaro";
 inline constexpr const char* LOCALE_LANGUAGE = "zh_TW";
-inline constexpr const char* CSV_WILDCARD = "CSV files (*.csv)|*.csv";
-inline constexpr const char* KVZ_WILDCARD = "Kelvaro files (*.kvz)|*.kvz";
-inline constexpr const char* TXT_WILDCARD = "Text files (*.txt)|*.txt";
-inline constexpr const char* BRL_WILDCARD = "Braille files (*.brl)|*.brl";
+inline constexpr const char* CSV_WILDCARD = wxTRANSLATE("CSV files (*.csv)|*.csv");
+inline constexpr const char* KVZ_WILDCARD = wxTRANSLATE("Kelvaro files (*.kvz)|*.kvz");
+inline constexpr const char* TXT_WILDCARD = wxTRANSLATE("Text files (*.txt)|*.txt");
+inline constexpr const char* BRL_WILDCARD = wxTRANSLATE("Braille files (*.brl)|*.brl");
 
 struct SchemeColours {
     wxColour background;
@@ -82,7 +86,7 @@ public:
     wxChoice* dictionary_choice() const { return dictionary_choice_; }
     wxButton* actions_btn() const { return actions_btn_; }
     wxButton* convert_btn() const { return convert_btn_; }
-    DocumentListView& document_list() const { return *document_list_; }
+    platform::NativeList& document_list() const { return *document_list_; }
     wxSpinCtrl* font_size_spin() const { return font_size_spin_; }
     wxChoice* scheme_choice() const { return scheme_choice_; }
     wxChoice* braille_font_choice() const { return braille_font_choice_; }
@@ -102,7 +106,15 @@ public:
     void on_braille_font_change(wxCommandEvent& event);
     void on_document_selection_changed();
     void on_document_activated();
+    void on_document_context_menu(const wxPoint& screen_position);
     void on_open_document();
+    void on_add_document();
+    void on_rename_document();
+    void on_delete_document();
+    void on_delete_all_documents();
+    void on_import_document(const std::string& format_key);
+    void on_export_document(const std::string& format_key);
+    void on_export_all_documents(const std::string& format_key);
     // The worker's result, posted to the GUI thread; a stale job is ignored.
     void finish_conversion(int job_id, const std::string& display_text, const wxString& error_message);
 
@@ -160,23 +172,33 @@ private:
     void on_editor_mousewheel(wxMouseEvent& event);
 
     // --- documents (gui_documents.cpp)
-    std::vector<std::string> get_document_names() const;
-    void sort_documents();
-    document_workspace::Document* get_document_by_name(const std::optional<std::string>& name);
-    void replace_document(const document_workspace::Document& document);
     void refresh_document_list(const std::optional<std::string>& preferred_name = std::nullopt);
     void clear_document_editors();
     void load_document_into_editors(const document_workspace::Document& document);
     std::optional<std::string> get_selected_document_name() const;
+    const document_workspace::Document* get_selected_document() const;
+    void clear_document_selection();
     void open_document_by_name(const std::optional<std::string>& name);
-    std::exception_ptr save_open_document();
     bool save_open_document_with_feedback();
+    std::optional<std::string> prompt_for_document_name(const wxString& title, const std::string& initial_name = "",
+                                                        const std::optional<std::string>& exclude_name = std::nullopt);
     bool create_document(const std::string& name, const std::string& text = "",
                          const std::optional<std::string>& braille = std::string(), bool focus_input = false);
     bool create_default_document();
     void ensure_open_document_exists();
     void load_workspace_documents_at_startup();
     void review_invalid_workspace_files(const std::vector<std::filesystem::path>& paths);
+    bool on_document_list_key_down(wxKeyEvent& event);
+    // Pops `menu` up on `window` at `anchor` (client coordinates) and returns
+    // the chosen item's id, or wxID_NONE.
+    static int popup_menu(wxWindow* window, wxMenu& menu, const wxPoint& anchor);
+    document_workspace::AutoConvert auto_convert();
+
+    // --- import and export (gui_transfer.cpp)
+    void export_document_with_dialog(const document_workspace::Document& document, const std::string& format_key);
+    void show_file_issues_dialog(const wxString& title, const wxString& message,
+                                 const std::vector<document_workspace::BatchIssue>& issues);
+    void on_output_text_key_down(wxKeyEvent& event);
 
     wxButton* table_btn_ = nullptr;
     wxChoice* output_choice_ = nullptr;
@@ -184,7 +206,7 @@ private:
     wxChoice* dictionary_choice_ = nullptr;
     wxButton* actions_btn_ = nullptr;
     wxButton* convert_btn_ = nullptr;
-    std::unique_ptr<DocumentListView> document_list_;
+    std::unique_ptr<platform::NativeList> document_list_;
     wxSpinCtrl* font_size_spin_ = nullptr;
     wxChoice* scheme_choice_ = nullptr;
     wxChoice* braille_font_choice_ = nullptr;
@@ -194,11 +216,9 @@ private:
     std::filesystem::path dictionary_dir_;
     std::vector<std::string> dictionary_names_;
     std::string saved_dictionary_name_;
-    std::filesystem::path workspace_dir_;
-    std::vector<document_workspace::Document> documents_;
+    DocumentsModel documents_;
+    bool workspace_available_ = true;  // false when the folder could not be opened at start-up
     bool simbraille_font_available_ = false;
-    std::optional<std::string> selected_document_name_;
-    std::optional<std::string> open_document_name_;
     wxFont default_output_font_;
 
     // Conversion state.
@@ -206,6 +226,9 @@ private:
     std::shared_ptr<std::atomic<bool>> convert_thread_;  // the worker's "still running" flag
     ConvertingDialog* convert_dialog_ = nullptr;
     std::unique_ptr<wxTimer> convert_dialog_timer_;
+
+    // Shows a context menu and returns the chosen id; tests answer it instead.
+    std::function<int(wxMenu& menu, const wxPoint& anchor)> present_menu_;
 
     OptionList output_modes_;
     OptionList view_schemes_;

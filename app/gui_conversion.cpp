@@ -2,7 +2,7 @@
 // settings (output form, width, dictionary).
 #include <thread>
 
-#include "app/document_list_view.h"
+#include "platform/native_list.h"
 #include "app/gui.h"
 #include "app/text_format.h"
 #include "base/unicode_text.h"

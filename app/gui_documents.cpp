@@ -1,48 +1,50 @@
-// BrailleFrame: the document list, the open document and its saving.
-#include <algorithm>
+// BrailleFrame: the document list, its commands and context menu, the open
+// document and its saving. The rules live in DocumentsModel; this file asks,
+// shows and moves the focus.
+#include <functional>
+#include <map>
 
-#include "app/document_list_view.h"
+#include <wx/menu.h>
+
+#include "app/action_menu.h"
 #include "app/gui.h"
+#include "app/input_shortcuts.h"
 #include "app/text_format.h"
-#include "base/unicode_text.h"
 #include "dialogs/invalid_workspace_files_dialog.h"
+#include "dialogs/name_dialog.h"
+#include "platform/native_list.h"
 
 namespace kelvaro {
 
 namespace dw = document_workspace;
 
-std::vector<std::string> BrailleFrame::get_document_names() const {
-    std::vector<std::string> names;
-    for (const auto& d : documents_) names.push_back(d.name);
-    return names;
+namespace {
+
+wxString failure_text(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        return text_format::utf8(e.what());
+    } catch (...) {
+        return _("Unknown error");
+    }
 }
 
-void BrailleFrame::sort_documents() { dw::sort_documents(documents_); }
+}  // namespace
 
-dw::Document* BrailleFrame::get_document_by_name(const std::optional<std::string>& name) {
-    if (!name || name->empty()) return nullptr;
-    for (auto& d : documents_)
-        if (d.name == *name) return &d;
-    return nullptr;
-}
-
-void BrailleFrame::replace_document(const dw::Document& document) {
-    if (dw::Document* d = get_document_by_name(document.name)) *d = document;
+dw::AutoConvert BrailleFrame::auto_convert() {
+    return [this](const std::string& text) { return convert_text_for_output(text); };
 }
 
 void BrailleFrame::refresh_document_list(const std::optional<std::string>& preferred_name) {
-    sort_documents();
-    document_list_->set_names(get_document_names());
-    if (documents_.empty()) {
-        selected_document_name_.reset();
-        return;
-    }
-    std::size_t row = 0;
-    if (preferred_name)
-        for (std::size_t i = 0; i < documents_.size(); ++i)
-            if (documents_[i].name == *preferred_name) row = i;
-    selected_document_name_ = documents_[row].name;
-    document_list_->select_row(static_cast<int>(row));
+    std::vector<std::vector<std::string>> rows;
+    for (const auto& name : documents_.names()) rows.push_back({name});
+    document_list_->set_rows(rows);
+    const auto selected = documents_.select_preferred(preferred_name);
+    if (!selected) return;
+    const auto names = documents_.names();
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (names[i] == *selected) document_list_->select_row(static_cast<int>(i));
 }
 
 void BrailleFrame::clear_document_editors() {
@@ -57,71 +59,71 @@ void BrailleFrame::load_document_into_editors(const dw::Document& document) {
 
 std::optional<std::string> BrailleFrame::get_selected_document_name() const {
     const int row = document_list_->selected_row();
-    if (row >= 0 && row < static_cast<int>(documents_.size())) return documents_[static_cast<std::size_t>(row)].name;
-    return selected_document_name_;
+    const auto& documents = documents_.documents();
+    if (row >= 0 && row < static_cast<int>(documents.size())) return documents[static_cast<std::size_t>(row)].name;
+    return documents_.selected_name();
+}
+
+const dw::Document* BrailleFrame::get_selected_document() const {
+    return documents_.find(get_selected_document_name());
+}
+
+void BrailleFrame::clear_document_selection() {
+    document_list_->clear_selection();
+    documents_.set_selected_name(std::nullopt);
 }
 
 void BrailleFrame::open_document_by_name(const std::optional<std::string>& name) {
-    const dw::Document* document = get_document_by_name(name);
+    const dw::Document* document = documents_.open(name);
     if (!document) {
-        open_document_name_.reset();
         clear_document_editors();
         return;
     }
     const dw::Document copy = *document;
-    open_document_name_ = copy.name;
-    selected_document_name_ = copy.name;
     load_document_into_editors(copy);
     refresh_document_list(copy.name);
 }
 
-std::exception_ptr BrailleFrame::save_open_document() {
-    const dw::Document* open = get_document_by_name(open_document_name_);
-    if (!open) return nullptr;
-    const bool pending = !open->braille.has_value();
-    auto [prepared, failure] = dw::prepare_document_for_save(
-        *open, input_txt_->GetValue().utf8_string(), output_txt_->GetValue().utf8_string(),
-        [this](const std::string& text) { return convert_text_for_output(text); });
-    if (pending) output_txt_->SetValue(text_format::utf8(prepared.braille.value_or("")));
-    replace_document(prepared);
-    dw::save_document_package(dw::document_package_path_for_name(prepared.name, workspace_dir_), prepared);
-    return failure;
-}
-
 bool BrailleFrame::save_open_document_with_feedback() {
-    std::exception_ptr failure;
-    try {
-        failure = save_open_document();
-    } catch (const std::exception& e) {
-        show_file_error(_("Failed to save document: {error}"), text_format::utf8(e.what()));
+    const auto outcome = documents_.save_open(input_txt_->GetValue().utf8_string(),
+                                              output_txt_->GetValue().utf8_string(), auto_convert());
+    if (outcome.editor_braille) output_txt_->SetValue(text_format::utf8(*outcome.editor_braille));
+    if (outcome.file_error) {
+        show_file_error(_("Failed to save document: {error}"), text_format::utf8(*outcome.file_error));
         return false;
     }
-    if (failure) {
-        wxString reason;
-        try {
-            std::rethrow_exception(failure);
-        } catch (const std::exception& e) {
-            reason = text_format::utf8(e.what());
-        } catch (...) {
-            reason = _("Unknown error");
-        }
+    if (outcome.conversion_failure)
         show_file_error(
             _("Automatic conversion failed while saving. The document was saved with empty braille output.\n\n{error}"),
-            reason);
-    }
+            failure_text(outcome.conversion_failure));
     return true;
+}
+
+std::optional<std::string> BrailleFrame::prompt_for_document_name(const wxString& title, const std::string& initial_name,
+                                                                  const std::optional<std::string>& exclude_name) {
+    std::string prefill = initial_name;
+    while (true) {
+        std::string name;
+        {
+            DocumentNameDialog dialog(this, title, text_format::utf8(prefill));
+            if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+            name = dw::normalize_document_name(dialog.get_document_name());
+        }
+        if (!documents_.name_exists(name, exclude_name)) return name;
+        show_message(text_format::fill(_("Document \"{name}\" already exists."), {{"name", text_format::utf8(name)}}),
+                     _("Error"), wxICON_ERROR);
+        prefill = name;
+    }
 }
 
 bool BrailleFrame::create_document(const std::string& name, const std::string& text,
                                    const std::optional<std::string>& braille, bool focus_input) {
-    const dw::Document document{name, text, braille};
     try {
-        dw::save_document_package(dw::document_package_path_for_name(name, workspace_dir_), document);
+        documents_.create(dw::Document{name, text, braille});
     } catch (const std::exception& e) {
         show_file_error(_("Failed to save document: {error}"), text_format::utf8(e.what()));
         return false;
     }
-    documents_.push_back(document);
     refresh_document_list(name);
     open_document_by_name(name);
     if (focus_input) input_txt_->SetFocus();
@@ -135,7 +137,7 @@ bool BrailleFrame::create_default_document() {
 
 void BrailleFrame::ensure_open_document_exists() {
     if (!documents_.empty())
-        open_document_by_name(documents_.front().name);
+        open_document_by_name(documents_.documents().front().name);
     else
         create_default_document();
 }
@@ -143,17 +145,16 @@ void BrailleFrame::ensure_open_document_exists() {
 void BrailleFrame::load_workspace_documents_at_startup() {
     std::vector<std::filesystem::path> invalid;
     try {
-        workspace_dir_ = dw::ensure_workspace_directory(workspace_dir_);
-        auto [loaded, bad] = dw::load_workspace_documents(workspace_dir_);
-        documents_ = std::move(loaded);
-        invalid = std::move(bad);
+        invalid = documents_.load();
     } catch (const std::exception& e) {
-        // Without a workspace folder nothing can be kept; say so once.
+        // Conversion still works; documents cannot be kept until the folder
+        // can be created, and one message says so.
+        workspace_available_ = false;
         show_file_error(_("Failed to open the workspace folder: {error}"), text_format::utf8(e.what()));
     }
     refresh_document_list();
     review_invalid_workspace_files(invalid);
-    ensure_open_document_exists();
+    if (workspace_available_) ensure_open_document_exists();
 }
 
 void BrailleFrame::review_invalid_workspace_files(const std::vector<std::filesystem::path>& paths) {
@@ -176,10 +177,11 @@ void BrailleFrame::review_invalid_workspace_files(const std::vector<std::filesys
 
 void BrailleFrame::on_document_selection_changed() {
     const int row = document_list_->selected_row();
-    if (row >= 0 && row < static_cast<int>(documents_.size()))
-        selected_document_name_ = documents_[static_cast<std::size_t>(row)].name;
+    const auto& documents = documents_.documents();
+    if (row >= 0 && row < static_cast<int>(documents.size()))
+        documents_.set_selected_name(documents[static_cast<std::size_t>(row)].name);
     else
-        selected_document_name_.reset();
+        documents_.set_selected_name(std::nullopt);
 }
 
 void BrailleFrame::on_document_activated() { on_open_document(); }
@@ -190,6 +192,170 @@ void BrailleFrame::on_open_document() {
     if (!save_open_document_with_feedback()) return;
     open_document_by_name(name);
     input_txt_->SetFocus();
+}
+
+void BrailleFrame::on_add_document() {
+    if (!save_open_document_with_feedback()) return;
+    const auto name = prompt_for_document_name(_("Add Document"));
+    if (!name) return;
+    create_document(*name);
+}
+
+void BrailleFrame::on_rename_document() {
+    const dw::Document* selected = get_selected_document();
+    if (!selected) return;
+    const std::string old_name = selected->name;
+    if (!save_open_document_with_feedback()) return;
+    if (!documents_.find(old_name)) return;
+    const auto new_name = prompt_for_document_name(_("Rename Document"), old_name, old_name);
+    if (!new_name || *new_name == old_name) return;
+    try {
+        documents_.rename(old_name, *new_name);
+    } catch (const std::exception& e) {
+        show_file_error(_("Failed to save document: {error}"), text_format::utf8(e.what()));
+        return;
+    }
+    refresh_document_list(*new_name);
+}
+
+void BrailleFrame::on_delete_document() {
+    const dw::Document* selected = get_selected_document();
+    if (!selected) return;
+    const std::string name = selected->name;
+    if (!save_open_document_with_feedback()) return;
+    wxMessageDialog ask(this,
+                        text_format::fill(_("Do you want to delete document \"{name}\"?"),
+                                          {{"name", text_format::utf8(name)}}),
+                        _("Confirm Delete Document"), wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
+    if (ask.ShowModal() != wxID_YES) return;
+    const bool was_open = documents_.open_name() == name;
+    std::optional<std::string> next;
+    try {
+        next = documents_.remove(name);
+    } catch (const std::exception& e) {
+        show_file_error(_("Failed to delete document: {error}"), text_format::utf8(e.what()));
+        return;
+    }
+    refresh_document_list(next);
+    if (documents_.empty()) {
+        clear_document_editors();
+        ensure_open_document_exists();
+    } else if (was_open) {
+        open_document_by_name(next);
+    }
+}
+
+void BrailleFrame::on_delete_all_documents() {
+    if (documents_.empty()) return;
+    if (!save_open_document_with_feedback()) return;
+    wxMessageDialog ask(this, _("Delete All will remove all documents. Do you want to continue?"),
+                        _("Confirm Delete All"), wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
+    if (ask.ShowModal() != wxID_YES) return;
+    const auto outcome = documents_.remove_all();
+    if (outcome.error) {
+        show_file_error(_("Failed to delete document: {error}"), text_format::utf8(*outcome.error));
+        refresh_document_list();
+        review_invalid_workspace_files(outcome.invalid);
+        if (documents_.empty())
+            clear_document_editors();
+        else
+            open_document_by_name(documents_.documents().front().name);
+        return;
+    }
+    refresh_document_list();
+    clear_document_editors();
+    ensure_open_document_exists();
+}
+
+bool BrailleFrame::on_document_list_key_down(wxKeyEvent& event) {
+    const int key = event.GetKeyCode();
+    if (input_shortcuts::is_document_rename_shortcut(key)) {
+        on_rename_document();
+        return true;
+    }
+    if (input_shortcuts::is_document_delete_shortcut(key)) {
+        on_delete_document();
+        return true;
+    }
+    return false;
+}
+
+void BrailleFrame::on_document_context_menu(const wxPoint& screen_position) {
+    // A mouse click brings a screen position; the keyboard brings none.
+    const bool from_keyboard = screen_position == wxDefaultPosition;
+    wxWindow* list = document_list_->window();
+    const wxPoint point = from_keyboard ? wxPoint(0, 0) : list->ScreenToClient(screen_position);
+    const int hit = from_keyboard ? -1 : document_list_->hit_test(point);
+    const int count = static_cast<int>(documents_.documents().size());
+    int target = -1;
+    if (hit >= 0 && hit < count) {
+        document_list_->select_row(hit);
+        documents_.set_selected_name(documents_.documents()[static_cast<std::size_t>(hit)].name);
+        target = hit;
+    } else if (from_keyboard && document_list_->selected_row() >= 0) {
+        target = document_list_->selected_row();
+    } else {
+        clear_document_selection();
+    }
+    wxPoint anchor = point;
+    if (target >= 0) {
+        const wxRect row = document_list_->row_rect(target);
+        anchor = wxPoint(row.GetLeft(), row.GetBottom() + 1);
+    }
+
+    const bool has_selected = get_selected_document() != nullptr;
+    const bool has_documents = !documents_.empty();
+    wxMenu menu;
+    std::map<int, std::function<void()>> commands;
+    auto add = [&](wxMenu& to, const std::string& label, bool enabled, std::function<void()> command) {
+        wxMenuItem* item = to.Append(wxID_ANY, wxGetTranslation(text_format::utf8(label)));
+        item->Enable(enabled);
+        commands[item->GetId()] = std::move(command);
+    };
+    for (const auto& label : action_menu::get_document_action_labels()) {
+        if (label == "Import" || label == "Export" || label == "Export All") {
+            const bool import = label == "Import";
+            const bool enabled = import || (label == "Export" ? has_selected : has_documents);
+            auto* submenu = new wxMenu();
+            for (const auto& format : import ? action_menu::get_document_import_format_labels()
+                                             : action_menu::get_document_export_format_labels()) {
+                const std::string key = action_menu::format_key(format);
+                add(*submenu, format, enabled, [this, label, key] {
+                    if (label == "Import")
+                        on_import_document(key);
+                    else if (label == "Export")
+                        on_export_document(key);
+                    else
+                        on_export_all_documents(key);
+                });
+            }
+            menu.AppendSubMenu(submenu, wxGetTranslation(text_format::utf8(label)))->Enable(enabled);
+        } else if (label == "Open") {
+            add(menu, label, has_selected, [this] { on_open_document(); });
+        } else if (label == "Delete") {
+            add(menu, label, has_selected, [this] { on_delete_document(); });
+        } else if (label == "Delete All") {
+            add(menu, label, has_documents, [this] { on_delete_all_documents(); });
+        } else if (label == "Add") {
+            add(menu, label, true, [this] { on_add_document(); });
+        } else if (label == "Rename") {
+            add(menu, label, has_selected, [this] { on_rename_document(); });
+        }
+    }
+    // The command runs once the menu has closed, so that its dialogs are not
+    // opened from inside the menu's own loop.
+    const int chosen = present_menu_ ? present_menu_(menu, anchor) : popup_menu(document_list_->window(), menu, anchor);
+    if (auto it = commands.find(chosen); it != commands.end()) it->second();
+}
+
+int BrailleFrame::popup_menu(wxWindow* window, wxMenu& menu, const wxPoint& anchor) {
+    int chosen = wxID_NONE;
+    auto remember = [&chosen](wxCommandEvent& e) { chosen = e.GetId(); };
+    menu.Bind(wxEVT_MENU, remember);
+    for (wxMenuItem* item : menu.GetMenuItems())
+        if (item->IsSubMenu()) item->GetSubMenu()->Bind(wxEVT_MENU, remember);
+    window->PopupMenu(&menu, anchor);
+    return chosen;
 }
 
 }  // namespace kelvaro

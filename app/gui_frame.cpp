@@ -4,7 +4,7 @@
 
 #include "app/about.h"
 #include "app/action_menu.h"
-#include "app/document_list_view.h"
+#include "platform/native_list.h"
 #include "app/gui.h"
 #include "app/text_format.h"
 #include "dialogs/translation_table_dialog.h"
@@ -47,7 +47,8 @@ const std::map<std::string, SchemeColours>& view_schemes() {
 }
 
 BrailleFrame::BrailleFrame(wxWindow* parent, const FrameFolders& folders)
-    : wxFrame(parent, wxID_ANY, _("Kelvaro"), wxDefaultPosition, wxSize(900, 600)) {
+    : wxFrame(parent, wxID_ANY, _("Kelvaro"), wxDefaultPosition, wxSize(900, 600)),
+      documents_(document_workspace::get_workspace_directory(folders.workspace_dir)) {
     build_menu_bar();
 
     dictionary_dir_ = dictionary_manager::get_dictionary_directory(folders.dictionary_dir);
@@ -57,7 +58,6 @@ BrailleFrame::BrailleFrame(wxWindow* parent, const FrameFolders& folders)
         // The refresh below tries again and fills what it can.
     }
     saved_dictionary_name_ = config::get_selected_dictionary(dictionary_manager::DEFAULT_DICTIONARY_NAME);
-    workspace_dir_ = document_workspace::get_workspace_directory(folders.workspace_dir);
     simbraille_font_available_ = register_output_font();
 
     output_modes_ = {{"unicode", "Unicode"}, {"ascii", "ASCII"}};
@@ -149,7 +149,8 @@ void BrailleFrame::build_controls(int width, int font_size) {
     auto* content = new wxBoxSizer(wxHORIZONTAL);
     auto* documents_box = new wxBoxSizer(wxVERTICAL);
     documents_box->Add(label_of(panel, _("Documents")), 0, wxLEFT | wxRIGHT | wxTOP, 8);
-    document_list_ = std::make_unique<DocumentListView>(panel, _("Document Name"), 220);
+    document_list_ = std::make_unique<platform::NativeList>(
+        panel, std::vector<platform::NativeList::Column>{{_("Document Name"), 220}});
     document_list_->window()->SetMinSize(wxSize(240, -1));
     documents_box->Add(document_list_->window(), 1, wxEXPAND | wxALL, 8);
     content->Add(documents_box, 0, wxEXPAND | wxLEFT | wxBOTTOM, 8);
@@ -212,6 +213,9 @@ void BrailleFrame::bind_events() {
     output_txt_->Bind(wxEVT_MOUSEWHEEL, &BrailleFrame::on_editor_mousewheel, this);
     document_list_->on_selection_changed = [this] { on_document_selection_changed(); };
     document_list_->on_activated = [this] { on_document_activated(); };
+    document_list_->on_context_menu = [this](const wxPoint& position) { on_document_context_menu(position); };
+    document_list_->on_key_down = [this](wxKeyEvent& e) { return on_document_list_key_down(e); };
+    output_txt_->Bind(wxEVT_KEY_DOWN, &BrailleFrame::on_output_text_key_down, this);
     Bind(wxEVT_CHAR_HOOK, &BrailleFrame::on_char_hook, this);
     Bind(wxEVT_CLOSE_WINDOW, &BrailleFrame::on_close, this);
 }

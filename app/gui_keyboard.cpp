@@ -1,5 +1,5 @@
 // BrailleFrame: F6 section cycling, Ctrl+Enter, Ctrl+wheel.
-#include "app/document_list_view.h"
+#include "platform/native_list.h"
 #include "app/gui.h"
 #include "app/input_shortcuts.h"
 #include "app/section_navigation.h"

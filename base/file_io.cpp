@@ -52,6 +52,19 @@ std::string path_to_utf8(const fs::path& p) {
 
 fs::path path_from_utf8(std::string_view utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
 
+bool remove_file(const fs::path& path) {
+    std::error_code ec;
+    const bool removed = fs::remove(path, ec);
+    if (ec) throw FileSystemError(system_message("Cannot delete", path, ec.value()));
+    return removed;
+}
+
+void rename_file(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    fs::rename(from, to, ec);
+    if (ec) throw FileSystemError(system_message("Cannot move", from, ec.value()));
+}
+
 bool entry_exists(const fs::path& p) {
     std::error_code ec;
     return fs::exists(fs::symlink_status(p, ec));

@@ -26,6 +26,14 @@ void replace_atomically(const std::filesystem::path& path,
 
 void create_directories(const std::filesystem::path& dir);
 
+// Removes the file at `path`; false when nothing was there. FileSystemError
+// when it cannot be removed.
+bool remove_file(const std::filesystem::path& path);
+
+// Moves `from` to `to` in the same folder, replacing `to`. FileSystemError on
+// failure.
+void rename_file(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // Something (file, folder, even a dangling link) is at `p`.
 bool entry_exists(const std::filesystem::path& p);
 

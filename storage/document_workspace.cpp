@@ -244,7 +244,10 @@ Document load_document_package(const fs::path& path) {
 Document load_text_document(const fs::path& path) {
     if (folded_extension(path) != TXT_EXTENSION) throw InvalidValueError("Text document must use the .txt extension.");
     const std::string name = normalize_document_name(stem_utf8(path));
-    std::string text = text::normalize_line_ends(decode_utf8(file_io::read_bytes(path)));
+    std::string bytes = file_io::read_bytes(path);
+    // Editors on Windows save UTF-8 with a byte-order mark; it is no part of the text.
+    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
+    std::string text = text::normalize_line_ends(decode_utf8(std::move(bytes)));
     return Document{name, std::move(text), std::nullopt};
 }
 

@@ -7,17 +7,28 @@
 
 namespace kelvaro::name_validation {
 
-std::string normalize_base_name(const std::string& name, const std::set<std::string>& reserved) {
+NameProblem find_name_problem(const std::string& name, const std::set<std::string>& reserved) {
     const std::u32string trimmed = text::trim(text::to_u32(name));
-    if (trimmed.empty()) throw InvalidValueError("Name cannot be empty.");
-    if (trimmed.size() > static_cast<std::size_t>(MAX_NAME_LENGTH))
-        throw InvalidValueError("Name cannot exceed " + std::to_string(MAX_NAME_LENGTH) + " characters.");
+    if (trimmed.empty()) return NameProblem::Empty;
+    if (trimmed.size() > static_cast<std::size_t>(MAX_NAME_LENGTH)) return NameProblem::TooLong;
     for (char32_t bad : INVALID_NAME_CHARS)
-        if (trimmed.find(bad) != std::u32string::npos) throw InvalidValueError("Name contains invalid characters.");
-    std::string normalized = text::to_utf8(trimmed);
-    const std::string folded = text::case_fold(normalized);
+        if (trimmed.find(bad) != std::u32string::npos) return NameProblem::InvalidCharacter;
+    const std::string folded = text::case_fold(text::to_utf8(trimmed));
     for (const auto& r : reserved)
-        if (text::case_fold(r) == folded) throw InvalidValueError("Name '" + normalized + "' is reserved.");
+        if (text::case_fold(r) == folded) return NameProblem::Reserved;
+    return NameProblem::None;
+}
+
+std::string normalize_base_name(const std::string& name, const std::set<std::string>& reserved) {
+    std::string normalized = text::to_utf8(text::trim(text::to_u32(name)));
+    switch (find_name_problem(name, reserved)) {
+    case NameProblem::None: return normalized;
+    case NameProblem::Empty: throw InvalidValueError("Name cannot be empty.");
+    case NameProblem::TooLong:
+        throw InvalidValueError("Name cannot exceed " + std::to_string(MAX_NAME_LENGTH) + " characters.");
+    case NameProblem::InvalidCharacter: throw InvalidValueError("Name contains invalid characters.");
+    case NameProblem::Reserved: throw InvalidValueError("Name '" + normalized + "' is reserved.");
+    }
     return normalized;
 }
 

@@ -6,7 +6,8 @@ src=${1:?source folder}
 po="$src/locales/zh_TW/LC_MESSAGES/kelvaro.po"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-find "$src/app" "$src/dialogs" "$src/translation/builtin_table_list.cpp" -name '*.cpp' | sort > "$tmp/files"
+{ find "$src/app" "$src/dialogs" \( -name '*.cpp' -o -name '*.h' \); echo "$src/translation/builtin_table_list.cpp"; } |
+    sort > "$tmp/files"
 xgettext --language=C++ --from-code=UTF-8 --keyword=_ --keyword=wxTRANSLATE --keyword=N_ \
     --no-location -o "$tmp/sources.pot" -f "$tmp/files"
 # msgcmp fails when a source string is missing from the catalogue.

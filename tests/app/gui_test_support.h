@@ -82,8 +82,10 @@ struct FrameTestAccess {
     }
     static void set_view_font_size(BrailleFrame& f, int size) { f.set_view_font_size(size); }
     static bool simbraille_available(const BrailleFrame& f) { return f.simbraille_font_available_; }
-    static const std::vector<document_workspace::Document>& documents(const BrailleFrame& f) { return f.documents_; }
-    static const std::optional<std::string>& open_name(const BrailleFrame& f) { return f.open_document_name_; }
+    static const std::vector<document_workspace::Document>& documents(const BrailleFrame& f) {
+        return f.documents_.documents();
+    }
+    static const std::optional<std::string>& open_name(const BrailleFrame& f) { return f.documents_.open_name(); }
 };
 
 }  // namespace kelvaro

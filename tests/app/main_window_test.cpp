@@ -2,7 +2,7 @@
 // keyboard, saving at close.
 #include <wx/uiaction.h>
 
-#include "app/document_list_view.h"
+#include "platform/native_list.h"
 #include "app/font_support.h"
 #include "app/gui.h"
 #include "dialogs/converting_dialog.h"
@@ -365,7 +365,7 @@ TEST_F(MainWindow, OpensTheFirstDocumentOfTheWorkspace) {
     EXPECT_EQ(frame->input_txt()->GetValue(), "first");
     EXPECT_EQ(frame->output_txt()->GetValue().utf8_string(), "⠁");
     EXPECT_EQ(frame->document_list().count(), 2);
-    EXPECT_EQ(frame->document_list().name_at(1), "b");
+    EXPECT_EQ(frame->document_list().text_at(1), "b");
 }
 
 TEST_F(MainWindow, ActivatingARowSavesTheOpenDocumentAndOpensIt) {

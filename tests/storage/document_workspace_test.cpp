@@ -212,10 +212,15 @@ TEST_F(Workspace, TextImport) {
     write_file(tmp / "Notes.TXT",
                "\xEF\xBB\xBF"
                "a\r\nb\rc\n");
-    EXPECT_EQ(load_text_document(tmp / "Notes.TXT"), (Document{"Notes",
-                                                               "\xEF\xBB\xBF"
-                                                               "a\nb\nc\n",
-                                                               std::nullopt}));
+    // One leading byte-order mark is not text (liblouis would turn it into
+    // an escape sequence of cells); a second one is kept as typed.
+    EXPECT_EQ(load_text_document(tmp / "Notes.TXT"), (Document{"Notes", "a\nb\nc\n", std::nullopt}));
+    write_file(tmp / "Twice.txt",
+               "\xEF\xBB\xBF"
+               "\xEF\xBB\xBF"
+               "x");
+    EXPECT_EQ(load_text_document(tmp / "Twice.txt").text, "\xEF\xBB\xBF"
+                                                          "x");
     write_file(tmp / "chapter.1.txt", "x");
     EXPECT_EQ(failure<InvalidValueError>([&] { load_text_document(tmp / "chapter.1.txt"); }),
               "Name contains invalid characters.");

@@ -1,4 +1,4 @@
-#include "app/document_list_view.h"
+#include "platform/native_list.h"
 
 #ifdef __WXMSW__
 #include <wx/listctrl.h>
@@ -6,14 +6,16 @@
 #include <wx/dataview.h>
 #endif
 
-namespace kelvaro {
+namespace kelvaro::platform {
 
 #ifdef __WXMSW__
 
-DocumentListView::DocumentListView(wxWindow* parent, const wxString& column_title, int column_width)
+NativeList::NativeList(wxWindow* parent, const std::vector<Column>& columns)
     : list_(new wxListCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                           wxLC_REPORT | wxLC_SINGLE_SEL | wxBORDER_SUNKEN)) {
-    list_->InsertColumn(0, column_title, wxLIST_FORMAT_LEFT, column_width);
+                           wxLC_REPORT | wxLC_SINGLE_SEL | wxBORDER_SUNKEN)),
+      columns_(static_cast<int>(columns.size())) {
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        list_->InsertColumn(static_cast<long>(i), columns[i].title, wxLIST_FORMAT_LEFT, columns[i].width);
     list_->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& e) {
         if (!updating_ && on_selection_changed) on_selection_changed();
         e.Skip();
@@ -33,40 +35,43 @@ DocumentListView::DocumentListView(wxWindow* parent, const wxString& column_titl
     });
 }
 
-wxWindow* DocumentListView::window() const { return list_; }
-int DocumentListView::count() const { return list_->GetItemCount(); }
-std::string DocumentListView::name_at(int row) const { return list_->GetItemText(row).utf8_string(); }
+wxWindow* NativeList::window() const { return list_; }
+int NativeList::count() const { return list_->GetItemCount(); }
+std::string NativeList::text_at(int row, int column) const { return list_->GetItemText(row, column).utf8_string(); }
 
-void DocumentListView::set_names(const std::vector<std::string>& names) {
+void NativeList::set_rows(const std::vector<std::vector<std::string>>& rows) {
     updating_ = true;
     list_->DeleteAllItems();
-    for (std::size_t i = 0; i < names.size(); ++i)
-        list_->InsertItem(static_cast<long>(i), wxString::FromUTF8(names[i]));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const long row = list_->InsertItem(static_cast<long>(i), wxString::FromUTF8(rows[i].empty() ? "" : rows[i][0]));
+        for (int c = 1; c < columns_ && c < static_cast<int>(rows[i].size()); ++c)
+            list_->SetItem(row, c, wxString::FromUTF8(rows[i][static_cast<std::size_t>(c)]));
+    }
     updating_ = false;
 }
 
-int DocumentListView::selected_row() const {
+int NativeList::selected_row() const {
     return static_cast<int>(list_->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED));
 }
 
-void DocumentListView::select_row(int row) {
+void NativeList::select_row(int row) {
     list_->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
                         wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
     list_->EnsureVisible(row);
 }
 
-void DocumentListView::clear_selection() {
+void NativeList::clear_selection() {
     for (long i = -1; (i = list_->GetNextItem(i, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) != -1;)
         list_->SetItemState(i, 0, wxLIST_STATE_SELECTED);
 }
 
-int DocumentListView::hit_test(const wxPoint& p) const {
+int NativeList::hit_test(const wxPoint& p) const {
     int flags = 0;
     const long row = list_->HitTest(p, flags);
     return (flags & wxLIST_HITTEST_ONITEM) ? static_cast<int>(row) : -1;
 }
 
-wxRect DocumentListView::row_rect(int row) const {
+wxRect NativeList::row_rect(int row) const {
     wxRect r;
     list_->GetItemRect(row, r);
     return r;
@@ -74,10 +79,11 @@ wxRect DocumentListView::row_rect(int row) const {
 
 #else
 
-DocumentListView::DocumentListView(wxWindow* parent, const wxString& column_title, int column_width)
+NativeList::NativeList(wxWindow* parent, const std::vector<Column>& columns)
     : list_(new wxDataViewListCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                   wxDV_SINGLE | wxDV_ROW_LINES | wxBORDER_SUNKEN)) {
-    list_->AppendTextColumn(column_title, wxDATAVIEW_CELL_INERT, column_width);
+                                   wxDV_SINGLE | wxDV_ROW_LINES | wxBORDER_SUNKEN)),
+      columns_(static_cast<int>(columns.size())) {
+    for (const auto& column : columns) list_->AppendTextColumn(column.title, wxDATAVIEW_CELL_INERT, column.width);
     list_->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent& e) {
         if (!updating_ && on_selection_changed) on_selection_changed();
         e.Skip();
@@ -96,26 +102,27 @@ DocumentListView::DocumentListView(wxWindow* parent, const wxString& column_titl
     });
 }
 
-wxWindow* DocumentListView::window() const { return list_; }
-int DocumentListView::count() const { return list_->GetItemCount(); }
-std::string DocumentListView::name_at(int row) const {
-    return list_->GetTextValue(static_cast<unsigned>(row), 0).utf8_string();
+wxWindow* NativeList::window() const { return list_; }
+int NativeList::count() const { return list_->GetItemCount(); }
+std::string NativeList::text_at(int row, int column) const {
+    return list_->GetTextValue(static_cast<unsigned>(row), static_cast<unsigned>(column)).utf8_string();
 }
 
-void DocumentListView::set_names(const std::vector<std::string>& names) {
+void NativeList::set_rows(const std::vector<std::vector<std::string>>& rows) {
     updating_ = true;
     list_->DeleteAllItems();
-    for (const auto& n : names) {
+    for (const auto& row : rows) {
         wxVector<wxVariant> values;
-        values.push_back(wxVariant(wxString::FromUTF8(n)));
+        for (int c = 0; c < columns_; ++c)
+            values.push_back(wxVariant(wxString::FromUTF8(c < static_cast<int>(row.size()) ? row[static_cast<std::size_t>(c)] : "")));
         list_->AppendItem(values);
     }
     updating_ = false;
 }
 
-int DocumentListView::selected_row() const { return list_->GetSelectedRow(); }
+int NativeList::selected_row() const { return list_->GetSelectedRow(); }
 
-void DocumentListView::select_row(int row) {
+void NativeList::select_row(int row) {
     updating_ = true;
     list_->SelectRow(static_cast<unsigned>(row));
     const wxDataViewItem item = list_->RowToItem(row);
@@ -124,27 +131,27 @@ void DocumentListView::select_row(int row) {
     updating_ = false;
 }
 
-void DocumentListView::clear_selection() {
+void NativeList::clear_selection() {
     updating_ = true;
     list_->UnselectAll();
     updating_ = false;
 }
 
-int DocumentListView::hit_test(const wxPoint& p) const {
+int NativeList::hit_test(const wxPoint& p) const {
     wxDataViewItem item;
     wxDataViewColumn* column = nullptr;
     list_->HitTest(p, item, column);
     return item.IsOk() ? list_->ItemToRow(item) : -1;
 }
 
-wxRect DocumentListView::row_rect(int row) const { return list_->GetItemRect(list_->RowToItem(row)); }
+wxRect NativeList::row_rect(int row) const { return list_->GetItemRect(list_->RowToItem(row)); }
 
 #endif
 
-bool DocumentListView::contains(const wxWindow* w) const {
+bool NativeList::contains(const wxWindow* w) const {
     for (; w; w = w->GetParent())
         if (w == list_) return true;
     return false;
 }
 
-}  // namespace kelvaro
+}  // namespace kelvaro::platform

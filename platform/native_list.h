@@ -1,11 +1,13 @@
 #pragma once
-// The document list: one column of names, single selection. A screen reader
-// must be able to read its rows, so on GTK it is a native tree view
-// (wxDataViewListCtrl); on Windows the native report-style list. The frame
-// only sees this class.
+// A list a screen reader can read: rows of text in N columns with headers,
+// single selection. On GTK a wxListCtrl is drawn by wxWidgets itself and its
+// rows are invisible to AT-SPI, so there it is a native tree view
+// (wxDataViewListCtrl); on Windows the native report-style list. Callers
+// only see this class.
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <wx/event.h>
@@ -15,19 +17,24 @@ class wxWindow;
 class wxDataViewListCtrl;
 class wxListCtrl;
 
-namespace kelvaro {
+namespace kelvaro::platform {
 
-class DocumentListView {
+class NativeList {
 public:
-    DocumentListView(wxWindow* parent, const wxString& column_title, int column_width);
+    struct Column {
+        wxString title;
+        int width;
+    };
+    NativeList(wxWindow* parent, const std::vector<Column>& columns);
 
     wxWindow* window() const;
     // Whether `w` is the list or a part of it.
     bool contains(const wxWindow* w) const;
 
-    void set_names(const std::vector<std::string>& names);
+    // One row per entry, one text per column.
+    void set_rows(const std::vector<std::vector<std::string>>& rows);
     int count() const;
-    std::string name_at(int row) const;
+    std::string text_at(int row, int column = 0) const;
     int selected_row() const;  // -1 when none
     // Selects the row, makes it the current row and scrolls it into view.
     void select_row(int row);
@@ -37,6 +44,7 @@ public:
 
     std::function<void()> on_selection_changed;
     std::function<void()> on_activated;
+    // The screen position for a mouse click, wxDefaultPosition from the keyboard.
     std::function<void(const wxPoint& screen_position)> on_context_menu;
     // Returns true when the key was used.
     std::function<bool(wxKeyEvent&)> on_key_down;
@@ -47,7 +55,8 @@ private:
 #else
     wxDataViewListCtrl* list_;
 #endif
+    int columns_ = 1;
     bool updating_ = false;  // selection changes made by the program itself
 };
 
-}  // namespace kelvaro
+}  // namespace kelvaro::platform

@@ -1,0 +1,277 @@
+#include "app/documents_model.h"
+
+#include <algorithm>
+#include <set>
+
+#include "base/errors.h"
+#include "base/file_io.h"
+#include "base/unicode_text.h"
+
+namespace kelvaro {
+
+namespace dw = document_workspace;
+
+namespace {
+
+// Removes what a failed step left behind; the step's own failure is the one
+// reported.
+void remove_quietly(const std::filesystem::path& path) {
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+}
+
+std::string exception_text(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "Unknown error";
+    }
+}
+
+}  // namespace
+
+DocumentsModel::DocumentsModel(Path workspace_dir) : workspace_dir_(std::move(workspace_dir)) {}
+
+std::vector<std::string> DocumentsModel::names() const {
+    std::vector<std::string> out;
+    out.reserve(documents_.size());
+    for (const auto& d : documents_) out.push_back(d.name);
+    return out;
+}
+
+const DocumentsModel::Document* DocumentsModel::find(const std::optional<std::string>& name) const {
+    if (!name || name->empty()) return nullptr;
+    for (const auto& d : documents_)
+        if (d.name == *name) return &d;
+    return nullptr;
+}
+
+DocumentsModel::Document* DocumentsModel::find_mutable(const std::string& name) {
+    return const_cast<Document*>(find(name));
+}
+
+bool DocumentsModel::name_exists(const std::string& name, const std::optional<std::string>& exclude) const {
+    const std::string folded = text::case_fold(name);
+    return std::any_of(documents_.begin(), documents_.end(), [&](const Document& d) {
+        return (!exclude || d.name != *exclude) && text::case_fold(d.name) == folded;
+    });
+}
+
+std::optional<std::string> DocumentsModel::select_preferred(const std::optional<std::string>& preferred) {
+    if (documents_.empty())
+        selected_name_.reset();
+    else
+        selected_name_ = find(preferred) ? *preferred : documents_.front().name;
+    return selected_name_;
+}
+
+void DocumentsModel::sort() { dw::sort_documents(documents_); }
+
+DocumentsModel::Path DocumentsModel::package_path(const std::string& name) const {
+    return dw::document_package_path_for_name(name, workspace_dir_);
+}
+
+std::vector<DocumentsModel::Path> DocumentsModel::load() {
+    workspace_dir_ = dw::ensure_workspace_directory(workspace_dir_);
+    auto [loaded, invalid] = dw::load_workspace_documents(workspace_dir_);
+    documents_ = std::move(loaded);
+    sort();
+    if (!find(open_name_)) open_name_.reset();
+    if (!find(selected_name_)) selected_name_.reset();
+    return std::move(invalid);
+}
+
+const DocumentsModel::Document* DocumentsModel::open(const std::optional<std::string>& name) {
+    const Document* document = find(name);
+    if (!document) {
+        open_name_.reset();
+        return nullptr;
+    }
+    open_name_ = document->name;
+    selected_name_ = document->name;
+    return document;
+}
+
+DocumentsModel::SaveOutcome DocumentsModel::save_open(const std::string& text, const std::string& braille,
+                                                      const AutoConvert& auto_convert) {
+    SaveOutcome outcome;
+    Document* open = open_name_ ? find_mutable(*open_name_) : nullptr;
+    if (!open) return outcome;
+    outcome.saved = true;
+    const bool pending = !open->braille.has_value();
+    auto [prepared, failure] = dw::prepare_document_for_save(*open, text, braille, auto_convert);
+    if (pending) outcome.editor_braille = prepared.braille.value_or("");
+    outcome.conversion_failure = failure;
+    *open = prepared;
+    try {
+        dw::save_document_package(package_path(prepared.name), prepared);
+    } catch (const std::exception& e) {
+        outcome.file_error = e.what();
+    }
+    return outcome;
+}
+
+void DocumentsModel::create(const Document& document) {
+    dw::save_document_package(package_path(document.name), document);
+    documents_.push_back(document);
+    sort();
+}
+
+void DocumentsModel::rename(const std::string& old_name, const std::string& new_name) {
+    Document* document = find_mutable(old_name);
+    if (!document || old_name == new_name) return;
+    const Document renamed{new_name, document->text, document->braille};
+    const Path old_path = package_path(old_name);
+    const Path new_path = package_path(new_name);
+
+    if (text::case_fold(old_name) == text::case_fold(new_name)) {
+        // On a file system that ignores case both names are one file: write
+        // the new package beside, remove the old, then move it into place.
+        const Path temp = workspace_dir_ / ".kelvaro-rename.tmp";
+        dw::save_document_package(temp, renamed);
+        try {
+            file_io::remove_file(old_path);
+        } catch (...) {
+            remove_quietly(temp);
+            throw;
+        }
+        try {
+            file_io::rename_file(temp, new_path);
+        } catch (...) {
+            // Put the old package back before reporting.
+            try {
+                dw::save_document_package(old_path, *document);
+            } catch (...) {
+            }
+            remove_quietly(temp);
+            throw;
+        }
+    } else {
+        dw::save_document_package(new_path, renamed);
+        try {
+            file_io::remove_file(old_path);
+        } catch (...) {
+            // Two packages would load as two documents: keep only the old one.
+            remove_quietly(new_path);
+            throw;
+        }
+    }
+
+    *document = renamed;
+    if (open_name_ == old_name) open_name_ = new_name;
+    if (selected_name_ == old_name) selected_name_ = new_name;
+    sort();
+}
+
+std::optional<std::string> DocumentsModel::remove(const std::string& name) {
+    if (!find(name)) return selected_name_;
+    const std::optional<std::string> next = dw::choose_selection_after_delete(names(), name);
+    file_io::remove_file(package_path(name));
+    documents_.erase(std::find_if(documents_.begin(), documents_.end(), [&](const Document& d) { return d.name == name; }));
+    if (open_name_ == name) open_name_.reset();
+    selected_name_ = next;
+    return next;
+}
+
+DocumentsModel::RemoveAllOutcome DocumentsModel::remove_all() {
+    RemoveAllOutcome outcome;
+    for (const auto& d : documents_) {
+        try {
+            file_io::remove_file(package_path(d.name));
+        } catch (const std::exception& e) {
+            outcome.error = e.what();
+            break;
+        }
+    }
+    if (!outcome.error) {
+        documents_.clear();
+        selected_name_.reset();
+        open_name_.reset();
+        return outcome;
+    }
+    open_name_.reset();
+    selected_name_.reset();
+    try {
+        outcome.invalid = load();
+    } catch (const std::exception&) {
+        documents_.clear();
+    }
+    return outcome;
+}
+
+DocumentsModel::ImportOutcome DocumentsModel::import_files(const std::vector<Path>& paths,
+                                                           const std::string& format_key) {
+    const std::vector<std::string> current = names();
+    auto [loaded, issues] = dw::batch_import_documents(paths, format_key, {current.begin(), current.end()});
+    ImportOutcome outcome;
+    std::vector<BatchIssue> write_issues;
+    for (auto& d : loaded) {
+        const Path path = package_path(d.name);
+        try {
+            dw::save_document_package(path, d);
+        } catch (const std::exception& e) {
+            write_issues.push_back({path, e.what()});
+            continue;
+        }
+        outcome.added.push_back(d.name);
+        documents_.push_back(std::move(d));
+    }
+    sort();
+    outcome.issues = std::move(issues);
+    outcome.issues.insert(outcome.issues.end(), write_issues.begin(), write_issues.end());
+    return outcome;
+}
+
+std::pair<DocumentsModel::Document, std::exception_ptr> DocumentsModel::prepare_for_export(
+    const Document& document, const AutoConvert& auto_convert) {
+    return dw::prepare_document_for_save(document, document.text, document.braille.value_or(""), auto_convert);
+}
+
+DocumentsModel::Path DocumentsModel::with_export_extension(const Path& chosen, const std::string& format_key) {
+    const std::string target = format_key == "kvz" ? dw::KVZ_EXTENSION : dw::BRL_EXTENSION;
+    if (text::case_fold(file_io::path_to_utf8(chosen.extension())) == target) return chosen;
+    Path result = chosen;
+    result.replace_extension(file_io::path_from_utf8(target));
+    return result;
+}
+
+void DocumentsModel::write_export(const Document& document, const Path& path, const std::string& format_key) {
+    if (format_key == "kvz")
+        dw::save_document_package(path, document, false);
+    else
+        dw::export_document_brl(path, document);
+}
+
+std::vector<DocumentsModel::Path> DocumentsModel::export_conflicts(const Path& folder,
+                                                                   const std::string& format_key) const {
+    const std::string extension = format_key == "kvz" ? dw::KVZ_EXTENSION : dw::BRL_EXTENSION;
+    std::vector<Path> conflicts;
+    for (const auto& d : documents_) {
+        const Path p = folder / file_io::path_from_utf8(d.name + extension);
+        if (file_io::entry_exists(p)) conflicts.push_back(p);
+    }
+    return conflicts;
+}
+
+std::pair<std::vector<DocumentsModel::Document>, std::vector<DocumentsModel::BatchIssue>>
+DocumentsModel::prepare_all_for_export(const std::string& format_key, const AutoConvert& auto_convert) const {
+    std::vector<Document> prepared;
+    std::vector<BatchIssue> issues;
+    for (const auto& d : documents_) {
+        auto [record, failure] = prepare_for_export(d, auto_convert);
+        if (failure) issues.push_back({file_io::path_from_utf8(d.name + "." + format_key), exception_text(failure)});
+        prepared.push_back(std::move(record));
+    }
+    return {std::move(prepared), std::move(issues)};
+}
+
+std::vector<std::string> DocumentsModel::issue_lines(const std::vector<BatchIssue>& issues) {
+    std::vector<std::string> lines;
+    lines.reserve(issues.size());
+    for (const auto& issue : issues) lines.push_back(file_io::path_to_utf8(issue.path.filename()) + ": " + issue.reason);
+    return lines;
+}
+
+}  // namespace kelvaro

@@ -1,0 +1,146 @@
+// BrailleFrame: import and export of documents, and Ctrl+S in the braille
+// result (save, then export the open document as BRL).
+#include <wx/dirdlg.h>
+#include <wx/filedlg.h>
+
+#include "app/gui.h"
+#include "app/input_shortcuts.h"
+#include "app/text_format.h"
+#include "base/file_io.h"
+#include "dialogs/file_issues_dialog.h"
+
+namespace kelvaro {
+
+namespace dw = document_workspace;
+
+namespace {
+
+wxString failure_text(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        return text_format::utf8(e.what());
+    } catch (...) {
+        return _("Unknown error");
+    }
+}
+
+wxString wildcard_for(const std::string& format_key) {
+    if (format_key == "kvz") return wxGetTranslation(KVZ_WILDCARD);
+    if (format_key == "txt") return wxGetTranslation(TXT_WILDCARD);
+    return wxGetTranslation(BRL_WILDCARD);
+}
+
+std::filesystem::path from_wx(const wxString& s) { return file_io::path_from_utf8(s.utf8_string()); }
+
+}  // namespace
+
+void BrailleFrame::show_file_issues_dialog(const wxString& title, const wxString& message,
+                                           const std::vector<dw::BatchIssue>& issues) {
+    if (issues.empty()) return;
+    FileIssuesDialog dialog(this, title, message, DocumentsModel::issue_lines(issues));
+    dialog.ShowModal();
+}
+
+void BrailleFrame::on_import_document(const std::string& format_key) {
+    if (!save_open_document_with_feedback()) return;
+    std::vector<std::filesystem::path> paths;
+    {
+        wxFileDialog dialog(this, _("Import Document"), wxEmptyString, wxEmptyString, wildcard_for(format_key),
+                            wxFD_OPEN | wxFD_MULTIPLE | wxFD_FILE_MUST_EXIST);
+        if (dialog.ShowModal() != wxID_OK) return;
+        wxArrayString chosen;
+        dialog.GetPaths(chosen);
+        for (const auto& p : chosen) paths.push_back(from_wx(p));
+    }
+    const auto outcome = documents_.import_files(paths, format_key);
+    if (outcome.added.size() == 1) {
+        open_document_by_name(outcome.added.front());
+    } else {
+        refresh_document_list(documents_.open_name() ? documents_.open_name() : documents_.selected_name());
+    }
+    show_file_issues_dialog(_("Import Issues"), _("Some files were skipped during import."), outcome.issues);
+}
+
+void BrailleFrame::on_export_document(const std::string& format_key) {
+    const dw::Document* selected = get_selected_document();
+    if (!selected) return;
+    const dw::Document before = *selected;
+    if (!save_open_document_with_feedback()) return;
+    const dw::Document* after = documents_.find(before.name);
+    export_document_with_dialog(after ? *after : before, format_key);
+}
+
+void BrailleFrame::export_document_with_dialog(const dw::Document& document, const std::string& format_key) {
+    // A pending document is converted before the dialog, for this export only.
+    const auto [record, failure] = DocumentsModel::prepare_for_export(document, auto_convert());
+    const std::string extension = format_key == "kvz" ? dw::KVZ_EXTENSION : dw::BRL_EXTENSION;
+    std::filesystem::path path;
+    {
+        wxFileDialog dialog(this, _("Export Document"), wxEmptyString, text_format::utf8(document.name + extension),
+                            wildcard_for(format_key), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        if (dialog.ShowModal() != wxID_OK) return;
+        path = DocumentsModel::with_export_extension(from_wx(dialog.GetPath()), format_key);
+    }
+    try {
+        DocumentsModel::write_export(record, path, format_key);
+    } catch (const std::exception& e) {
+        show_file_error(_("Failed to export document: {error}"), text_format::utf8(e.what()));
+        return;
+    }
+    if (failure)
+        show_file_error(_("Automatic conversion failed while exporting. The document was exported with empty braille "
+                          "output.\n\n{error}"),
+                        failure_text(failure));
+}
+
+void BrailleFrame::on_export_all_documents(const std::string& format_key) {
+    if (documents_.empty()) return;
+    if (!save_open_document_with_feedback()) return;
+    std::filesystem::path folder;
+    {
+        wxDirDialog dialog(this, _("Export All Documents"));
+        if (dialog.ShowModal() != wxID_OK) return;
+        folder = from_wx(dialog.GetPath());
+    }
+    if (!documents_.export_conflicts(folder, format_key).empty()) {
+        wxMessageDialog ask(this,
+                            _("The destination folder already contains one or more files that would be overwritten. "
+                              "Do you want to overwrite all of them?"),
+                            _("Confirm Overwrite"), wxYES_NO | wxYES_DEFAULT | wxICON_WARNING);
+        if (ask.ShowModal() != wxID_YES) return;
+    }
+    const auto [prepared, issues] = documents_.prepare_all_for_export(format_key, auto_convert());
+    try {
+        dw::batch_export_documents_to_folder(folder, prepared, format_key, true);
+    } catch (const std::exception& e) {
+        show_file_error(_("Failed to export document: {error}"), text_format::utf8(e.what()));
+        return;
+    }
+    show_file_issues_dialog(_("Export All Issues"),
+                            _("Some documents were exported with empty braille output because automatic conversion "
+                              "failed."),
+                            issues);
+}
+
+void BrailleFrame::on_output_text_key_down(wxKeyEvent& event) {
+    if (!input_shortcuts::is_brl_export_shortcut(event.GetKeyCode(), event.ControlDown())) {
+        event.Skip();
+        return;
+    }
+    const dw::Document* open = documents_.open_document();
+    if (conversion_running() && open && !open->braille) {
+        // Saving would convert the pending document while the worker uses
+        // liblouis: refuse rather than run two translations.
+        show_message(_("A conversion is running. Please try again when it has finished."), _("Info"),
+                     wxICON_INFORMATION);
+    } else if (save_open_document_with_feedback()) {
+        if (const dw::Document* saved = documents_.open_document()) {
+            const dw::Document copy = *saved;
+            export_document_with_dialog(copy, "brl");
+        }
+    }
+    output_txt_->SetFocus();
+}
+
+}  // namespace kelvaro

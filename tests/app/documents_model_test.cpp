@@ -1,0 +1,236 @@
+// The document commands' rules, without a window.
+#include "app/documents_model.h"
+
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+#include "base/errors.h"
+#include "tests/test_support.h"
+
+namespace fs = std::filesystem;
+using namespace kelvaro;
+using Document = document_workspace::Document;
+using kelvaro::testing::read_file;
+using kelvaro::testing::TempDir;
+using kelvaro::testing::write_file;
+
+namespace {
+
+class Documents : public ::testing::Test {
+protected:
+    // A workspace holding these documents, loaded.
+    DocumentsModel with(const std::vector<Document>& documents) {
+        for (const auto& d : documents) document_workspace::save_document_package(ws / (d.name + ".kvz"), d);
+        DocumentsModel model(ws);
+        EXPECT_TRUE(model.load().empty());
+        return model;
+    }
+    std::vector<std::string> packages() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(ws)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // Something that cannot be replaced or removed as a file, even by root:
+    // a folder with a file in it, where a package would be.
+    void block(const std::string& file_name) {
+        fs::remove(ws / file_name);
+        write_file(ws / file_name / "x", "x");
+    }
+
+    TempDir tmp;
+    fs::path ws = tmp / "workspace";
+    DocumentsModel::AutoConvert convert = [](const std::string& text) { return "<" + text + ">"; };
+    DocumentsModel::AutoConvert failing = [](const std::string&) -> std::string {
+        throw std::runtime_error("Please select a translation table first.");
+    };
+};
+
+TEST_F(Documents, NamesAreTakenWithoutRegardToCase) {
+    const auto model = with({{"new", "", ""}, {"Alpha", "", ""}});
+    EXPECT_TRUE(model.name_exists("New"));
+    EXPECT_TRUE(model.name_exists("ALPHA"));
+    EXPECT_FALSE(model.name_exists("ALPHA", "Alpha"));  // renaming it to another case
+    EXPECT_FALSE(model.name_exists("beta"));
+}
+
+TEST_F(Documents, DeleteSelectsTheNeighbour) {
+    struct Case {
+        std::string deleted;
+        std::optional<std::string> next;
+    } cases[] = {{"a", "b"}, {"b", "a"}, {"c", "b"}};
+    for (const auto& c : cases) {
+        fs::remove_all(ws);
+        auto model = with({{"a", "", ""}, {"b", "", ""}, {"c", "", ""}});
+        model.open(c.deleted);
+        EXPECT_EQ(model.remove(c.deleted), c.next) << c.deleted;
+        EXPECT_FALSE(model.open_name()) << "the open document is gone";
+        EXPECT_EQ(model.documents().size(), 2u);
+        EXPECT_FALSE(fs::exists(ws / (c.deleted + ".kvz")));
+    }
+    fs::remove_all(ws);
+    auto only = with({{"only", "", ""}});
+    EXPECT_EQ(only.remove("only"), std::nullopt);
+    EXPECT_TRUE(only.empty());
+}
+
+TEST_F(Documents, DeleteAllEmptiesTheWorkspace) {
+    auto model = with({{"a", "", ""}, {"b", "", ""}});
+    model.open("a");
+    const auto outcome = model.remove_all();
+    EXPECT_FALSE(outcome.error);
+    EXPECT_TRUE(model.empty());
+    EXPECT_FALSE(model.open_name());
+    EXPECT_TRUE(packages().empty());
+}
+
+TEST_F(Documents, RenameOfTheOpenDocumentKeepsItOpen) {
+    auto model = with({{"a", "text", "⠁"}, {"b", "", ""}});
+    model.open("a");
+    model.rename("a", "z");
+    EXPECT_EQ(model.open_name(), "z");
+    EXPECT_EQ(model.names(), (std::vector<std::string>{"b", "z"}));
+    EXPECT_EQ(packages(), (std::vector<std::string>{"b.kvz", "z.kvz"}));
+    EXPECT_EQ(document_workspace::load_document_package(ws / "z.kvz"), (Document{"z", "text", "⠁"}));
+}
+
+TEST_F(Documents, CaseOnlyRenameLeavesOnePackageWithTheNewName) {
+    auto model = with({{"report", "text", std::nullopt}});
+    model.rename("report", "Report");
+    EXPECT_EQ(packages(), std::vector<std::string>{"Report.kvz"});
+    // File name, entry names and document name all carry the new case; a
+    // pending document stays pending.
+    EXPECT_EQ(document_workspace::load_document_package(ws / "Report.kvz"), (Document{"Report", "text", std::nullopt}));
+    EXPECT_EQ(model.names(), std::vector<std::string>{"Report"});
+}
+
+TEST_F(Documents, PendingDocumentIsConvertedOnSave) {
+    auto model = with({{"new", "", std::nullopt}});
+    model.open("new");
+    auto outcome = model.save_open("abc", "ignored", convert);
+    EXPECT_EQ(outcome.editor_braille, "<abc>");
+    EXPECT_FALSE(outcome.conversion_failure);
+    EXPECT_EQ(document_workspace::load_document_package(ws / "new.kvz"), (Document{"new", "abc", "<abc>"}));
+    // Not pending any more: the editor's braille is saved as it is.
+    outcome = model.save_open("abc", "edited", convert);
+    EXPECT_FALSE(outcome.editor_braille);
+    EXPECT_EQ(model.open_document()->braille, "edited");
+}
+
+TEST_F(Documents, FailedConversionSavesEmptyBraille) {
+    auto model = with({{"new", "x", std::nullopt}});
+    model.open("new");
+    const auto outcome = model.save_open("x", "", failing);
+    ASSERT_TRUE(outcome.conversion_failure);
+    EXPECT_EQ(outcome.editor_braille, "");
+    EXPECT_FALSE(outcome.file_error);
+    EXPECT_EQ(model.open_document()->braille, "");
+}
+
+TEST_F(Documents, ExportConvertsAPendingDocumentForTheExportOnly) {
+    auto model = with({{"p", "abc", std::nullopt}});
+    const auto [record, failure] = DocumentsModel::prepare_for_export(model.documents().front(), convert);
+    EXPECT_EQ(record.braille, "<abc>");
+    EXPECT_FALSE(failure);
+    DocumentsModel::write_export(record, tmp / "out.brl", "brl");
+    EXPECT_EQ(read_file(tmp / "out.brl"), "<abc>");
+    EXPECT_FALSE(model.documents().front().braille) << "the list keeps it pending";
+    EXPECT_FALSE(document_workspace::load_document_package(ws / "p.kvz").braille) << "so does its package";
+}
+
+TEST_F(Documents, ExportAllFindsConflictsAndReportsFailedConversions) {
+    auto model = with({{"a", "x", std::nullopt}, {"b", "y", "⠃"}});
+    fs::create_directories(tmp / "out");
+    EXPECT_TRUE(model.export_conflicts(tmp / "out", "brl").empty());
+    write_file(tmp / "out" / "b.brl", "old");
+    EXPECT_EQ(model.export_conflicts(tmp / "out", "brl"), std::vector<fs::path>{tmp / "out" / "b.brl"});
+    EXPECT_TRUE(model.export_conflicts(tmp / "out", "kvz").empty());
+
+    const auto [prepared, issues] = model.prepare_all_for_export("kvz", failing);
+    EXPECT_EQ(read_file(tmp / "out" / "b.brl"), "old") << "nothing is written while preparing";
+    ASSERT_EQ(prepared.size(), 2u);
+    EXPECT_EQ(prepared[0].braille, "");
+    EXPECT_EQ(prepared[1].braille, "⠃");
+    ASSERT_EQ(issues.size(), 1u);
+    EXPECT_EQ(DocumentsModel::issue_lines(issues),
+              std::vector<std::string>{"a.kvz: Please select a translation table first."});
+}
+
+TEST_F(Documents, ExportExtension) {
+    struct Case {
+        const char* chosen;
+        const char* key;
+        const char* written;
+    } cases[] = {
+        {"report.txt", "brl", "report.brl"}, {"report", "brl", "report.brl"},  {"report.BRL", "brl", "report.BRL"},
+        {"a.b.txt", "kvz", "a.b.kvz"},      {"notes.kvz", "kvz", "notes.kvz"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DocumentsModel::with_export_extension(c.chosen, c.key), fs::path(c.written)) << c.chosen;
+}
+
+TEST_F(Documents, ImportListsTakenNamesAndAddsTheRest) {
+    auto model = with({{"notes", "", ""}});
+    write_file(tmp / "in" / "Notes.txt", "x");
+    write_file(tmp / "in" / "a.txt", "\xEF\xBB\xBF" "first");
+    write_file(tmp / "in" / "b.txt", "second");
+    const auto outcome = model.import_files({tmp / "in" / "Notes.txt", tmp / "in" / "a.txt", tmp / "in" / "b.txt"}, "txt");
+    EXPECT_EQ(outcome.added, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(DocumentsModel::issue_lines(outcome.issues),
+              std::vector<std::string>{"Notes.txt: Document \"Notes\" already exists."});
+    EXPECT_EQ(model.names(), (std::vector<std::string>{"a", "b", "notes"}));
+    EXPECT_EQ(*model.find("a"), (Document{"a", "first", std::nullopt})) << "byte-order mark dropped, braille pending";
+    EXPECT_EQ(packages(), (std::vector<std::string>{"a.kvz", "b.kvz", "notes.kvz"}));
+}
+
+// No failure loses a document: the previous package stays on disk and the
+// list stays as it was.
+TEST_F(Documents, FailuresKeepThePreviousPackages) {
+    {
+        auto model = with({{"a", "keep", "⠅"}});
+        block("b.kvz");
+        EXPECT_THROW(model.create({"b", "", ""}), FileSystemError);
+        EXPECT_EQ(model.names(), std::vector<std::string>{"a"});
+        EXPECT_THROW(model.rename("a", "b"), FileSystemError);
+        EXPECT_EQ(model.names(), std::vector<std::string>{"a"});
+        EXPECT_EQ(document_workspace::load_document_package(ws / "a.kvz"), (Document{"a", "keep", "⠅"}));
+    }
+    fs::remove_all(ws);
+    {
+        // The old package cannot be removed: the new one is taken back, so
+        // that the document does not come back twice at the next start.
+        auto model = with({{"a", "keep", "⠅"}});
+        model.open("a");
+        block("a.kvz");
+        EXPECT_THROW(model.rename("a", "c"), FileSystemError);
+        EXPECT_FALSE(fs::exists(ws / "c.kvz"));
+        EXPECT_EQ(model.names(), std::vector<std::string>{"a"});
+        EXPECT_EQ(model.open_name(), "a");
+        EXPECT_THROW(model.remove("a"), FileSystemError);
+        EXPECT_EQ(model.names(), std::vector<std::string>{"a"});
+        // Saving onto it fails; the editors' content is kept in memory.
+        const auto outcome = model.save_open("typed", "⠞", convert);
+        EXPECT_TRUE(outcome.file_error);
+        EXPECT_EQ(model.open_document()->text, "typed");
+    }
+    fs::remove_all(ws);
+    {
+        auto model = with({{"a", "1", ""}, {"b", "2", ""}, {"c", "3", ""}});
+        block("b.kvz");
+        const auto outcome = model.remove_all();
+        ASSERT_TRUE(outcome.error);
+        // Reloaded from disk: what could not be deleted is still there.
+        EXPECT_EQ(model.names(), std::vector<std::string>{"c"});
+        EXPECT_EQ(read_file(ws / "c.kvz").empty(), false);
+    }
+}
+
+TEST_F(Documents, UnwritableWorkspaceFolderIsReported) {
+    write_file(tmp / "file", "not a folder");
+    DocumentsModel model(tmp / "file" / "workspace");
+    EXPECT_THROW(model.load(), FileSystemError);
+    EXPECT_TRUE(model.empty());
+}
+
+}  // namespace
