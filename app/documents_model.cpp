@@ -143,8 +143,7 @@ void DocumentsModel::rename(const std::string& old_name, const std::string& new_
             // Put the old package back before reporting.
             try {
                 dw::save_document_package(old_path, *document);
-            } catch (...) {
-            }
+            } catch (...) {}
             remove_quietly(temp);
             throw;
         }
@@ -167,9 +166,10 @@ void DocumentsModel::rename(const std::string& old_name, const std::string& new_
 
 std::optional<std::string> DocumentsModel::remove(const std::string& name) {
     if (!find(name)) return selected_name_;
-    const std::optional<std::string> next = dw::choose_selection_after_delete(names(), name);
+    std::optional<std::string> next = dw::choose_selection_after_delete(names(), name);
     file_io::remove_file(package_path(name));
-    documents_.erase(std::find_if(documents_.begin(), documents_.end(), [&](const Document& d) { return d.name == name; }));
+    documents_.erase(
+        std::find_if(documents_.begin(), documents_.end(), [&](const Document& d) { return d.name == name; }));
     if (open_name_ == name) open_name_.reset();
     selected_name_ = next;
     return next;
@@ -270,7 +270,8 @@ DocumentsModel::prepare_all_for_export(const std::string& format_key, const Auto
 std::vector<std::string> DocumentsModel::issue_lines(const std::vector<BatchIssue>& issues) {
     std::vector<std::string> lines;
     lines.reserve(issues.size());
-    for (const auto& issue : issues) lines.push_back(file_io::path_to_utf8(issue.path.filename()) + ": " + issue.reason);
+    for (const auto& issue : issues)
+        lines.push_back(file_io::path_to_utf8(issue.path.filename()) + ": " + issue.reason);
     return lines;
 }
 

@@ -57,10 +57,10 @@ public:
     // converted with `auto_convert` (a failure gives empty braille). Never
     // throws: the in-memory record is updated first, then the package written.
     struct SaveOutcome {
-        bool saved = false;                          // a document was open
-        std::optional<std::string> editor_braille;   // new braille for the result editor (pending only)
-        std::exception_ptr conversion_failure;       // the automatic conversion's failure
-        std::optional<std::string> file_error;       // the package could not be written
+        bool saved = false;                         // a document was open
+        std::optional<std::string> editor_braille;  // new braille for the result editor (pending only)
+        std::exception_ptr conversion_failure;      // the automatic conversion's failure
+        std::optional<std::string> file_error;      // the package could not be written
     };
     SaveOutcome save_open(const std::string& text, const std::string& braille, const AutoConvert& auto_convert);
 

@@ -18,8 +18,8 @@
 #include <wx/timer.h>
 #include <wx/wx.h>
 
-#include "storage/config.h"
 #include "app/documents_model.h"
+#include "storage/config.h"
 #include "storage/document_workspace.h"
 #include "translation/conversion.h"
 
@@ -229,6 +229,9 @@ private:
 
     // Shows a context menu and returns the chosen id; tests answer it instead.
     std::function<int(wxMenu& menu, const wxPoint& anchor)> present_menu_;
+    // Asks for the files to import (empty when cancelled); tests answer it
+    // instead, since a file chooser cannot be given several paths from code.
+    std::function<std::vector<std::filesystem::path>(const wxString& wildcard)> choose_import_files_;
 
     OptionList output_modes_;
     OptionList view_schemes_;

@@ -2,11 +2,11 @@
 // settings (output form, width, dictionary).
 #include <thread>
 
-#include "platform/native_list.h"
 #include "app/gui.h"
 #include "app/text_format.h"
 #include "base/unicode_text.h"
 #include "dialogs/converting_dialog.h"
+#include "platform/native_list.h"
 #include "storage/dictionary_manager.h"
 #include "translation/conversion.h"
 

@@ -99,7 +99,8 @@ bool BrailleFrame::save_open_document_with_feedback() {
     return true;
 }
 
-std::optional<std::string> BrailleFrame::prompt_for_document_name(const wxString& title, const std::string& initial_name,
+std::optional<std::string> BrailleFrame::prompt_for_document_name(const wxString& title,
+                                                                  const std::string& initial_name,
                                                                   const std::optional<std::string>& exclude_name) {
     std::string prefill = initial_name;
     while (true) {
@@ -223,10 +224,9 @@ void BrailleFrame::on_delete_document() {
     if (!selected) return;
     const std::string name = selected->name;
     if (!save_open_document_with_feedback()) return;
-    wxMessageDialog ask(this,
-                        text_format::fill(_("Do you want to delete document \"{name}\"?"),
-                                          {{"name", text_format::utf8(name)}}),
-                        _("Confirm Delete Document"), wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
+    wxMessageDialog ask(
+        this, text_format::fill(_("Do you want to delete document \"{name}\"?"), {{"name", text_format::utf8(name)}}),
+        _("Confirm Delete Document"), wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
     if (ask.ShowModal() != wxID_YES) return;
     const bool was_open = documents_.open_name() == name;
     std::optional<std::string> next;

@@ -4,11 +4,11 @@
 
 #include "app/about.h"
 #include "app/action_menu.h"
-#include "platform/native_list.h"
 #include "app/gui.h"
 #include "app/text_format.h"
 #include "dialogs/translation_table_dialog.h"
 #include "platform/accessible_name.h"
+#include "platform/native_list.h"
 #include "storage/dictionary_manager.h"
 
 namespace kelvaro {

@@ -1,9 +1,9 @@
 // BrailleFrame: F6 section cycling, Ctrl+Enter, Ctrl+wheel.
-#include "platform/native_list.h"
 #include "app/gui.h"
 #include "app/input_shortcuts.h"
 #include "app/section_navigation.h"
 #include "platform/focus.h"
+#include "platform/native_list.h"
 
 namespace kelvaro {
 

@@ -45,7 +45,9 @@ void BrailleFrame::show_file_issues_dialog(const wxString& title, const wxString
 void BrailleFrame::on_import_document(const std::string& format_key) {
     if (!save_open_document_with_feedback()) return;
     std::vector<std::filesystem::path> paths;
-    {
+    if (choose_import_files_) {
+        paths = choose_import_files_(wildcard_for(format_key));
+    } else {
         wxFileDialog dialog(this, _("Import Document"), wxEmptyString, wxEmptyString, wildcard_for(format_key),
                             wxFD_OPEN | wxFD_MULTIPLE | wxFD_FILE_MUST_EXIST);
         if (dialog.ShowModal() != wxID_OK) return;
@@ -53,6 +55,7 @@ void BrailleFrame::on_import_document(const std::string& format_key) {
         dialog.GetPaths(chosen);
         for (const auto& p : chosen) paths.push_back(from_wx(p));
     }
+    if (paths.empty()) return;
     const auto outcome = documents_.import_files(paths, format_key);
     if (outcome.added.size() == 1) {
         open_document_by_name(outcome.added.front());

@@ -66,16 +66,19 @@ void NameDialog::on_ok(wxCommandEvent& event) {
 
 DocumentNameDialog::DocumentNameDialog(wxWindow* parent, const wxString& title, const wxString& initial_name)
     : NameDialog(parent, title,
-                 {_("Document Name"), _("Please enter the document name."),
+                 {_("Document Name"),
+                  _("Please enter the document name."),
                   _("Document name must be 1 to 16 characters."),
-                  _("Document name cannot contain \".\", \"/\", or \"\\\"."), {}},
+                  _("Document name cannot contain \".\", \"/\", or \"\\\"."),
+                  {}},
                  initial_name, {}, true) {}
 
 DictionaryNameDialog::DictionaryNameDialog(wxWindow* parent)
-    : NameDialog(parent, _("Add Dictionary"),
-                 {_("Dictionary Name"), _("Please enter the dictionary name."),
-                  _("Dictionary name must be 1 to 16 characters."),
-                  _("Dictionary name cannot contain \".\", \"/\", or \"\\\"."), _("Dictionary name \"{name}\" is reserved.")},
-                 {}, {dictionary_manager::DEFAULT_DICTIONARY_NAME}, false) {}
+    : NameDialog(
+          parent, _("Add Dictionary"),
+          {_("Dictionary Name"), _("Please enter the dictionary name."),
+           _("Dictionary name must be 1 to 16 characters."),
+           _("Dictionary name cannot contain \".\", \"/\", or \"\\\"."), _("Dictionary name \"{name}\" is reserved.")},
+          {}, {dictionary_manager::DEFAULT_DICTIONARY_NAME}, false) {}
 
 }  // namespace kelvaro

@@ -98,4 +98,25 @@ wxString get_accessible_description(wxWindow* control) {
 #endif
 }
 
+std::vector<std::string> get_accessible_cells(wxWindow* control) {
+    std::vector<std::string> cells;
+#if defined(__WXGTK__) && !wxUSE_ACCESSIBILITY
+    AtkObject* acc = control ? accessible_of(control) : nullptr;
+    if (!acc) return cells;
+    const int children = atk_object_get_n_accessible_children(acc);
+    for (int i = 0; i < children; ++i) {
+        AtkObject* child = atk_object_ref_accessible_child(acc, i);
+        if (!child) continue;
+        if (atk_object_get_role(child) == ATK_ROLE_TABLE_CELL) {
+            const char* name = atk_object_get_name(child);
+            cells.emplace_back(name ? name : "");
+        }
+        g_object_unref(child);
+    }
+#else
+    (void)control;
+#endif
+    return cells;
+}
+
 }  // namespace kelvaro::platform

@@ -3,6 +3,9 @@
 // Windows: a wxAccessible object; GTK (where wxAccessible does not exist):
 // ATK on the widget that takes the focus.
 
+#include <string>
+#include <vector>
+
 #include <wx/string.h>
 
 class wxWindow;
@@ -14,5 +17,7 @@ void set_accessible_name(wxWindow* control, const wxString& name, const wxString
 // What a screen reader would read (tests).
 wxString get_accessible_name(wxWindow* control);
 wxString get_accessible_description(wxWindow* control);
+// The names of the cells a screen reader finds in a list, row by row.
+std::vector<std::string> get_accessible_cells(wxWindow* control);
 
 }  // namespace kelvaro::platform

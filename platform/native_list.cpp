@@ -98,6 +98,13 @@ NativeList::NativeList(wxWindow* parent, const std::vector<Column>& columns)
         if (on_context_menu) on_context_menu(e.GetPosition());
     });
     list_->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
+        // The menu keys are taken here, so that GTK's own binding for them
+        // never opens a second menu.
+        const int key = e.GetKeyCode();
+        if (key == WXK_MENU || key == WXK_WINDOWS_MENU || (key == WXK_F10 && e.ShiftDown())) {
+            if (on_context_menu) on_context_menu(wxDefaultPosition);
+            return;
+        }
         if (!on_key_down || !on_key_down(e)) e.Skip();
     });
 }
@@ -114,7 +121,8 @@ void NativeList::set_rows(const std::vector<std::vector<std::string>>& rows) {
     for (const auto& row : rows) {
         wxVector<wxVariant> values;
         for (int c = 0; c < columns_; ++c)
-            values.push_back(wxVariant(wxString::FromUTF8(c < static_cast<int>(row.size()) ? row[static_cast<std::size_t>(c)] : "")));
+            values.push_back(wxVariant(
+                wxString::FromUTF8(c < static_cast<int>(row.size()) ? row[static_cast<std::size_t>(c)] : "")));
         list_->AppendItem(values);
     }
     updating_ = false;

@@ -1,6 +1,7 @@
 """Reads the running Kelvaro window through AT-SPI and checks what a screen
 reader would announce: the three named controls, the list's description,
-and a name on every button, choice and spin control."""
+a name on every button, choice and spin control; then, driven from the
+keyboard, the document list's context menu and the name dialog's field."""
 import sys
 import time
 
@@ -34,6 +35,73 @@ def walk(node, depth=0):
         yield from walk(child, depth + 1)
 
 
+F2, F6, F10, ESCAPE = 0xFFBF, 0xFFC3, 0xFFC7, 0xFF1B
+SHIFT_KEYCODE = 50  # Shift_L in the X server's default keymap
+MENU_ITEMS = ["Open", "Delete", "Delete All", "Add", "Rename", "Import", "Export", "Export All"]
+
+
+def key(keysym, shift=False):
+    registry = pyatspi.Registry
+    if shift:
+        registry.generateKeyboardEvent(SHIFT_KEYCODE, None, pyatspi.KEY_PRESS)
+    registry.generateKeyboardEvent(keysym, None, pyatspi.KEY_SYM)
+    if shift:
+        registry.generateKeyboardEvent(SHIFT_KEYCODE, None, pyatspi.KEY_RELEASE)
+    time.sleep(0.5)
+
+
+def focused(app):
+    for node in walk(app):
+        try:
+            if node.getState().contains(pyatspi.STATE_FOCUSED):
+                return node
+        except Exception:
+            continue
+    return None
+
+
+def wait_for(condition, timeout=10):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        result = condition()
+        if result:
+            return result
+        time.sleep(0.3)
+    return None
+
+
+def check_keyboard_paths(app, problems):
+    # From the source text, F6 three times reaches the document list.
+    for _ in range(3):
+        key(F6)
+    node = wait_for(lambda: focused(app))
+    if node is None or node.name != "Document List":
+        problems.append("F6 three times from the source text focused %r" % (node.name if node else None))
+        return
+    key(F10, shift=True)
+
+    def menu_items():
+        # Entries with a submenu are "menu"s, the others "menu item"s.
+        return [n.name for n in walk(app) if n.getRoleName() in ("menu item", "menu") and n.name
+                and n.getState().contains(pyatspi.STATE_SHOWING)]
+
+    items = wait_for(lambda: "Open" in menu_items() and menu_items())
+    missing = [name for name in MENU_ITEMS if name not in (items or [])]
+    if missing:
+        problems.append("the context menu lacks named items %r (found %r)" % (missing, items))
+    key(ESCAPE)
+    wait_for(lambda: "Open" not in menu_items())
+    key(F2)
+    # Without a window manager the new dialog does not take the keyboard
+    # focus, so the check is on its field's name, not on the focus.
+    field = wait_for(lambda: next((n for n in walk(app) if n.getRoleName() == "text" and n.name == "Document Name"
+                                   and n.getState().contains(pyatspi.STATE_SHOWING)), None))
+    if field is None:
+        texts = [(n.getRoleName(), n.name) for n in walk(app) if n.getRoleName() == "text"]
+        problems.append("F2 in the list showed no field named 'Document Name' (fields: %r)" % texts)
+    key(ESCAPE)
+
+
 def main():
     app = find_app()
     if app is None:
@@ -64,6 +132,7 @@ def main():
         problems.append("the document list shows no readable row 'new' (cells: %r)" % rows)
     if counts["push button"] < 3 or counts["combo box"] < 4 or counts["spin button"] < 2:
         problems.append("missing controls: %r" % counts)
+    check_keyboard_paths(app, problems)
     for p in problems:
         print(p, file=sys.stderr)
     print("checked:", ", ".join(sorted(found)), counts)

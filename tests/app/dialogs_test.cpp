@@ -1,8 +1,12 @@
-// The translation table dialog and its handler in the main window.
+// The translation table dialog and its handler in the main window; the name
+// dialogs' checks.
 #include <wx/choice.h>
+#include <wx/textctrl.h>
 
 #include "app/gui.h"
+#include "dialogs/name_dialog.h"
 #include "dialogs/translation_table_dialog.h"
+#include "platform/accessible_name.h"
 #include "tests/app/gui_test_support.h"
 #include "tests/test_support.h"
 
@@ -77,6 +81,47 @@ TEST(TranslationTableDialog, OkUpdatesTheSharedMapAndTheSettings) {
     EXPECT_EQ(*config::table_for(config::get_translation_tables(), "ko"), "ko-g1.ctb");
     frame->Destroy();
     pump_events();
+}
+
+// The first failing rule's message, on the trimmed name; the dictionary
+// dialog alone reserves "default" and names it as stored.
+TEST(NameDialogs, CheckTheNameBeforeClosing) {
+    DocumentNameDialog document(nullptr, "Add Document");
+    DictionaryNameDialog dictionary(nullptr);
+    struct Case {
+        std::string typed;
+        std::string document;
+        std::string dictionary;
+    } cases[] = {
+        {"", "Please enter the document name.", "Please enter the dictionary name."},
+        {" \u3000\u00a0", "Please enter the document name.", "Please enter the dictionary name."},
+        {"一二三四五六七八九十一二三四五六", "", ""},
+        {"一二三四五六七八九十一二三四五六七", "Document name must be 1 to 16 characters.",
+         "Dictionary name must be 1 to 16 characters."},
+        {"a.b", "Document name cannot contain \".\", \"/\", or \"\\\".",
+         "Dictionary name cannot contain \".\", \"/\", or \"\\\"."},
+        {"a\\b", "Document name cannot contain \".\", \"/\", or \"\\\".",
+         "Dictionary name cannot contain \".\", \"/\", or \"\\\"."},
+        {"DeFault", "", "Dictionary name \"default\" is reserved."},
+        {"new", "", ""},
+    };
+    for (const auto& c : cases) {
+        document.name_ctrl()->SetValue(wxString::FromUTF8(c.typed));
+        dictionary.name_ctrl()->SetValue(wxString::FromUTF8(c.typed));
+        EXPECT_EQ(document.validate_name().utf8_string(), c.document) << c.typed;
+        EXPECT_EQ(dictionary.validate_name().utf8_string(), c.dictionary) << c.typed;
+    }
+    document.name_ctrl()->SetValue(wxString::FromUTF8("  Notes\u3000"));
+    EXPECT_EQ(document.get_document_name(), "Notes");
+    EXPECT_EQ(platform::get_accessible_name(document.name_ctrl()), "Document Name");
+}
+
+TEST(NameDialogs, TheInitialNameIsSelectedForTyping) {
+    DocumentNameDialog dialog(nullptr, "Rename Document", "old");
+    long from = 0, to = 0;
+    dialog.name_ctrl()->GetSelection(&from, &to);
+    EXPECT_EQ(from, 0);
+    EXPECT_EQ(to, 3);
 }
 
 }  // namespace

@@ -163,8 +163,8 @@ TEST_F(Documents, ExportExtension) {
         const char* key;
         const char* written;
     } cases[] = {
-        {"report.txt", "brl", "report.brl"}, {"report", "brl", "report.brl"},  {"report.BRL", "brl", "report.BRL"},
-        {"a.b.txt", "kvz", "a.b.kvz"},      {"notes.kvz", "kvz", "notes.kvz"},
+        {"report.txt", "brl", "report.brl"}, {"report", "brl", "report.brl"},   {"report.BRL", "brl", "report.BRL"},
+        {"a.b.txt", "kvz", "a.b.kvz"},       {"notes.kvz", "kvz", "notes.kvz"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DocumentsModel::with_export_extension(c.chosen, c.key), fs::path(c.written)) << c.chosen;
@@ -173,9 +173,12 @@ TEST_F(Documents, ExportExtension) {
 TEST_F(Documents, ImportListsTakenNamesAndAddsTheRest) {
     auto model = with({{"notes", "", ""}});
     write_file(tmp / "in" / "Notes.txt", "x");
-    write_file(tmp / "in" / "a.txt", "\xEF\xBB\xBF" "first");
+    write_file(tmp / "in" / "a.txt",
+               "\xEF\xBB\xBF"
+               "first");
     write_file(tmp / "in" / "b.txt", "second");
-    const auto outcome = model.import_files({tmp / "in" / "Notes.txt", tmp / "in" / "a.txt", tmp / "in" / "b.txt"}, "txt");
+    const auto outcome =
+        model.import_files({tmp / "in" / "Notes.txt", tmp / "in" / "a.txt", tmp / "in" / "b.txt"}, "txt");
     EXPECT_EQ(outcome.added, (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(DocumentsModel::issue_lines(outcome.issues),
               std::vector<std::string>{"Notes.txt: Document \"Notes\" already exists."});

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "app/gui.h"
+#include "tests/test_support.h"
 
 namespace kelvaro::testing {
 
@@ -86,6 +87,52 @@ struct FrameTestAccess {
         return f.documents_.documents();
     }
     static const std::optional<std::string>& open_name(const BrailleFrame& f) { return f.documents_.open_name(); }
+    static void answer_menus(BrailleFrame& f, std::function<int(wxMenu&, const wxPoint&)> presenter) {
+        f.present_menu_ = std::move(presenter);
+    }
+    static void answer_import(BrailleFrame& f, std::vector<std::filesystem::path> paths) {
+        f.choose_import_files_ = [paths](const wxString&) { return paths; };
+    }
 };
 
 }  // namespace kelvaro
+
+namespace kelvaro::testing {
+
+// A test with the real main window on temporary folders: settings in a home
+// of its own, the default table map, the window destroyed afterwards.
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        config::set_config_path(tmp / "home" / ".Kelvaro" / "config.json");
+        language_map_translate_table() = config::default_translation_tables();
+    }
+    void TearDown() override {
+        if (frame) {
+            frame->Destroy();
+            pump_events();
+        }
+    }
+    BrailleFrame* open_window(const std::filesystem::path& workspace) {
+        frame = new BrailleFrame(nullptr, {tmp / "dictionary", workspace});
+        frame->Show();
+        frame->Raise();
+        pump_events();
+        return frame;
+    }
+    // Runs Convert and answers the message that ends the job.
+    void convert_expecting(const wxString& message) {
+        wxTEST_DIALOG(
+            {
+                wxCommandEvent click(wxEVT_BUTTON);
+                frame->on_convert(click);
+                ASSERT_TRUE(wait_until([&] { return !FrameTestAccess::worker(*frame); }));
+            },
+            ExpectMessage(message));
+    }
+
+    TempDir tmp;
+    BrailleFrame* frame = nullptr;
+};
+
+}  // namespace kelvaro::testing

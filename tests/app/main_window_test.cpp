@@ -2,13 +2,13 @@
 // keyboard, saving at close.
 #include <wx/uiaction.h>
 
-#include "platform/native_list.h"
 #include "app/font_support.h"
 #include "app/gui.h"
 #include "dialogs/converting_dialog.h"
 #include "dialogs/invalid_workspace_files_dialog.h"
 #include "platform/accessible_name.h"
 #include "platform/focus.h"
+#include "platform/native_list.h"
 #include "storage/dictionary_manager.h"
 #include "storage/document_workspace.h"
 #include "tests/app/gui_test_support.h"
@@ -26,39 +26,10 @@ namespace dw = kelvaro::document_workspace;
 
 namespace {
 
-class MainWindow : public ::testing::Test {
+class MainWindow : public kelvaro::testing::WindowTest {
 protected:
-    void SetUp() override {
-        config::set_config_path(tmp / "home" / ".Kelvaro" / "config.json");
-        language_map_translate_table() = config::default_translation_tables();
-    }
-    void TearDown() override {
-        if (frame) {
-            frame->Destroy();
-            pump_events();
-        }
-    }
-    BrailleFrame* open() {
-        frame = new BrailleFrame(nullptr, {tmp / "dictionary", tmp / "workspace"});
-        frame->Show();
-        frame->Raise();
-        pump_events();
-        return frame;
-    }
+    BrailleFrame* open() { return open_window(tmp / "workspace"); }
     void store_settings(const std::string& json) { write_file(config::config_path(), json); }
-    // Runs Convert and answers the message that ends the job.
-    void convert_expecting(const wxString& message) {
-        wxTEST_DIALOG(
-            {
-                wxCommandEvent click(wxEVT_BUTTON);
-                frame->on_convert(click);
-                ASSERT_TRUE(wait_until([&] { return !FrameTestAccess::worker(*frame); }));
-            },
-            ExpectMessage(message));
-    }
-
-    TempDir tmp;
-    BrailleFrame* frame = nullptr;
 };
 
 TEST_F(MainWindow, StartsWithDefaultsAndTheNewDocument) {

@@ -219,8 +219,9 @@ TEST_F(Workspace, TextImport) {
                "\xEF\xBB\xBF"
                "\xEF\xBB\xBF"
                "x");
-    EXPECT_EQ(load_text_document(tmp / "Twice.txt").text, "\xEF\xBB\xBF"
-                                                          "x");
+    EXPECT_EQ(load_text_document(tmp / "Twice.txt").text,
+              "\xEF\xBB\xBF"
+              "x");
     write_file(tmp / "chapter.1.txt", "x");
     EXPECT_EQ(failure<InvalidValueError>([&] { load_text_document(tmp / "chapter.1.txt"); }),
               "Name contains invalid characters.");
