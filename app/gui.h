@@ -115,6 +115,13 @@ public:
     void on_import_document(const std::string& format_key);
     void on_export_document(const std::string& format_key);
     void on_export_all_documents(const std::string& format_key);
+    void on_open_dictionary_actions(wxCommandEvent& event);
+    void on_edit_dictionary();
+    void on_delete_dictionary();
+    void on_rename_dictionary();
+    void on_add_dictionary();
+    void on_import_dictionary();
+    void on_export_dictionary();
     // The worker's result, posted to the GUI thread; a stale job is ignored.
     void finish_conversion(int job_id, const std::string& display_text, const wxString& error_message);
 
@@ -193,6 +200,15 @@ private:
     // the chosen item's id, or wxID_NONE.
     static int popup_menu(wxWindow* window, wxMenu& menu, const wxPoint& anchor);
     document_workspace::AutoConvert auto_convert();
+
+    // --- dictionaries (gui_dictionaries.cpp)
+    // Runs a dictionary store operation and reports its failures as the
+    // commands do: the name taken, a refused value (`invalid_message`, or the
+    // store's own text when empty), any other failure through
+    // `failure_template`. The resulting path, or absent after a failure.
+    std::optional<std::filesystem::path> run_dictionary_operation(
+        const std::string& name, const std::function<std::filesystem::path()>& operation,
+        const wxString& invalid_message, const wxString& failure_template);
 
     // --- import and export (gui_transfer.cpp)
     void export_document_with_dialog(const document_workspace::Document& document, const std::string& format_key);

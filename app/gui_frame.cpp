@@ -204,6 +204,7 @@ void BrailleFrame::bind_events() {
     width_spin_->Bind(wxEVT_TEXT, &BrailleFrame::on_width_change, this);
     dictionary_choice_->Bind(wxEVT_CHOICE, &BrailleFrame::on_dictionary_change, this);
     convert_btn_->Bind(wxEVT_BUTTON, &BrailleFrame::on_convert, this);
+    actions_btn_->Bind(wxEVT_BUTTON, &BrailleFrame::on_open_dictionary_actions, this);
     font_size_spin_->Bind(wxEVT_SPINCTRL, [this](wxSpinEvent& e) { on_font_size_change(e); });
     font_size_spin_->Bind(wxEVT_TEXT, &BrailleFrame::on_font_size_change, this);
     scheme_choice_->Bind(wxEVT_CHOICE, &BrailleFrame::on_scheme_change, this);

@@ -133,4 +133,9 @@ Table parse_table(std::string_view bytes) {
     return t;
 }
 
+std::string_view without_bom(std::string_view bytes) {
+    constexpr std::string_view bom = "\xEF\xBB\xBF";
+    return bytes.starts_with(bom) ? bytes.substr(bom.size()) : bytes;
+}
+
 }  // namespace kelvaro::csv

@@ -30,4 +30,8 @@ struct Table {
 };
 Table parse_table(std::string_view bytes);
 
+// `bytes` without one leading UTF-8 byte-order mark, which spreadsheets put
+// in front of "CSV UTF-8" files (the user's dictionaries accept it).
+std::string_view without_bom(std::string_view bytes);
+
 }  // namespace kelvaro::csv

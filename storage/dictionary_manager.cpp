@@ -68,7 +68,7 @@ std::string normalize_dictionary_name(const std::string& name) {
 
 void validate_dictionary_csv(const fs::path& path) {
     const std::string bytes = file_io::read_bytes(path);
-    const csv::Record header = csv::parse_first(bytes);
+    const csv::Record header = csv::parse_first(csv::without_bom(bytes));
     for (const auto& field : header) {
         if (auto bad = text::find_invalid_utf8(field)) throw text::Utf8Error(*bad);
     }
@@ -95,7 +95,8 @@ fs::path import_dictionary(const OptionalDir& dir, const fs::path& source, const
     fs::path p = dictionary_path_for_name(normalized, d);
     if (file_io::entry_exists(p)) throw AlreadyExistsError(already_exists(normalized));
     validate_dictionary_csv(source);
-    file_io::write_atomically(p, file_io::read_bytes(source));
+    // Dictionaries are kept without a byte-order mark, whatever the source had.
+    file_io::write_atomically(p, csv::without_bom(file_io::read_bytes(source)));
     return p;
 }
 

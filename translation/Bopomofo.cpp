@@ -141,4 +141,13 @@ std::vector<std::u32string> parse_zhuyin_sequence(const std::u32string& input) {
 
 std::vector<std::u32string> normalize_zhuyin_sequence(const std::u32string& seq) { return parse_zhuyin_sequence(seq); }
 
+bool is_valid_reading(const std::string& reading) {
+    try {
+        normalize_zhuyin_sequence(text::to_u32(reading));
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 }  // namespace kelvaro::Bopomofo

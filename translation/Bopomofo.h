@@ -43,5 +43,7 @@ std::string quote_literal(const std::u32string& text);
 // The syllables of a reading, ㄦ inserted after a lone special initial.
 std::vector<std::u32string> parse_zhuyin_sequence(const std::u32string& seq);
 std::vector<std::u32string> normalize_zhuyin_sequence(const std::u32string& seq);
+// Whether a UTF-8 reading passes normalize_zhuyin_sequence.
+bool is_valid_reading(const std::string& reading);
 
 }  // namespace kelvaro::Bopomofo

@@ -12,7 +12,7 @@ namespace kelvaro::mapping_table {
 csv::Table read_table(const fs::path& path, const std::vector<std::string>& columns) {
     const std::string bytes = file_io::read_bytes(path);
     if (auto bad = text::find_invalid_utf8(bytes)) throw text::Utf8Error(*bad);
-    csv::Table table = csv::parse_table(bytes);
+    csv::Table table = csv::parse_table(csv::without_bom(bytes));
     if (table.header.empty()) throw InvalidValueError("CSV must contain header row.");
     for (const auto& c : columns) {
         if (table.column(c) < 0) {

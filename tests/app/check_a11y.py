@@ -37,6 +37,8 @@ def walk(node, depth=0):
 
 F2, F6, F10, ESCAPE = 0xFFBF, 0xFFC3, 0xFFC7, 0xFF1B
 SHIFT_KEYCODE = 50  # Shift_L in the X server's default keymap
+TAB, SPACE = 0xFF09, 0x20
+EDITOR_NAMES = ["Dictionary entries", "Add", "Edit", "Delete", "OK", "Cancel"]
 MENU_ITEMS = ["Open", "Delete", "Delete All", "Add", "Rename", "Import", "Export", "Export All"]
 
 
@@ -70,6 +72,49 @@ def wait_for(condition, timeout=10):
     return None
 
 
+def click(node):
+    action = node.queryAction()
+    for i in range(action.nActions):
+        if action.getName(i) in ("click", "activate", "press"):
+            action.doAction(i)
+            return True
+    return False
+
+
+def check_dictionary_editor(app, problems, menu_items):
+    """The Actions button's menu opens the editor; its list shows the seeded
+    entry as three readable cells and every control has a name."""
+    key(F6, shift=True)  # the conversion section: Translation Tables...
+    for _ in range(4):
+        key(TAB)
+    node = focused(app)
+    if node is None or not node.name.startswith("Actions"):
+        problems.append("Tab did not reach the Actions button (focus: %r)" % (node.name if node else None))
+        return
+    key(SPACE)
+    edit = wait_for(lambda: next((n for n in walk(app) if n.getRoleName() == "menu item" and n.name == "Edit"
+                                  and n.getState().contains(pyatspi.STATE_SHOWING)), None))
+    if edit is None:
+        problems.append("the Actions button opened no menu with 'Edit' (items: %r)" % menu_items())
+        return
+    click(edit)
+    dialog = wait_for(lambda: next((n for n in walk(app) if n.name == "Custom Dictionary Manager"), None))
+    if dialog is None:
+        problems.append("Edit opened no dictionary editor")
+        return
+    cells = wait_for(lambda: [n.name for n in walk(dialog) if n.getRoleName() == "table cell"])
+    if cells != ["台", "⠞⠁", "Unicode Braille"]:
+        problems.append("the editor's entry list reads %r" % cells)
+    names = [n.name for n in walk(dialog) if n.getRoleName() in ("push button", "table")]
+    for wanted in EDITOR_NAMES:
+        if wanted not in names:
+            problems.append("the editor has no control named %r (found %r)" % (wanted, names))
+    cancel = next((n for n in walk(dialog) if n.getRoleName() == "push button" and n.name == "Cancel"), None)
+    if cancel is None or not click(cancel):
+        problems.append("the editor's Cancel button cannot be pressed")
+    wait_for(lambda: not any(n.name == "Custom Dictionary Manager" for n in walk(app)))
+
+
 def check_keyboard_paths(app, problems):
     # From the source text, F6 three times reaches the document list.
     for _ in range(3):
@@ -91,6 +136,10 @@ def check_keyboard_paths(app, problems):
         problems.append("the context menu lacks named items %r (found %r)" % (missing, items))
     key(ESCAPE)
     wait_for(lambda: "Open" not in menu_items())
+
+    check_dictionary_editor(app, problems, menu_items)
+    # Back from the Actions button to the document list.
+    key(F6)
     key(F2)
     # Without a window manager the new dialog does not take the keyboard
     # focus, so the check is on its field's name, not on the focus.

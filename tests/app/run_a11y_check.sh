@@ -14,6 +14,9 @@ for entry in "$program_dir"/liblouis.so* "$program_dir/data" "$program_dir/louis
     ln -s "$entry" "$tmp/program/"
 done
 # No catalogue: the names are the English source texts.
+# One entry in the default dictionary, for the editor's list.
+mkdir -p "$tmp/program/dictionary"
+printf 'text,braille,type\r\n台,⠞⠁,Braille\r\n' > "$tmp/program/dictionary/default.csv"
 
 run() {
     HOME="$tmp/home" NO_AT_BRIDGE=0 GTK_A11Y=atspi dbus-run-session -- sh -c '

@@ -66,7 +66,7 @@ TEST_F(DictionaryStore, ImportChecksNameThenExistenceThenHeader) {
 
     const std::string bad_header_message = "Dictionary CSV must contain text, braille, and type headers.";
     for (const std::string& content :
-         {std::string("text,braille\r\na,b\r\n"), std::string(""), std::string("\xEF\xBB\xBFtext,braille,type\r\n")}) {
+         {std::string("text,braille\r\na,b\r\n"), std::string(""), std::string("\xEF\xBB\xBFtext,braille\r\n")}) {
         write_file(tmp / "src.csv", content);
         EXPECT_EQ(failure<InvalidValueError>([&] { dm::import_dictionary(dir, tmp / "src.csv", "new"); }),
                   bad_header_message);
@@ -79,6 +79,12 @@ TEST_F(DictionaryStore, ImportChecksNameThenExistenceThenHeader) {
     write_file(tmp / "src.csv", good);
     EXPECT_EQ(dm::import_dictionary(dir, tmp / "src.csv", "new"), dir / "new.csv");
     EXPECT_EQ(read_file(dir / "new.csv"), good);
+
+    // A spreadsheet's "CSV UTF-8" starts with a byte-order mark: accepted,
+    // and the stored copy has none.
+    write_file(tmp / "excel.csv", "\xEF\xBB\xBFtext,braille,type\r\n台,⠞⠁,Braille\r\n");
+    dm::import_dictionary(dir, tmp / "excel.csv", "excel");
+    EXPECT_EQ(read_file(dir / "excel.csv"), "text,braille,type\r\n台,⠞⠁,Braille\r\n");
 }
 
 TEST_F(DictionaryStore, RenameAndDelete) {

@@ -45,6 +45,12 @@ protected:
     fs::path path = tmp / "d.csv";
 };
 
+TEST_F(Dictionary, ByteOrderMarkOfASpreadsheetIsAccepted) {
+    write_file(path, "\xEF\xBB\xBFtext,braille,type\r\na,⠁,Braille\r\n");
+    EXPECT_EQ(apply_dictionary(U"ba", path, bopomofo_table(), Bopomofo::normalize_zhuyin_sequence),
+              (SubstitutionResult{U"b" + O + U"a" + C, U"b" + O + U"⠁" + C}));
+}
+
 TEST_F(Dictionary, NoFileOrNoRowsLeavesTheRun) {
     EXPECT_EQ(
         apply_dictionary(U"abc", tmp / "missing.csv", tmp / "also-missing.csv", Bopomofo::normalize_zhuyin_sequence),
@@ -104,7 +110,6 @@ TEST_F(Dictionary, ReadingFailures) {
     } cases[] = {
         {"", "Bopomofo,Braille\r\n", "CSV must contain header row."},
         {"text,braille\r\n", "Bopomofo,Braille\r\n", "CSV must contain columns: text, braille, type"},
-        {"\xEF\xBB\xBFtext,braille,type\r\n", "Bopomofo,Braille\r\n", "CSV must contain columns: text, braille, type"},
         {"text,braille,type\r\n", "", "CSV must contain header row."},
         {"text,braille,type\r\n", "Bopomofo\r\n", "CSV must contain columns: Bopomofo, Braille"},
     };

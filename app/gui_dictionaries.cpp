@@ -1,0 +1,190 @@
+// BrailleFrame: the Actions menu of the dictionary choice and its six
+// commands (Edit, Delete, Rename, Add, Import, Export).
+#include <functional>
+#include <map>
+
+#include <wx/filedlg.h>
+#include <wx/menu.h>
+#include <wx/textctrl.h>
+
+#include "app/action_menu.h"
+#include "app/gui.h"
+#include "app/text_format.h"
+#include "base/errors.h"
+#include "base/file_io.h"
+#include "base/unicode_text.h"
+#include "dialogs/dictionary_editor_dialog.h"
+#include "dialogs/name_dialog.h"
+#include "storage/dictionary_manager.h"
+
+namespace kelvaro {
+
+namespace dm = dictionary_manager;
+
+namespace {
+
+bool is_default_dictionary(const std::string& name) {
+    return text::equal_folded(text::trim(name), dm::DEFAULT_DICTIONARY_NAME);
+}
+
+// The file name without ".csv", as the store made it.
+std::string name_of(const std::filesystem::path& path) { return file_io::path_to_utf8(path.stem()); }
+
+}  // namespace
+
+std::optional<std::filesystem::path> BrailleFrame::run_dictionary_operation(
+    const std::string& name, const std::function<std::filesystem::path()>& operation, const wxString& invalid_message,
+    const wxString& failure_template) {
+    try {
+        return operation();
+    } catch (const AlreadyExistsError&) {
+        show_message(text_format::fill(_("Dictionary \"{name}\" already exists."),
+                                       {{"name", text_format::utf8(text::trim(name))}}),
+                     _("Error"), wxICON_ERROR);
+    } catch (const InvalidValueError& e) {
+        if (invalid_message.empty())
+            show_message(text_format::utf8(e.what()), _("Info"), wxICON_INFORMATION);
+        else
+            show_message(invalid_message, _("Error"), wxICON_ERROR);
+    } catch (const std::exception& e) {
+        show_file_error(failure_template, text_format::utf8(e.what()));
+    }
+    return std::nullopt;
+}
+
+void BrailleFrame::on_open_dictionary_actions(wxCommandEvent&) {
+    const bool any = !dictionary_names_.empty();
+    const bool removable = any && !is_default_dictionary(get_selected_dictionary_name());
+    wxMenu menu;
+    std::map<int, std::function<void()>> commands;
+    for (const auto& label : action_menu::get_dictionary_action_labels()) {
+        wxMenuItem* item = menu.Append(wxID_ANY, wxGetTranslation(text_format::utf8(label)));
+        std::function<void()> command;
+        bool enabled = true;
+        if (label == "Edit") {
+            enabled = any;
+            command = [this] { on_edit_dictionary(); };
+        } else if (label == "Delete") {
+            enabled = removable;
+            command = [this] { on_delete_dictionary(); };
+        } else if (label == "Rename") {
+            enabled = removable;
+            command = [this] { on_rename_dictionary(); };
+        } else if (label == "Add") {
+            command = [this] { on_add_dictionary(); };
+        } else if (label == "Import") {
+            command = [this] { on_import_dictionary(); };
+        } else if (label == "Export") {
+            enabled = any;
+            command = [this] { on_export_dictionary(); };
+        }
+        item->Enable(enabled);
+        commands[item->GetId()] = std::move(command);
+    }
+    const wxSize size = actions_btn_->GetSize();
+    const auto [x, y] = action_menu::get_actions_menu_position(size.GetWidth(), size.GetHeight());
+    const wxPoint anchor(x, y);
+    const int chosen = present_menu_ ? present_menu_(menu, anchor) : popup_menu(actions_btn_, menu, anchor);
+    if (auto it = commands.find(chosen); it != commands.end() && it->second) it->second();
+}
+
+void BrailleFrame::on_add_dictionary() {
+    std::string name;
+    {
+        DictionaryNameDialog dialog(this);
+        if (dialog.ShowModal() != wxID_OK) return;
+        name = dialog.get_dictionary_name();
+    }
+    const auto created = run_dictionary_operation(
+        name, [&] { return dm::create_dictionary(dictionary_dir_, name); }, {}, _("Failed to add dictionary: {error}"));
+    if (created) refresh_dictionary_choice(name_of(*created));
+}
+
+void BrailleFrame::on_edit_dictionary() {
+    if (dictionary_names_.empty()) return;
+    DictionaryEditorDialog dialog(this, get_selected_dictionary_path());
+    if (dialog.load_error())
+        show_file_error(
+            _("The dictionary could not be read: {error}\n\nIts entries are not shown, and the file is only "
+              "replaced if you confirm it when you press OK."),
+            text_format::utf8(*dialog.load_error()));
+    dialog.ShowModal();
+}
+
+void BrailleFrame::on_delete_dictionary() {
+    const std::string name = get_selected_dictionary_name();
+    if (is_default_dictionary(name)) {
+        show_message(_("The default dictionary cannot be deleted."), _("Info"), wxICON_INFORMATION);
+        return;
+    }
+    wxMessageDialog ask(
+        this, text_format::fill(_("Do you want to delete dictionary \"{name}\"?"), {{"name", text_format::utf8(name)}}),
+        _("Confirm Delete Dictionary"), wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
+    if (ask.ShowModal() != wxID_YES) return;
+    const std::string next = dm::choose_selection_after_delete(dictionary_names_, name);
+    try {
+        dm::delete_dictionary(dictionary_dir_, name);
+    } catch (const std::exception& e) {
+        show_file_error(_("Failed to delete dictionary: {error}"), text_format::utf8(e.what()));
+        return;
+    }
+    refresh_dictionary_choice(next);
+}
+
+void BrailleFrame::on_rename_dictionary() {
+    const std::string current = get_selected_dictionary_name();
+    if (is_default_dictionary(current)) return;
+    std::string name;
+    {
+        DictionaryNameDialog dialog(this);
+        dialog.SetTitle(_("Rename Dictionary"));
+        dialog.name_ctrl()->SetValue(text_format::utf8(current));
+        dialog.name_ctrl()->SetFocus();
+        dialog.name_ctrl()->SelectAll();
+        if (dialog.ShowModal() != wxID_OK) return;
+        name = dialog.get_dictionary_name();
+    }
+    const auto renamed = run_dictionary_operation(
+        name, [&] { return dm::rename_dictionary(dictionary_dir_, current, name); }, {},
+        _("Failed to save dictionary: {error}"));
+    if (renamed) refresh_dictionary_choice(name_of(*renamed));
+}
+
+void BrailleFrame::on_import_dictionary() {
+    std::filesystem::path source;
+    {
+        wxFileDialog dialog(this, _("Import Dictionary"), wxEmptyString, wxEmptyString, wxGetTranslation(CSV_WILDCARD),
+                            wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+        if (dialog.ShowModal() != wxID_OK) return;
+        source = file_io::path_from_utf8(dialog.GetPath().utf8_string());
+    }
+    std::string name;
+    {
+        DictionaryNameDialog dialog(this);
+        if (dialog.ShowModal() != wxID_OK) return;
+        name = dialog.get_dictionary_name();
+    }
+    const auto imported = run_dictionary_operation(
+        name, [&] { return dm::import_dictionary(dictionary_dir_, source, name); },
+        _("Imported file must contain text, braille, and type headers."), _("Failed to import dictionary: {error}"));
+    if (imported) refresh_dictionary_choice(name_of(*imported));
+}
+
+void BrailleFrame::on_export_dictionary() {
+    if (dictionary_names_.empty()) return;
+    const std::string name = get_selected_dictionary_name();
+    std::filesystem::path destination;
+    {
+        wxFileDialog dialog(this, _("Export Dictionary"), wxEmptyString, text_format::utf8(name + ".csv"),
+                            wxGetTranslation(CSV_WILDCARD), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        if (dialog.ShowModal() != wxID_OK) return;
+        destination = file_io::path_from_utf8(dialog.GetPath().utf8_string());
+    }
+    try {
+        dm::export_dictionary(dictionary_dir_, name, destination);
+    } catch (const std::exception& e) {
+        show_file_error(_("Failed to export dictionary: {error}"), text_format::utf8(e.what()));
+    }
+}
+
+}  // namespace kelvaro

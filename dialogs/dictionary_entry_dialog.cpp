@@ -1,0 +1,97 @@
+#include "dialogs/dictionary_entry_dialog.h"
+
+#include <wx/choice.h>
+#include <wx/intl.h>
+#include <wx/msgdlg.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "base/unicode_text.h"
+#include "platform/accessible_name.h"
+#include "translation/Bopomofo.h"
+
+namespace kelvaro {
+
+namespace de = dictionary_entries;
+
+namespace {
+
+// The label shown for each type key, in option order.
+const char* const TYPE_LABELS[] = {wxTRANSLATE("General"), wxTRANSLATE("Bopomofo"), wxTRANSLATE("Unicode Braille")};
+
+}  // namespace
+
+DictionaryEntryDialog::DictionaryEntryDialog(wxWindow* parent, const std::optional<de::DictionaryEntry>& entry)
+    : wxDialog(parent, wxID_ANY, entry ? _("Edit Dictionary Entry") : _("Add Dictionary Entry")) {
+    auto* box = new wxBoxSizer(wxVERTICAL);
+    auto* grid = new wxFlexGridSizer(2, 8, 8);
+    grid->AddGrowableCol(1);
+    auto add_row = [&](const wxString& label, wxWindow* control) {
+        grid->Add(new wxStaticText(this, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(control, 1, wxEXPAND);
+        platform::set_accessible_name(control, label);
+    };
+    identifier_ctrl_ = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(260, -1));
+    braille_ctrl_ = new wxTextCtrl(this, wxID_ANY);
+    wxArrayString labels;
+    for (const char* label : TYPE_LABELS) labels.Add(wxGetTranslation(label));
+    type_choice_ = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, labels);
+    add_row(_("Source Text"), identifier_ctrl_);
+    add_row(_("Braille"), braille_ctrl_);
+    add_row(_("Type"), type_choice_);
+    box->Add(grid, 0, wxEXPAND | wxALL, 12);
+    box->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 12);
+    SetSizerAndFit(box);
+
+    int type_index = 0;
+    if (entry) {
+        identifier_ctrl_->SetValue(wxString::FromUTF8(entry->text));
+        braille_ctrl_->SetValue(wxString::FromUTF8(entry->braille));
+        for (std::size_t i = 0; i < de::ENTRY_TYPES.size(); ++i)
+            if (de::ENTRY_TYPES[i] == entry->entry_type) type_index = static_cast<int>(i);
+    }
+    type_choice_->SetSelection(type_index);
+    identifier_ctrl_->SetFocus();
+    Bind(wxEVT_BUTTON, &DictionaryEntryDialog::on_ok, this, wxID_OK);
+}
+
+std::string DictionaryEntryDialog::get_identifier() const {
+    return text::trim(identifier_ctrl_->GetValue().utf8_string());
+}
+
+std::string DictionaryEntryDialog::get_entry_type() const {
+    const int i = type_choice_->GetSelection();
+    if (i < 0 || i >= static_cast<int>(de::ENTRY_TYPES.size())) return de::GENERAL;
+    return de::ENTRY_TYPES[static_cast<std::size_t>(i)];
+}
+
+std::string DictionaryEntryDialog::get_braille() const {
+    return de::trim_value(braille_ctrl_->GetValue().utf8_string(), get_entry_type());
+}
+
+de::DictionaryEntry DictionaryEntryDialog::get_entry() const {
+    return {get_identifier(), get_braille(), get_entry_type()};
+}
+
+wxString DictionaryEntryDialog::validate_entry() const {
+    switch (de::check_entry(get_entry(), Bopomofo::is_valid_reading)) {
+    case de::EntryProblem::None: return {};
+    case de::EntryProblem::EmptySource: return _("Please enter the source text.");
+    case de::EntryProblem::InvalidReading: return _("Please enter the a valid Bopomofo sequence.");
+    case de::EntryProblem::NotBraille: return _("Please enter the a valid Unicode Braille sequence.");
+    }
+    return {};
+}
+
+void DictionaryEntryDialog::on_ok(wxCommandEvent& event) {
+    const auto problem = de::check_entry(get_entry(), Bopomofo::is_valid_reading);
+    if (problem != de::EntryProblem::None) {
+        wxMessageBox(validate_entry(), _("Info"), wxOK | wxICON_INFORMATION, this);
+        (problem == de::EntryProblem::EmptySource ? identifier_ctrl_ : braille_ctrl_)->SetFocus();
+        return;
+    }
+    event.Skip();
+}
+
+}  // namespace kelvaro
