@@ -19,6 +19,7 @@
 #include <wx/wx.h>
 
 #include "app/documents_model.h"
+#include "app/edit_history.h"
 #include "storage/config.h"
 #include "storage/document_workspace.h"
 #include "translation/conversion.h"
@@ -92,6 +93,7 @@ public:
     wxChoice* braille_font_choice() const { return braille_font_choice_; }
     wxTextCtrl* input_txt() const { return input_txt_; }
     wxTextCtrl* output_txt() const { return output_txt_; }
+    wxStatusBar* status_bar() const { return status_bar_; }
 
     // Commands and event handlers.
     void on_open_solvane_website(wxCommandEvent& event);
@@ -177,6 +179,12 @@ private:
     void on_char_hook(wxKeyEvent& event);
     void on_input_text_key_down(wxKeyEvent& event);
     void on_editor_mousewheel(wxMouseEvent& event);
+    // The caret's line and column (cell in the braille) in the status bar.
+    void update_caret_status(wxTextCtrl* editor);
+    void on_input_text_changed(wxCommandEvent& event);
+    void undo_or_redo(bool redo);
+    // The source editor now holds a document's text: nothing to undo.
+    void reset_input_history();
 
     // --- documents (gui_documents.cpp)
     void refresh_document_list(const std::optional<std::string>& preferred_name = std::nullopt);
@@ -228,6 +236,8 @@ private:
     wxChoice* braille_font_choice_ = nullptr;
     wxTextCtrl* input_txt_ = nullptr;
     wxTextCtrl* output_txt_ = nullptr;
+    wxStatusBar* status_bar_ = nullptr;
+    EditHistory input_history_;
 
     std::filesystem::path dictionary_dir_;
     std::vector<std::string> dictionary_names_;

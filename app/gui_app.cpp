@@ -58,6 +58,13 @@ void setup_message_catalogue() {
     wxFileTranslationsLoader::AddCatalogLookupPathPrefix(wxString::FromUTF8(resource_path("locales").string()));
     translations->SetLanguage(LOCALE_LANGUAGE);
     wxTranslations::Set(translations);
+    // The toolkit's own texts (OK, Cancel, its messages) in the same language,
+    // but only beside ours: without our catalogue everything stays English.
+    // Ours is added last so that it is asked first.
+    std::error_code ec;
+    if (std::filesystem::exists(
+            resource_path("locales") / LOCALE_LANGUAGE / "LC_MESSAGES" / (std::string(LOCALE_DOMAIN) + ".mo"), ec))
+        translations->AddStdCatalog();
     translations->AddCatalog(LOCALE_DOMAIN);
     for (const char* marker : MENU_TRANSLATION_MARKERS) (void)wxGetTranslation(marker);
 }

@@ -147,7 +147,10 @@ std::string BrailleFrame::get_selected_output_mode() const {
     return selected_option(output_choice_, output_modes_, config::DEFAULT_OUTPUT_MODE);
 }
 
-void BrailleFrame::on_output_mode_change(wxCommandEvent&) { config::set_output_mode(get_selected_output_mode()); }
+void BrailleFrame::on_output_mode_change(wxCommandEvent&) {
+    config::set_output_mode(get_selected_output_mode());
+    apply_editor_font_size(clamp_view_font_size(font_size_spin_->GetValue()));
+}
 
 void BrailleFrame::refresh_dictionary_choice(const std::optional<std::string>& preferred_name) {
     try {

@@ -50,11 +50,13 @@ void BrailleFrame::refresh_document_list(const std::optional<std::string>& prefe
 void BrailleFrame::clear_document_editors() {
     input_txt_->Clear();
     output_txt_->Clear();
+    reset_input_history();
 }
 
 void BrailleFrame::load_document_into_editors(const dw::Document& document) {
     input_txt_->SetValue(text_format::utf8(document.text));
     output_txt_->SetValue(text_format::utf8(document.braille.value_or("")));
+    reset_input_history();
 }
 
 std::optional<std::string> BrailleFrame::get_selected_document_name() const {

@@ -1,4 +1,5 @@
 // BrailleFrame: construction, layout, event bindings, Help menu, closing.
+#include <wx/log.h>
 #include <wx/statbox.h>
 #include <wx/utils.h>
 
@@ -93,10 +94,10 @@ BrailleFrame::~BrailleFrame() {
 void BrailleFrame::build_menu_bar() {
     auto* help = new wxMenu();
     const int website_id = wxWindow::NewControlId();
-    help->Append(website_id, _("Solvane Website"));
-    help->Append(wxID_ABOUT, _("About"));
+    help->Append(website_id, _("&Solvane Website"));
+    help->Append(wxID_ABOUT, _("&About"));
     auto* bar = new wxMenuBar();
-    bar->Append(help, _("Help"));
+    bar->Append(help, _("&Help"));
     SetMenuBar(bar);
     Bind(wxEVT_MENU, &BrailleFrame::on_open_solvane_website, this, website_id);
     Bind(wxEVT_MENU, &BrailleFrame::on_about, this, wxID_ABOUT);
@@ -126,14 +127,17 @@ void BrailleFrame::build_controls(int width, int font_size) {
     auto [conversion_group, conversion_parent, conversion_row] = create_labeled_group(panel, _("Conversion"));
     table_btn_ = new wxButton(conversion_parent, wxID_ANY, _("Translation Tables..."));
     conversion_row->Add(table_btn_, 0, wxRIGHT, 8);
-    conversion_row->Add(label_of(conversion_parent, _("Braille Type")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
+    auto* braille_type_label = label_of(conversion_parent, _("Braille &Type"));
+    conversion_row->Add(braille_type_label, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
     output_choice_ = choice_of(conversion_parent, output_modes_);
     conversion_row->Add(output_choice_, 0, wxRIGHT, 8);
-    conversion_row->Add(label_of(conversion_parent, _("Width")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    auto* width_label = label_of(conversion_parent, _("&Width"));
+    conversion_row->Add(width_label, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     width_spin_ = new wxSpinCtrl(conversion_parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                  wxSP_ARROW_KEYS, conversion::MIN_WIDTH, conversion::MAX_WIDTH, width);
     conversion_row->Add(width_spin_, 0, wxRIGHT, 8);
-    conversion_row->Add(label_of(conversion_parent, _("Dictionary")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    auto* dictionary_label = label_of(conversion_parent, _("&Dictionary"));
+    conversion_row->Add(dictionary_label, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     dictionary_choice_ = new wxChoice(conversion_parent, wxID_ANY);
     dictionary_choice_->SetMinSize(wxSize(160, -1));
     conversion_row->Add(dictionary_choice_, 0, wxRIGHT, 8);
@@ -148,7 +152,8 @@ void BrailleFrame::build_controls(int width, int font_size) {
     // Documents and editors
     auto* content = new wxBoxSizer(wxHORIZONTAL);
     auto* documents_box = new wxBoxSizer(wxVERTICAL);
-    documents_box->Add(label_of(panel, _("Documents")), 0, wxLEFT | wxRIGHT | wxTOP, 8);
+    auto* documents_label = label_of(panel, _("D&ocuments"));
+    documents_box->Add(documents_label, 0, wxLEFT | wxRIGHT | wxTOP, 8);
     document_list_ = std::make_unique<platform::NativeList>(
         panel, std::vector<platform::NativeList::Column>{{_("Document Name"), 220}});
     document_list_->window()->SetMinSize(wxSize(240, -1));
@@ -157,14 +162,17 @@ void BrailleFrame::build_controls(int width, int font_size) {
 
     auto* editors = new wxBoxSizer(wxVERTICAL);
     auto [view_group, view_parent, view_row] = create_labeled_group(panel, _("View"));
-    view_row->Add(label_of(view_parent, _("Font Size")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    auto* font_size_label = label_of(view_parent, _("Font &Size"));
+    view_row->Add(font_size_label, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     font_size_spin_ = new wxSpinCtrl(view_parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                      wxSP_ARROW_KEYS, VIEW_FONT_SIZE_MIN, VIEW_FONT_SIZE_MAX, font_size);
     view_row->Add(font_size_spin_, 0, wxRIGHT, 12);
-    view_row->Add(label_of(view_parent, _("Scheme")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    auto* scheme_label = label_of(view_parent, _("Sch&eme"));
+    view_row->Add(scheme_label, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     scheme_choice_ = choice_of(view_parent, view_schemes_);
     view_row->Add(scheme_choice_, 0, wxRIGHT, 12);
-    view_row->Add(label_of(view_parent, _("Braille Font")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    auto* braille_font_label = label_of(view_parent, _("Braille &Font"));
+    view_row->Add(braille_font_label, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     braille_font_choice_ = choice_of(view_parent, braille_font_options_);
     view_row->Add(braille_font_choice_, 0);
     view_row->AddStretchSpacer();
@@ -172,16 +180,23 @@ void BrailleFrame::build_controls(int width, int font_size) {
 
     input_txt_ = new wxTextCtrl(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE);
     editors->Add(input_txt_, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
+    // The braille lines are the lines that will be embossed: never wrapped.
     output_txt_ = new wxTextCtrl(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                 wxTE_MULTILINE | wxTE_READONLY);
+                                 wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP | wxHSCROLL);
+    // A small minimum, so that the two share the height equally whatever
+    // their text and font size.
+    for (wxTextCtrl* editor : {input_txt_, output_txt_}) editor->SetMinSize(wxSize(200, 80));
     editors->Add(output_txt_, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
     content->Add(editors, 1, wxEXPAND | wxRIGHT | wxBOTTOM, 8);
     main->Add(content, 1, wxEXPAND);
     panel->SetSizer(main);
+    status_bar_ = CreateStatusBar(1);
     // GTK's spin controls are wide: grow past 900 pixels rather than hide
-    // the Convert button.
+    // the Convert button, and never shrink below what shows every control.
     const wxSize best = panel->GetBestSize();
-    SetClientSize(wxSize(std::max(GetClientSize().x, best.x), std::max(GetClientSize().y, best.y)));
+    SetMinClientSize(wxSize(best.x, best.y + status_bar_->GetSize().y));
+    SetClientSize(
+        wxSize(std::max(GetClientSize().x, best.x), std::max(GetClientSize().y, best.y + status_bar_->GetSize().y)));
     default_output_font_ = output_txt_->GetFont();
 
     set_control_accessible_name(document_list_->window(), _("Document List"),
@@ -195,6 +210,16 @@ void BrailleFrame::build_controls(int width, int font_size) {
     platform::set_accessible_name(font_size_spin_, _("Font Size"));
     platform::set_accessible_name(scheme_choice_, _("Scheme"));
     platform::set_accessible_name(braille_font_choice_, _("Braille Font"));
+    platform::set_accessible_name(status_bar_, _("Status"));
+    // Alt+letter of each label moves to its control.
+    for (auto [label, control] : {std::pair<wxWindow*, wxWindow*>{braille_type_label, output_choice_},
+                                  {width_label, width_spin_},
+                                  {dictionary_label, dictionary_choice_},
+                                  {documents_label, document_list_->window()},
+                                  {font_size_label, font_size_spin_},
+                                  {scheme_label, scheme_choice_},
+                                  {braille_font_label, braille_font_choice_}})
+        platform::link_label(label, control);
 }
 
 void BrailleFrame::bind_events() {
@@ -210,6 +235,17 @@ void BrailleFrame::bind_events() {
     scheme_choice_->Bind(wxEVT_CHOICE, &BrailleFrame::on_scheme_change, this);
     braille_font_choice_->Bind(wxEVT_CHOICE, &BrailleFrame::on_braille_font_change, this);
     input_txt_->Bind(wxEVT_KEY_DOWN, &BrailleFrame::on_input_text_key_down, this);
+    input_txt_->Bind(wxEVT_TEXT, &BrailleFrame::on_input_text_changed, this);
+    // The caret moves with keys, clicks and focus: follow it in the status bar.
+    for (wxTextCtrl* editor : {input_txt_, output_txt_}) {
+        auto follow = [this, editor](auto& e) {
+            e.Skip();
+            CallAfter([this, editor] { update_caret_status(editor); });
+        };
+        editor->Bind(wxEVT_KEY_UP, [follow](wxKeyEvent& e) { follow(e); });
+        editor->Bind(wxEVT_LEFT_UP, [follow](wxMouseEvent& e) { follow(e); });
+        editor->Bind(wxEVT_SET_FOCUS, [follow](wxFocusEvent& e) { follow(e); });
+    }
     input_txt_->Bind(wxEVT_MOUSEWHEEL, &BrailleFrame::on_editor_mousewheel, this);
     output_txt_->Bind(wxEVT_MOUSEWHEEL, &BrailleFrame::on_editor_mousewheel, this);
     document_list_->on_selection_changed = [this] { on_document_selection_changed(); };
@@ -235,8 +271,12 @@ void BrailleFrame::set_control_accessible_name(wxWindow* control, const wxString
 }
 
 void BrailleFrame::on_open_solvane_website(wxCommandEvent&) {
-    if (!wxLaunchDefaultBrowser(about::url))
-        show_file_error(_("Failed to open website: {error}"), _("No web browser could be started."));
+    bool launched = false;
+    {
+        wxLogNull quiet;  // the toolkit's own English box would come first
+        launched = wxLaunchDefaultBrowser(about::url);
+    }
+    if (!launched) show_file_error(_("Failed to open website: {error}"), _("No web browser could be started."));
 }
 
 void BrailleFrame::on_about(wxCommandEvent&) {
@@ -254,6 +294,8 @@ void BrailleFrame::on_open_table_dialog(wxCommandEvent&) {
 void BrailleFrame::on_close(wxCloseEvent& event) {
     if (conversion_running() && event.CanVeto()) {
         event.Veto();
+        show_message(_("A conversion is running. Please try again when it has finished."), _("Info"),
+                     wxICON_INFORMATION);
         return;
     }
     if (!save_open_document_with_feedback()) {

@@ -2,6 +2,8 @@
 #include "app/gui.h"
 #include "app/input_shortcuts.h"
 #include "app/section_navigation.h"
+#include "app/text_format.h"
+#include "base/unicode_text.h"
 #include "platform/focus.h"
 #include "platform/native_list.h"
 
@@ -45,7 +47,16 @@ void BrailleFrame::on_char_hook(wxKeyEvent& event) {
 }
 
 void BrailleFrame::on_input_text_key_down(wxKeyEvent& event) {
-    if (!input_shortcuts::is_convert_shortcut(event.GetKeyCode(), event.ControlDown())) {
+    const int key = event.GetKeyCode();
+    if (input_shortcuts::is_undo_shortcut(key, event.ControlDown(), event.ShiftDown())) {
+        undo_or_redo(false);
+        return;
+    }
+    if (input_shortcuts::is_redo_shortcut(key, event.ControlDown(), event.ShiftDown())) {
+        undo_or_redo(true);
+        return;
+    }
+    if (!input_shortcuts::is_convert_shortcut(key, event.ControlDown())) {
         event.Skip();
         return;
     }
@@ -60,6 +71,36 @@ void BrailleFrame::on_editor_mousewheel(wxMouseEvent& event) {
         return;
     }
     set_view_font_size(font_size_spin_->GetValue() + step);
+}
+
+void BrailleFrame::update_caret_status(wxTextCtrl* editor) {
+    if (!status_bar_ || !editor) return;
+    long column = 0, line = 0;
+    if (!editor->PositionToXY(editor->GetInsertionPoint(), &column, &line)) return;
+    const wxString where = editor == output_txt_ ? text_format::fill(_("Braille result: line {line}, cell {cell}"),
+                                                                     {{"line", wxString::Format("%ld", line + 1)},
+                                                                      {"cell", wxString::Format("%ld", column + 1)}})
+                                                 : text_format::fill(_("Source text: line {line}, column {column}"),
+                                                                     {{"line", wxString::Format("%ld", line + 1)},
+                                                                      {"column", wxString::Format("%ld", column + 1)}});
+    if (status_bar_->GetStatusText() != where) status_bar_->SetStatusText(where);
+}
+
+void BrailleFrame::on_input_text_changed(wxCommandEvent& event) {
+    input_history_.record(text::to_u32(input_txt_->GetValue().utf8_string()));
+    update_caret_status(input_txt_);
+    event.Skip();
+}
+
+void BrailleFrame::reset_input_history() { input_history_.reset(text::to_u32(input_txt_->GetValue().utf8_string())); }
+
+void BrailleFrame::undo_or_redo(bool redo) {
+    const auto state = redo ? input_history_.redo() : input_history_.undo();
+    if (!state) return;
+    // ChangeValue: the history already knows this text.
+    input_txt_->ChangeValue(text_format::utf8(text::to_utf8(state->text)));
+    input_txt_->SetInsertionPoint(static_cast<long>(state->caret));
+    update_caret_status(input_txt_);
 }
 
 }  // namespace kelvaro

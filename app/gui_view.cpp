@@ -48,6 +48,9 @@ void BrailleFrame::apply_editor_font_size(int size) {
     if (normalize_braille_font(get_selected_braille_font()) == "simbraille" &&
         (simbraille_font_available_ || platform::running_platform() == "win32"))
         braille_font.SetFaceName(font_support::SIMBRAILLE_FACE_NAME);
+    else if (get_selected_output_mode() == conversion::OUTPUT_ASCII)
+        // ASCII braille lines up cell by cell only in a fixed-width face.
+        braille_font = wxFont(wxFontInfo(size).Family(wxFONTFAMILY_TELETYPE));
     output_txt_->SetFont(braille_font);
 }
 
@@ -56,8 +59,10 @@ void BrailleFrame::apply_editor_scheme(const std::string& scheme) {
     for (wxTextCtrl* editor : {input_txt_, output_txt_}) {
         editor->SetBackgroundColour(colours.background);
         editor->SetForegroundColour(colours.foreground);
-        // Existing text takes the colours too.
-        editor->SetDefaultStyle(wxTextAttr(colours.foreground, colours.background));
+        // New text and the text already there take the colours.
+        const wxTextAttr style(colours.foreground, colours.background);
+        editor->SetDefaultStyle(style);
+        editor->SetStyle(0, editor->GetLastPosition(), style);
         editor->Refresh();
     }
 }

@@ -8,6 +8,12 @@ bool is_convert_shortcut(int key_code, bool ctrl) {
 
 bool is_brl_export_shortcut(int key_code, bool ctrl) { return ctrl && key_code == S_KEY_CODE; }
 
+bool is_undo_shortcut(int key_code, bool ctrl, bool shift) { return ctrl && !shift && key_code == Z_KEY_CODE; }
+
+bool is_redo_shortcut(int key_code, bool ctrl, bool shift) {
+    return ctrl && (key_code == Y_KEY_CODE || (shift && key_code == Z_KEY_CODE));
+}
+
 bool is_document_rename_shortcut(int key_code) { return key_code == F2_KEY_CODE; }
 
 bool is_document_delete_shortcut(int key_code) { return key_code == DELETE_KEY_CODE; }

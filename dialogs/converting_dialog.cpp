@@ -1,4 +1,5 @@
 #include "dialogs/converting_dialog.h"
+#include "platform/accessible_name.h"
 
 #include <wx/intl.h>
 #include <wx/sizer.h>
@@ -12,6 +13,9 @@ ConvertingDialog::ConvertingDialog(wxWindow* parent)
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(new wxStaticText(this, wxID_ANY, _("converting")), 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 20);
     SetSizerAndFit(sizer);
+    platform::mark_as_dialog(this);
+    // The focus lands on the dialog's own area: it says what is going on.
+    platform::set_accessible_name(this, _("converting"), _("A conversion is running."));
     CentreOnParent();
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& e) {
         if (!closable_ && e.CanVeto())

@@ -55,6 +55,7 @@ DictionaryEditorDialog::DictionaryEditorDialog(wxWindow* parent, std::filesystem
     box->Add(buttons, 0, wxLEFT | wxRIGHT | wxBOTTOM, 8);
     box->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
     SetSizerAndFit(box);
+    platform::mark_as_dialog(this);
     SetMinSize(wxSize(560, 440));
 
     list_->on_selection_changed = [this] { update_button_states(); };

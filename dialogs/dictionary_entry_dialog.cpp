@@ -43,6 +43,7 @@ DictionaryEntryDialog::DictionaryEntryDialog(wxWindow* parent, const std::option
     box->Add(grid, 0, wxEXPAND | wxALL, 12);
     box->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 12);
     SetSizerAndFit(box);
+    platform::mark_as_dialog(this);
 
     int type_index = 0;
     if (entry) {

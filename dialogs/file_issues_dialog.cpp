@@ -23,6 +23,7 @@ FileIssuesDialog::FileIssuesDialog(wxWindow* parent, const wxString& title, cons
     box->Add(list_->window(), 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 12);
     box->Add(CreateStdDialogButtonSizer(wxOK), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 12);
     SetSizerAndFit(box);
+    platform::mark_as_dialog(this);
     SetMinSize(wxSize(520, 320));
     if (!lines.empty()) list_->select_row(0);
     list_->window()->SetFocus();

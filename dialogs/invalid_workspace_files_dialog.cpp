@@ -1,4 +1,5 @@
 #include "dialogs/invalid_workspace_files_dialog.h"
+#include "platform/accessible_name.h"
 
 #include <wx/button.h>
 #include <wx/intl.h>
@@ -27,6 +28,7 @@ InvalidWorkspaceFilesDialog::InvalidWorkspaceFilesDialog(wxWindow* parent,
     row->Add(keep, 0);
     box->Add(row, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 12);
     SetSizerAndFit(box);
+    platform::mark_as_dialog(this);
     SetMinSize(wxSize(420, 280));
     remove->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { answer(true); });
     keep->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { answer(false); });

@@ -26,6 +26,7 @@ NameDialog::NameDialog(wxWindow* parent, const wxString& title, const Texts& tex
     box->Add(grid, 0, wxEXPAND | wxALL, 12);
     box->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 12);
     SetSizerAndFit(box);
+    platform::mark_as_dialog(this);
     platform::set_accessible_name(name_ctrl_, texts_.label);
     name_ctrl_->SetFocus();
     if (select_initial_text) name_ctrl_->SelectAll();

@@ -1,4 +1,5 @@
 #include "dialogs/translation_table_dialog.h"
+#include "platform/accessible_name.h"
 
 #include <algorithm>
 
@@ -84,6 +85,7 @@ void TranslationTableDialog::build_ui() {
     if (wxSizer* buttons = CreateStdDialogButtonSizer(wxOK | wxCANCEL))
         box->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 12);
     SetSizerAndFit(box);
+    platform::mark_as_dialog(this);
 }
 
 void TranslationTableDialog::apply_initial_selection() {

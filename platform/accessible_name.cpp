@@ -1,5 +1,6 @@
 #include "platform/accessible_name.h"
 
+#include <wx/choice.h>
 #include <wx/dataview.h>
 #include <wx/textctrl.h>
 #include <wx/window.h>
@@ -54,6 +55,26 @@ AtkObject* accessible_of(wxWindow* control) {
     return widget ? gtk_widget_get_accessible(widget) : nullptr;
 }
 
+// Every widget inside `widget` that can take the focus. A GtkComboBox gives
+// the focus to a toggle button inside it, which must carry the name too.
+void collect_focusable(GtkWidget* widget, std::vector<GtkWidget*>& out) {
+    if (gtk_widget_get_can_focus(widget)) out.push_back(widget);
+    if (GTK_IS_CONTAINER(widget))
+        gtk_container_forall(
+            GTK_CONTAINER(widget),
+            [](GtkWidget* child, gpointer data) {
+                collect_focusable(child, *static_cast<std::vector<GtkWidget*>*>(data));
+            },
+            &out);
+}
+
+void name_widget(GtkWidget* widget, const wxString& name, const wxString& description) {
+    AtkObject* acc = gtk_widget_get_accessible(widget);
+    if (!acc) return;
+    atk_object_set_name(acc, name.utf8_str());
+    if (!description.empty()) atk_object_set_description(acc, description.utf8_str());
+}
+
 }  // namespace
 #endif
 
@@ -63,10 +84,34 @@ void set_accessible_name(wxWindow* control, const wxString& name, const wxString
 #if wxUSE_ACCESSIBILITY
     control->SetAccessible(new NamedControlAccessible(control, name, description));
 #elif defined(__WXGTK__)
-    if (AtkObject* acc = accessible_of(control)) {
-        atk_object_set_name(acc, name.utf8_str());
-        if (!description.empty()) atk_object_set_description(acc, description.utf8_str());
+    if (GtkWidget* widget = focus_widget(control)) name_widget(widget, name, description);
+    // A choice gives the focus to a button inside it: name that one too.
+    if (dynamic_cast<wxChoice*>(control)) {
+        std::vector<GtkWidget*> inner;
+        if (GtkWidget* handle = control->GetHandle()) collect_focusable(handle, inner);
+        for (GtkWidget* widget : inner) name_widget(widget, name, description);
     }
+#endif
+}
+
+void link_label(wxWindow* label, wxWindow* control) {
+#if defined(__WXGTK__) && !wxUSE_ACCESSIBILITY
+    GtkWidget* gtk_label = label ? label->GetHandle() : nullptr;
+    GtkWidget* target = control ? focus_widget(control) : nullptr;
+    if (gtk_label && target && GTK_IS_LABEL(gtk_label)) gtk_label_set_mnemonic_widget(GTK_LABEL(gtk_label), target);
+#else
+    // Windows finds the control after its label in the tab order itself.
+    (void)label;
+    (void)control;
+#endif
+}
+
+void mark_as_dialog(wxWindow* dialog) {
+#if defined(__WXGTK__) && !wxUSE_ACCESSIBILITY
+    if (GtkWidget* widget = dialog ? dialog->GetHandle() : nullptr)
+        if (AtkObject* acc = gtk_widget_get_accessible(widget)) atk_object_set_role(acc, ATK_ROLE_DIALOG);
+#else
+    (void)dialog;
 #endif
 }
 

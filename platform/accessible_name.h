@@ -14,6 +14,13 @@ namespace kelvaro::platform {
 
 void set_accessible_name(wxWindow* control, const wxString& name, const wxString& description = wxString());
 
+// The label's mnemonic moves the focus to `control`, and a screen reader
+// reads the control as labelled by it.
+void link_label(wxWindow* label, wxWindow* control);
+
+// A dialog announced as one ("dialog", not "frame").
+void mark_as_dialog(wxWindow* dialog);
+
 // What a screen reader would read (tests).
 wxString get_accessible_name(wxWindow* control);
 wxString get_accessible_description(wxWindow* control);

@@ -12,7 +12,7 @@ PACKAGES=(
     libicu-dev nlohmann-json3-dev libzip-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     gettext clang-format clang-tidy
-    libwxgtk3.2-dev libgtk-3-dev xvfb xauth dbus at-spi2-core python3-pyatspi python3-fonttools
+    libwxgtk3.2-dev wx3.2-i18n libgtk-3-dev xvfb xauth dbus at-spi2-core python3-pyatspi python3-fonttools
 )
 
 missing=()

@@ -1,6 +1,7 @@
 // The translation table dialog and its handler in the main window; the name
 // dialogs' checks.
 #include <wx/choice.h>
+#include <wx/stockitem.h>
 #include <wx/textctrl.h>
 
 #include "app/gui.h"
@@ -122,6 +123,17 @@ TEST(NameDialogs, TheInitialNameIsSelectedForTyping) {
     dialog.name_ctrl()->GetSelection(&from, &to);
     EXPECT_EQ(from, 0);
     EXPECT_EQ(to, 3);
+}
+
+// The toolkit's own texts come in the interface language too, from the
+// catalogue shipped in the program folder.
+TEST(Catalogue, StockButtonsAreTranslated) {
+    setup_message_catalogue();
+    const wxString cancel = wxGetStockLabel(wxID_CANCEL, wxSTOCK_NOFLAGS);
+    const wxString ours = _("Convert");
+    wxTranslations::Set(nullptr);
+    EXPECT_EQ(cancel.utf8_string(), "取消");
+    EXPECT_EQ(ours.utf8_string(), "轉換");
 }
 
 }  // namespace

@@ -161,7 +161,9 @@ TEST_F(MainWindow, BusyDialogCannotBeClosedAndGoesWithTheJob) {
     ASSERT_NE(FrameTestAccess::busy_dialog(*frame), nullptr);
     EXPECT_TRUE(FrameTestAccess::busy_dialog(*frame)->IsShown());
     EXPECT_FALSE(FrameTestAccess::busy_dialog(*frame)->Close());  // Escape or Alt+F4
-    EXPECT_FALSE(frame->Close());                                 // the window stays while the job runs
+    // The window stays while the job runs, and says why.
+    wxTEST_DIALOG(EXPECT_FALSE(frame->Close()),
+                  ExpectMessage("A conversion is running. Please try again when it has finished."));
     FrameTestAccess::worker(*frame)->store(false);
     wxTEST_DIALOG(FrameTestAccess::finish_conversion(*frame, 7, "done", ""), ExpectMessage("Conversion completed."));
     EXPECT_EQ(FrameTestAccess::busy_dialog(*frame), nullptr);
@@ -396,6 +398,95 @@ TEST_F(MainWindow, AccessibleNames) {
     EXPECT_EQ(platform::get_accessible_name(frame->input_txt()), "Source Text");
     EXPECT_EQ(platform::get_accessible_name(frame->output_txt()), "Braille Result");
     EXPECT_EQ(platform::get_accessible_name(frame->width_spin()), "Width");
+}
+
+TEST_F(MainWindow, BrailleResultNeverWrapsAndAsciiIsFixedWidth) {
+    open();
+    EXPECT_TRUE(frame->output_txt()->HasFlag(wxTE_DONTWRAP));
+    frame->output_choice()->SetSelection(1);  // ASCII
+    wxCommandEvent e(wxEVT_CHOICE);
+    frame->on_output_mode_change(e);
+    EXPECT_TRUE(frame->output_txt()->GetFont().IsFixedWidth());
+}
+
+TEST_F(MainWindow, SchemeChangeRecoloursTheTextAlreadyThere) {
+    open();
+    frame->input_txt()->SetValue("typed before");
+    frame->scheme_choice()->SetSelection(1);  // Dark
+    wxCommandEvent e(wxEVT_CHOICE);
+    frame->on_scheme_change(e);
+    wxTextAttr style;
+    ASSERT_TRUE(frame->input_txt()->GetStyle(3, style));
+    EXPECT_EQ(style.GetTextColour(), *wxWHITE);
+    EXPECT_EQ(style.GetBackgroundColour(), *wxBLACK);
+}
+
+TEST_F(MainWindow, EveryControlStaysVisibleAtTheSmallestSize) {
+    open();
+    frame->SetSize(640, 480);
+    pump_events();
+    const wxRect client(frame->GetClientAreaOrigin(), frame->GetClientSize());
+    for (wxWindow* w : std::vector<wxWindow*>{frame->convert_btn(), frame->actions_btn(), frame->braille_font_choice(),
+                                              frame->output_txt()}) {
+        const wxRect r(frame->ScreenToClient(w->GetScreenPosition()), w->GetSize());
+        EXPECT_TRUE(client.Contains(r)) << w->GetName() << " at " << r.x << "," << r.y << " " << r.width << "x"
+                                        << r.height;
+    }
+    EXPECT_GE(frame->output_txt()->GetSize().GetHeight(), 60);
+    EXPECT_NEAR(frame->input_txt()->GetSize().GetHeight(), frame->output_txt()->GetSize().GetHeight(), 1);
+}
+
+TEST_F(MainWindow, EditorsShareTheHeightWhateverTheirText) {
+    open();
+    std::string long_text;
+    for (int i = 0; i < 200; ++i) long_text += "line " + std::to_string(i) + "\n";
+    frame->input_txt()->SetValue(long_text);
+    FrameTestAccess::set_view_font_size(*frame, 40);
+    pump_events();
+    EXPECT_NEAR(frame->input_txt()->GetSize().GetHeight(), frame->output_txt()->GetSize().GetHeight(), 1);
+    const wxRect source(frame->input_txt()->GetScreenPosition(), frame->input_txt()->GetSize());
+    const wxRect result(frame->output_txt()->GetScreenPosition(), frame->output_txt()->GetSize());
+    EXPECT_FALSE(source.Intersects(result));
+}
+
+TEST_F(MainWindow, StatusBarShowsWhereTheCaretIs) {
+    open();
+    wxUIActionSimulator sim;
+    frame->input_txt()->SetValue("ab\ncd");
+    frame->input_txt()->SetFocus();
+    frame->input_txt()->SetInsertionPointEnd();
+    sim.Char(WXK_LEFT);
+    EXPECT_TRUE(wait_until([&] { return frame->status_bar()->GetStatusText() == "Source text: line 2, column 2"; },
+                           std::chrono::seconds(5)))
+        << frame->status_bar()->GetStatusText();
+    frame->output_txt()->SetValue(wxString::FromUTF8("⠁⠃⠉\n⠙⠑⠋"));
+    frame->output_txt()->SetFocus();
+    frame->output_txt()->SetInsertionPoint(6);
+    sim.Char(WXK_RIGHT);
+    EXPECT_TRUE(wait_until([&] { return frame->status_bar()->GetStatusText() == "Braille result: line 2, cell 4"; },
+                           std::chrono::seconds(5)))
+        << frame->status_bar()->GetStatusText();
+}
+
+TEST_F(MainWindow, UndoAndRedoInTheSourceEditor) {
+    dw::save_document_package(tmp / "workspace" / "doc.kvz", {"doc", "start ", std::string()});
+    open();
+    wxUIActionSimulator sim;
+    frame->input_txt()->SetFocus();
+    frame->input_txt()->SetInsertionPointEnd();
+    ASSERT_TRUE(wait_until([&] { return wxWindow::FindFocus() == frame->input_txt(); }));
+    sim.Text("abc");
+    ASSERT_TRUE(wait_until([&] { return frame->input_txt()->GetValue() == "start abc"; }));
+    sim.Char('Z', wxMOD_CONTROL);
+    EXPECT_TRUE(wait_until([&] { return frame->input_txt()->GetValue() == "start "; }));
+    sim.Char('Z', wxMOD_CONTROL);
+    pump_events();
+    EXPECT_EQ(frame->input_txt()->GetValue(), "start ") << "the opened document's text is where undo stops";
+    sim.Char('Y', wxMOD_CONTROL);
+    EXPECT_TRUE(wait_until([&] { return frame->input_txt()->GetValue() == "start abc"; }));
+    sim.Char('Z', wxMOD_CONTROL);
+    sim.Char('Z', wxMOD_CONTROL | wxMOD_SHIFT);
+    EXPECT_TRUE(wait_until([&] { return frame->input_txt()->GetValue() == "start abc"; }));
 }
 
 }  // namespace
