@@ -73,7 +73,9 @@ void TranslationTableDialog::build_ui() {
         wxArrayString names;
         for (const auto& o : options) names.Add(wxString::FromUTF8(o.display_name));
         auto* choice = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, names);
-        choice->SetName(wxGetTranslation(row.label));
+        // Read as its row, not as its current value.
+        platform::set_accessible_name(choice, wxGetTranslation(row.label));
+        platform::link_label(label, choice);
         if (options.empty()) choice->Disable();
         choice_controls_[row.key] = choice;
         options_by_key_[row.key] = std::move(options);

@@ -6,6 +6,7 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 WANTED = {"Document List", "Source Text", "Braille Result"}
 LIST_DESCRIPTION = "Press the Applications key to open the menu."
@@ -115,13 +116,70 @@ def check_dictionary_editor(app, problems, menu_items):
     wait_for(lambda: not any(n.name == "Custom Dictionary Manager" for n in walk(app)))
 
 
+TAB_ORDER = ["Translation Tables...", "Braille Type", "Width", "Dictionary", "Actions \u25bc", "Convert",
+             "Document List", "Font Size", "Scheme", "Braille Font", "Source Text", "Braille Result"]
+TABLE_ROWS = ["Default Translation Table", "English Translation Table", "Chinese Translation Table",
+              "Japanese Translation Table"]
+FOCUS_EVENTS = []
+
+
+def on_focus(event):
+    if event.detail1:
+        FOCUS_EVENTS.append(event.source)
+
+
+def pump(seconds):
+    """Lets the bus deliver its events, as a screen reader's loop would."""
+    GLib.timeout_add(int(seconds * 1000), lambda: pyatspi.Registry.stop() or False)
+    pyatspi.Registry.start()
+
+
+def check_tab_order(app, problems):
+    """Every focus reached with Tab is announced with its control's label:
+    what a screen reader hears is the object of each focus event."""
+    pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+    key(F6)
+    key(F6)  # source text -> braille result -> the conversion section
+    heard = []
+    for _ in TAB_ORDER:
+        del FOCUS_EVENTS[:]
+        pump(0.5)
+        heard.append(FOCUS_EVENTS[-1].name if FOCUS_EVENTS else None)
+        key(TAB)
+    pyatspi.Registry.deregisterEventListener(on_focus, "object:state-changed:focused")
+    if heard != TAB_ORDER:
+        problems.append("Tab through the window announces %r" % heard)
+    # Tab went round once: back on the Translation Tables button.
+
+
+def check_table_dialog(app, problems):
+    """The table dialog is a dialog whose choices read as their rows."""
+    node = focused(app)
+    if node is None or node.name != "Translation Tables...":
+        problems.append("the table button is not focused (focus: %r)" % (node.name if node else None))
+        return
+    key(SPACE)
+    dialog = wait_for(lambda: next((n for n in walk(app) if n.name == "Translation Tables Setting"), None))
+    if dialog is None:
+        problems.append("the table button opened no dialog")
+        return
+    if dialog.getRoleName() != "dialog":
+        problems.append("the table dialog is announced as %r" % dialog.getRoleName())
+    rows = [n.name for n in walk(dialog) if n.getRoleName() == "combo box"]
+    if rows != TABLE_ROWS:
+        problems.append("the table dialog's choices read as %r" % rows)
+    cancel = next((n for n in walk(dialog) if n.getRoleName() == "push button" and n.name == "Cancel"), None)
+    if cancel is None or not click(cancel):
+        problems.append("the table dialog's Cancel button cannot be pressed")
+    wait_for(lambda: not any(n.name == "Translation Tables Setting" for n in walk(app)))
+
+
 def check_keyboard_paths(app, problems):
-    # From the source text, F6 three times reaches the document list.
-    for _ in range(3):
-        key(F6)
+    # From the conversion section, F6 reaches the document list.
+    key(F6)
     node = wait_for(lambda: focused(app))
     if node is None or node.name != "Document List":
-        problems.append("F6 three times from the source text focused %r" % (node.name if node else None))
+        problems.append("F6 from the conversion section focused %r" % (node.name if node else None))
         return
     key(F10, shift=True)
 
@@ -148,6 +206,8 @@ def check_keyboard_paths(app, problems):
     if field is None:
         texts = [(n.getRoleName(), n.name) for n in walk(app) if n.getRoleName() == "text"]
         problems.append("F2 in the list showed no field named 'Document Name' (fields: %r)" % texts)
+    elif not any(n.getRoleName() == "dialog" and n.name == "Rename Document" for n in walk(app)):
+        problems.append("the name dialog is not announced as a dialog named 'Rename Document'")
     key(ESCAPE)
 
 
@@ -181,6 +241,8 @@ def main():
         problems.append("the document list shows no readable row 'new' (cells: %r)" % rows)
     if counts["push button"] < 3 or counts["combo box"] < 4 or counts["spin button"] < 2:
         problems.append("missing controls: %r" % counts)
+    check_tab_order(app, problems)
+    check_table_dialog(app, problems)
     check_keyboard_paths(app, problems)
     for p in problems:
         print(p, file=sys.stderr)

@@ -160,6 +160,8 @@ TEST_F(MainWindow, BusyDialogCannotBeClosedAndGoesWithTheJob) {
     FrameTestAccess::show_converting_dialog(*frame, 7);
     ASSERT_NE(FrameTestAccess::busy_dialog(*frame), nullptr);
     EXPECT_TRUE(FrameTestAccess::busy_dialog(*frame)->IsShown());
+    // What a screen reader says where the focus lands.
+    EXPECT_EQ(platform::get_accessible_name(FrameTestAccess::busy_dialog(*frame)), "converting");
     EXPECT_FALSE(FrameTestAccess::busy_dialog(*frame)->Close());  // Escape or Alt+F4
     // The window stays while the job runs, and says why.
     wxTEST_DIALOG(EXPECT_FALSE(frame->Close()),
