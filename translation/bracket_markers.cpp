@@ -29,10 +29,12 @@ void sort_longest_first(std::vector<ReplacementPair>& pairs) {
     });
 }
 
-bool contains_marker(std::u32string_view text) {
-    for (std::size_t i = 0; i + 1 < text.size(); ++i)
-        if (text[i] == U'\\' && (text[i + 1] == U'[' || text[i + 1] == U']')) return true;
-    return false;
+bool contains_marker(std::u32string_view text) { return text.find_first_of(MARKERS) != std::u32string_view::npos; }
+
+std::u32string without_markers(std::u32string text) {
+    for (char32_t& c : text)
+        if (c == OPEN || c == CLOSE) c = U'\uFFFD';
+    return text;
 }
 
 std::vector<BracketSegment> split_bracket_segments(std::u32string_view text) {
@@ -40,26 +42,21 @@ std::vector<BracketSegment> split_bracket_segments(std::u32string_view text) {
     std::size_t consumed = 0;
     int depth = 0;
     std::size_t outer_start = 0;
-    for (std::size_t i = 0; i + 1 < text.size();) {
-        if (text[i] != U'\\' || (text[i + 1] != U'[' && text[i + 1] != U']')) {
-            ++i;
-            continue;
-        }
-        if (text[i + 1] == U'[') {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == OPEN) {
             if (depth == 0) {
                 if (i > consumed) segments.push_back({std::u32string(text.substr(consumed, i - consumed)), false});
                 outer_start = i;
             }
             ++depth;
-        } else if (depth > 0) {
+        } else if (text[i] == CLOSE && depth > 0) {
             --depth;
             if (depth == 0) {
-                const std::size_t content = outer_start + 2;
+                const std::size_t content = outer_start + 1;
                 segments.push_back({std::u32string(text.substr(content, i - content)), true});
-                consumed = i + 2;
+                consumed = i + 1;
             }
         }
-        i += 2;
     }
     if (depth > 0)
         segments.push_back({std::u32string(text.substr(outer_start)), false});

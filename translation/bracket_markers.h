@@ -1,6 +1,9 @@
 #pragma once
-// Bracket markers: a dictionary hit travels through the pipeline between
-// "\\[" and "\\]" so that it stays one unbreakable piece.
+// Bracket markers: a dictionary hit travels through the pipeline between an
+// open and a close marker so that it stays one unbreakable piece. The
+// markers are Unicode noncharacters, which text from outside never carries
+// (the conversion replaces any it finds), so that whatever the user typed,
+// "\\[" included, is translated as typed.
 
 #include <string>
 #include <string_view>
@@ -9,8 +12,11 @@
 
 namespace kelvaro::bracket_markers {
 
-inline const std::u32string MARKER_OPEN = U"\\[";
-inline const std::u32string MARKER_CLOSE = U"\\]";
+inline constexpr char32_t OPEN = U'\uFDD0';
+inline constexpr char32_t CLOSE = U'\uFDD1';
+inline constexpr char32_t MARKERS[] = {OPEN, CLOSE, 0};
+inline const std::u32string MARKER_OPEN(1, OPEN);
+inline const std::u32string MARKER_CLOSE(1, CLOSE);
 inline const std::u32string MARKER_JOIN = MARKER_CLOSE + MARKER_OPEN;
 
 struct BracketSegment {
@@ -23,6 +29,8 @@ using ReplacementPair = std::pair<std::u32string, std::u32string>;
 
 // Whether `text` holds an open or close marker.
 bool contains_marker(std::u32string_view text);
+// Outside text with any marker code point replaced by U+FFFD.
+std::u32string without_markers(std::u32string text);
 
 std::vector<BracketSegment> split_bracket_segments(std::u32string_view text);
 

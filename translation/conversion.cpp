@@ -4,6 +4,7 @@
 
 #include "base/unicode_text.h"
 #include "platform/resource_folder.h"
+#include "translation/bracket_markers.h"
 #include "translation/mapping_table.h"
 
 namespace kelvaro::conversion {

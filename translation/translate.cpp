@@ -400,6 +400,9 @@ std::pair<std::u32string, std::u32string> TranslationResult::wrap(int width) con
         if (L + cells > W && L > 0) {
             fill();
             finish();
+            // Only a token longer than the line gets here with a space after
+            // it: a line begun by wrapping never starts with a blank.
+            if (tok == U" ") continue;
         }
         if (cells != 0) {
             line_source += tok;
@@ -441,6 +444,19 @@ TranslationResult translate(const std::string& table_file, const std::u32string&
 
 TranslationResult translate_as_single_token(const std::string& table_file, const std::u32string& text,
                                             const std::u32string& raw) {
+    // Cells are already braille, whatever the table would make of them
+    // (ja-rokutenkanji.utb, for one, turns them into escape sequences).
+    const bool only_cells = !text.empty() && std::all_of(text.begin(), text.end(), [](char32_t c) {
+        return c >= BRAILLE_UNICODE_PATTERNS_START && c < BRAILLE_UNICODE_PATTERNS_START + 256;
+    });
+    if (only_cells) {
+        TranslationResult r;
+        r.raw.push_back(raw);
+        r.braille = text;
+        r.braille_to_raw_pos.assign(r.braille.size(), 0);
+        r.raw_to_braille_pos = {0};
+        return r;
+    }
     const auto path = (brailleTables::tables_dir() / table_file).string();
     const auto t = louisHelper::translate({path}, text, nullptr, std::nullopt, louisHelper::DOTS_IO);
     if (text.empty()) return {};

@@ -75,9 +75,10 @@ std::optional<UserDictionary> UserDictionary::load(const fs::path& dictionary_pa
     const csv::Table dict = mapping_table::read_table(dictionary_path, {"text", "braille", "type"});
     UserDictionary d;
     for (const auto& row : dict.rows) {
-        const std::u32string source = mapping_table::cell(dict, row, "text");
+        // Entries are outside text too: they never carry the markers.
+        const std::u32string source = bracket_markers::without_markers(mapping_table::cell(dict, row, "text"));
         if (source.empty()) continue;
-        const std::u32string target = mapping_table::cell(dict, row, "braille");
+        const std::u32string target = bracket_markers::without_markers(mapping_table::cell(dict, row, "braille"));
         std::vector<std::u32string> parts;
         if (dict.cell(row, dict.column("type")) == "Bopomofo") {
             try {

@@ -24,9 +24,16 @@ TEST(BracketSegments, Cases) {
         {U"a" + O + U"b", S{{U"a", false}, {O + U"b", false}}},
         {O + U"a" + O + U"b" + C + C + U"c", S{{U"a" + O + U"b" + C, true}, {U"c", false}}},
         {O + U"a" + J + U"b" + C, S{{U"a", true}, {U"b", true}}},
-        {U"\\\\[x\\]", S{{U"\\", false}, {U"x", true}}},
+        {U"\\" + O + U"x" + C, S{{U"\\", false}, {U"x", true}}},
+        {U"typed \\[x\\]", S{{U"typed \\[x\\]", false}}},
     };
     for (const auto& c : cases) EXPECT_EQ(split_bracket_segments(c.text), c.segments) << text::to_utf8(c.text);
+}
+
+TEST(BracketMarkers, OutsideTextNeverCarriesThem) {
+    EXPECT_EQ(without_markers(U"a" + O + U"b" + C + U"\\[c\\]"), U"a\uFFFDb\uFFFD\\[c\\]");
+    EXPECT_FALSE(contains_marker(U"\\[x\\]"));
+    EXPECT_TRUE(contains_marker(U"x" + C));
 }
 
 TEST(Mapping, OrderedReplacement) {

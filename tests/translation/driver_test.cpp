@@ -65,14 +65,36 @@ TEST_F(Driver, DictionaryPiecesAreOneToken) {
     EXPECT_EQ(r.braille.substr(r.braille.size() - 2), U"⠕⠅");
 }
 
-TEST_F(Driver, MismatchedPiecesFail) {
-    write_file(tmp / "d.csv", "text,braille,type\r\na,y\\[,General\r\n");
-    try {
-        driver::translate_with_language(defaults(), U"a", tmp / "d.csv", UI);
-        FAIL();
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "atomic not match");
+// A replacement made only of cells reaches the braille as those cells,
+// whatever the run's table: ja-rokutenkanji.utb would escape them.
+TEST_F(Driver, DictionaryCellsPassThroughEveryTable) {
+    write_file(tmp / "d.csv", "text,braille,type\r\n漢字,⠠⠁⠿,Braille\r\n台,ㄊㄞˊ,Bopomofo\r\n");
+    struct Case {
+        std::u32string text;
+        std::u32string cells;
+    } cases[] = {
+        {U"かな漢字", U"⠠⠁⠿"},  // Japanese run
+        {U"中文漢字", U"⠠⠁⠿"},  // Chinese run
+        {U"かな台", U"⠋⠺⠂"},    // a Zhuyin reading in a Japanese run
+    };
+    for (const auto& c : cases) {
+        const auto r = driver::translate_with_language(defaults(), c.text, tmp / "d.csv", UI);
+        ASSERT_FALSE(r.raw.empty());
+        const auto [start, end] = r.cell_span(r.raw.size() - 1);
+        EXPECT_EQ(text::to_utf8(r.braille.substr(start, end - start)), text::to_utf8(c.cells)) << text::to_utf8(c.text);
     }
+}
+
+// Typed backslash brackets (LaTeX \[x\]) are text like any other, in the
+// text and in dictionary entries.
+TEST_F(Driver, BackslashBracketsAreTranslatedAsTyped) {
+    const auto plain = driver::translate_with_language(defaults(), U"\\[x\\]", no_dictionary, UI);
+    EXPECT_EQ(tokens(plain), "\\|[|x|\\|]");
+    write_file(tmp / "d.csv", "text,braille,type\r\nx,y\\[,General\r\n");
+    const auto r = driver::translate_with_language(defaults(), U"\\[x\\]", tmp / "d.csv", UI);
+    EXPECT_EQ(tokens(r), "\\|[|x|\\|]");
+    EXPECT_EQ(r.braille, plain.braille.substr(0, plain.raw_to_braille_pos[2]) + cells("en-ueb-g1.ctb", U"y\\[") +
+                             plain.braille.substr(static_cast<std::size_t>(plain.raw_to_braille_pos[3])));
 }
 
 TEST_F(Driver, ConversionForOutput) {

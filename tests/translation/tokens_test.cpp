@@ -180,6 +180,11 @@ TEST(Wrap, Examples) {
          4,
          U"⠁⠀⠀⠀\n⠿⠿⠿⠿⠿⠿\n⠃⠀⠀⠀",
          U"a\nx\nb"},
+        {"no blank starts the line after an over-long token",
+         {{U"x", U"⠿⠿⠿⠿⠿⠿"}, {U" ", U"⠀"}, {U"好", U"⠓⠓"}},
+         4,
+         U"⠿⠿⠿⠿⠿⠿\n⠓⠓⠀⠀",
+         U"x\n好"},
         {"two line feeds after short text",
          {{U"ab", U"⠁⠁"}, {U"\n", U""}, {U"\n", U""}, {U"cd", U"⠉⠉"}},
          4,
@@ -207,6 +212,19 @@ TEST(Wrap, Examples) {
         EXPECT_EQ(text::to_utf8(braille), text::to_utf8(c.braille)) << c.name;
         EXPECT_EQ(text::to_utf8(source), text::to_utf8(c.source)) << c.name;
     }
+}
+
+TEST(Wrap, LongEnglishWordThenChinese) {
+    auto r = translate::translate("en-ueb-g1.ctb", U"Supercalifragilistic ", U"Supercalifragilistic ") +
+             translate::translate("zh-tw.ctb", U"好", U"好");
+    r.reclean_braille_endspace();
+    r.bind_word_tokens();
+    r.reclean_token();
+    const auto [braille, source] = r.wrap(10);
+    EXPECT_EQ(source, U"Supercalifragilistic\n好");
+    const auto second = braille.substr(braille.find(U'\n') + 1);
+    EXPECT_EQ(second.size(), 10u);
+    EXPECT_NE(second.front(), BLANK);
 }
 
 TEST(Wrap, RealChineseSentence) {

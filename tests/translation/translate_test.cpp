@@ -54,4 +54,18 @@ TEST(TranslationResult, UnknownTableIsATranslationFailure) {
     EXPECT_THROW(translate::translate("no-such.ctb", U"a", U"a"), louisHelper::TranslationError);
 }
 
+// Dictionary cells skip liblouis: for the tables that pass cells through,
+// that is exactly what liblouis gives, so their output does not change.
+TEST(TranslationResult, CellsPassThroughAsLiblouisGivesThem) {
+    std::u32string all;
+    for (char32_t c = translate::BRAILLE_UNICODE_PATTERNS_START + 1;
+         c < translate::BRAILLE_UNICODE_PATTERNS_START + 256; ++c)
+        all.push_back(c);
+    for (const char* table : {"zh-tw.ctb", "en-ueb-g1.ctb"}) {
+        const auto louis = translate::translate(table, all, all);
+        EXPECT_EQ(louis.braille, all) << table;
+        EXPECT_EQ(translate::translate_as_single_token(table, all, U"x").braille, all) << table;
+    }
+}
+
 }  // namespace

@@ -96,8 +96,13 @@ TEST_F(Dictionary, EntryKinds) {
          {O + U"a" + C + O + U"a" + C, O + U"1" + C + O + U"1" + C}},
         {"markers in the run are taken as such",
          "a,1,General\r\n",
-         U"\\[a\\]a",
+         O + U"a" + C + U"a",
          {O + U"a" + C + O + U"a" + C, O + U"a" + C + O + U"1" + C}},
+        {"typed backslash brackets are text",
+         "a,1,General\r\n",
+         U"\\[a\\]",
+         {U"\\[" + O + U"a" + C + U"\\]", U"\\[" + O + U"1" + C + U"\\]"}},
+        {"an entry holding them too", "\\[x,y\\[,General\r\n", U"\\[x", {O + U"\\[x" + C, O + U"y\\[" + C}},
     };
     for (const auto& c : cases) EXPECT_EQ(apply(c.rows, c.run), c.expected) << c.name;
 }
@@ -184,12 +189,12 @@ std::u32string reference_mapping(std::u32string text, const std::vector<Replacem
 
 TEST(DictionaryDifferential, MatchesRowByRowApplication) {
     std::mt19937 rng(7);
-    const std::u32string alphabet = U"abc銀行台\\[]";
+    const std::u32string alphabet = U"abc銀行台\\[" + O + C;
     auto random_text = [&](std::size_t max_len, bool allow_markers) {
         std::u32string s;
         const std::size_t n = rng() % (max_len + 1);
         for (std::size_t i = 0; i < n; ++i) {
-            char32_t c = alphabet[rng() % (allow_markers ? alphabet.size() : alphabet.size() - 3)];
+            char32_t c = alphabet[rng() % (allow_markers ? alphabet.size() : alphabet.size() - 2)];
             s.push_back(c);
         }
         return s;
@@ -202,7 +207,8 @@ TEST(DictionaryDifferential, MatchesRowByRowApplication) {
         std::vector<ReplacementPair> raw_pairs, replacement_pairs;
         const int n = 1 + static_cast<int>(rng() % 8);
         for (int r = 0; r < n; ++r) {
-            std::u32string source = random_text(3, markers && rng() % 3 == 0);
+            // Entries come from a file: they never carry the markers.
+            std::u32string source = random_text(3, false);
             if (source.find(U',') != std::u32string::npos) continue;
             std::u32string target;
             const int parts = static_cast<int>(rng() % 4);
