@@ -104,6 +104,10 @@ bool TranslationResult::starts_are_ordered() const {
     return true;
 }
 
+bool is_word_space(std::u32string_view token) {
+    return token.size() == 1 && token[0] != U'\n' && text::is_white_space(token[0]);
+}
+
 void TranslationResult::reclean_braille_endspace() {
     if (raw.empty() || braille.empty() || braille_to_raw_pos.empty() || raw_to_braille_pos.empty()) return;
     if (raw_to_braille_pos.size() != raw.size() || !starts_are_ordered()) {
@@ -125,6 +129,8 @@ void TranslationResult::reclean_braille_endspace() {
         if (end - start <= 1 || braille[end - 1] != BLANK) continue;
         std::size_t keep = end;
         while (keep - start > 1 && braille[keep - 1] == BLANK) --keep;
+        // A space that liblouis gave a mark and a blank keeps its blank.
+        if (is_word_space(raw[i]) && braille[keep - 1] != BLANK) ++keep;
         cells.append(braille, copied, keep - copied);
         cell_tokens.insert(cell_tokens.end(), braille_to_raw_pos.begin() + static_cast<std::ptrdiff_t>(copied),
                            braille_to_raw_pos.begin() + static_cast<std::ptrdiff_t>(keep));
@@ -144,6 +150,7 @@ void TranslationResult::reclean_braille_endspace_literal() {
         if (end - start <= 1 || braille[end - 1] != BLANK) continue;
         std::size_t keep = end;
         while (keep - start > 1 && braille[keep - 1] == BLANK) --keep;
+        if (is_word_space(raw[i]) && braille[keep - 1] != BLANK) ++keep;
         const std::size_t count = end - keep;
         braille.erase(keep, count);
         if (keep < braille_to_raw_pos.size())
@@ -387,6 +394,21 @@ std::pair<std::u32string, std::u32string> TranslationResult::wrap(int width) con
         const std::size_t cells = end - start;
 
         if (tok == U"\n") {
+            // A line feed's own cells are blanks or the dots-7-8 line mark
+            // of 8-dot tables; any other cell liblouis put on it (the
+            // katakana closing mark) ends the line it closes.
+            std::u32string marks;
+            for (std::size_t c = start; c < end; ++c)
+                if ((braille[c] - BLANK) & 0x3F) marks.push_back(braille[c]);
+            if (!marks.empty()) {
+                if (L + marks.size() > W && L > 0) {
+                    fill();
+                    finish();
+                }
+                line_braille += marks;
+                L += marks.size();
+                full_line_break = false;
+            }
             if ((L > 0 && L < W) || (L == 0 && !full_line_break)) fill();
             if (L > 0 || !full_line_break) finish();
             line_start_blank = true;

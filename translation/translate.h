@@ -30,6 +30,8 @@ bool is_lead_punct(char32_t c);
 // One character (or more) whose every character lies in the blocks of
 // "ja", "zh" or "ko".
 bool is_cjk_word_char(std::u32string_view text);
+// One white-space character other than a line feed: a word space.
+bool is_word_space(std::u32string_view token);
 // Holds an ASCII letter or digit, or is one CJK word character.
 bool is_word_token(std::u32string_view text);
 

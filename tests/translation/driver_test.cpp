@@ -6,6 +6,7 @@
 #include "tests/test_support.h"
 #include "translation/conversion.h"
 
+namespace fs = std::filesystem;
 using namespace kelvaro;
 using kelvaro::testing::TempDir;
 using kelvaro::testing::write_file;
@@ -108,6 +109,37 @@ TEST_F(Driver, ConversionForOutput) {
     EXPECT_EQ(conversion::clamp_width(5), 10);
     EXPECT_EQ(conversion::clamp_width(500), 200);
     EXPECT_EQ(conversion::normalize_output_mode("braille"), "unicode");
+}
+
+}  // namespace
+
+namespace {
+
+// Text in which none of the mended cases occur converts byte for byte as it
+// did before them (the expected files were made by the build before).
+TEST(Conversion, TextWithoutTheMendedCasesIsUnchanged) {
+    const fs::path data = kelvaro::testing::source_dir() / "tests" / "translation" / "data";
+    const std::string text = kelvaro::testing::read_file(data / "unchanged_corpus.txt");
+    for (int width : {40, 17}) {
+        conversion::Settings settings{config::default_translation_tables(), width, "unicode", data / "none.csv"};
+        EXPECT_EQ(conversion::convert_for_output(text, settings) + "\n",
+                  kelvaro::testing::read_file(data / ("unchanged_corpus.w" + std::to_string(width) + ".brl")))
+            << width;
+    }
+}
+
+// Japanese: a word space survives, and so does the katakana closing mark
+// that liblouis puts on the following space or line feed.
+TEST(Conversion, JapaneseKeepsItsSpacesAndClosingMarks) {
+    conversion::Settings settings{config::default_translation_tables(), 20, "unicode", "none.csv"};
+    struct Case {
+        std::string text;
+        std::string braille;
+    } cases[] = {
+        {"アイウエオ あ", "⠠⠤⠁⠃⠉⠋⠊⠆⠀⠁⠀⠀⠀⠀⠀⠀⠀⠀⠀⠀"},
+        {"アイウエオ\nあ", "⠠⠤⠁⠃⠉⠋⠊⠆⠀⠀⠀⠀⠀⠀⠀⠀⠀⠀⠀⠀\n⠁⠀⠀⠀⠀⠀⠀⠀⠀⠀⠀⠀⠀⠀⠀⠀⠀⠀⠀⠀"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(conversion::convert_for_output(c.text, settings), c.braille) << c.text;
 }
 
 }  // namespace

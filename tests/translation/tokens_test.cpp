@@ -248,6 +248,7 @@ void reference_endspace(TranslationResult& r) {
         if (e - s <= 1 || r.braille[e - 1] != BLANK) continue;
         std::size_t k = e;
         while (k - s > 1 && r.braille[k - 1] == BLANK) --k;
+        if (translate::is_word_space(r.raw[i]) && r.braille[k - 1] != BLANK) ++k;
         r.braille.erase(k, e - k);
         r.braille_to_raw_pos.erase(r.braille_to_raw_pos.begin() + static_cast<long>(k),
                                    r.braille_to_raw_pos.begin() + static_cast<long>(e));
