@@ -125,7 +125,9 @@ public:
     void on_import_dictionary();
     void on_export_dictionary();
     // The worker's result, posted to the GUI thread; a stale job is ignored.
-    void finish_conversion(int job_id, const std::string& display_text, const wxString& error_message);
+    // `undefined_list` names the characters no table defines, if any.
+    void finish_conversion(int job_id, const std::string& display_text, const wxString& error_message,
+                           const std::string& undefined_list = {});
 
 private:
     friend struct FrameTestAccess;  // tests reach the conversion state through it

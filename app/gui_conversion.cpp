@@ -22,8 +22,9 @@ void run_conversion(BrailleFrame* frame, int job_id, const std::string& raw_text
     std::string display;
     std::string error;
     std::optional<conversion::Step> failed_step;
+    std::vector<driver::UndefinedCharacter> undefined;
     try {
-        display = conversion::convert_for_output(raw_text, settings);
+        display = conversion::convert_for_output(raw_text, settings, &undefined);
     } catch (const conversion::ConversionError& e) {
         failed_step = e.step();
         error = e.what();
@@ -34,7 +35,8 @@ void run_conversion(BrailleFrame* frame, int job_id, const std::string& raw_text
     running->store(false);
     if (!wxTheApp) return;  // the program is ending
     // Messages are looked up in the catalogue on the GUI thread.
-    wxTheApp->CallAfter([frame, job_id, display, error, failed_step] {
+    const std::string undefined_list = conversion::describe_undefined(undefined);
+    wxTheApp->CallAfter([frame, job_id, display, error, failed_step, undefined_list] {
         // The window may have gone when the system forced it shut.
         if (std::find(wxTopLevelWindows.begin(), wxTopLevelWindows.end(), frame) == wxTopLevelWindows.end() ||
             frame->IsBeingDeleted())
@@ -44,7 +46,7 @@ void run_conversion(BrailleFrame* frame, int job_id, const std::string& raw_text
             message = text_format::fill(_("Translation failed: {error}"), {{"error", text_format::utf8(error)}});
         else if (failed_step == conversion::Step::Ascii)
             message = text_format::fill(_("ASCII conversion failed: {error}"), {{"error", text_format::utf8(error)}});
-        frame->finish_conversion(job_id, display, message);
+        frame->finish_conversion(job_id, display, message, undefined_list);
     });
 }
 
@@ -102,7 +104,8 @@ void BrailleFrame::close_converting_dialog() {
     dialog->Destroy();
 }
 
-void BrailleFrame::finish_conversion(int job_id, const std::string& display_text, const wxString& error_message) {
+void BrailleFrame::finish_conversion(int job_id, const std::string& display_text, const wxString& error_message,
+                                     const std::string& undefined_list) {
     if (job_id != convert_job_id_) return;
     if (convert_dialog_timer_) {
         convert_dialog_timer_->Stop();
@@ -118,6 +121,13 @@ void BrailleFrame::finish_conversion(int job_id, const std::string& display_text
     output_txt_->SetValue(text_format::utf8(display_text));
     output_txt_->SetFocus();
     show_message(_("Conversion completed."), _("Info"), wxICON_INFORMATION);
+    // One message for all of them, not one per character.
+    if (!undefined_list.empty())
+        show_message(text_format::fill(
+                         _("No braille table defines these characters; each is written as the full "
+                           "cell {cell}: {characters}"),
+                         {{"cell", wxString::FromUTF8("\u28FF")}, {"characters", text_format::utf8(undefined_list)}}),
+                     _("Info"), wxICON_INFORMATION);
 }
 
 void BrailleFrame::set_conversion_busy(bool busy) {

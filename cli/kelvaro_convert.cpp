@@ -108,6 +108,9 @@ int run(const cli::Options& o) {
         return 1;
     }
     if (show_progress) std::fputs("\r\033[K", stderr);
+    if (!result.undefined.empty())
+        std::cerr << "kelvaro-convert: no braille table defines these characters; each is written as \u28FF: "
+                  << conversion::describe_undefined(result.undefined) << '\n';
 
     if (o.side_by_side) {
         const auto braille = lines_of(result.braille);

@@ -1,6 +1,7 @@
 #include "translation/conversion.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "base/unicode_text.h"
 #include "platform/resource_folder.h"
@@ -26,10 +27,13 @@ Result convert(const std::u32string& text, const Settings& settings, const drive
     default_table(settings.tables);
     Result result;
     try {
-        const std::u32string mapped = mapping_table::map_chars(
-            text, platform::resource_path("data/BopomofoChar2Braille.csv"), "Bopomofo", "Braille");
-        auto [braille, placed] = driver::translate_and_wrap_both(
-            settings.tables, mapped, settings.width, settings.dictionary_path, settings.interface_language, progress);
+        // The pipeline's own piece markers can never come from the text.
+        const std::u32string mapped =
+            mapping_table::map_chars(bracket_markers::without_markers(text),
+                                     platform::resource_path("data/BopomofoChar2Braille.csv"), "Bopomofo", "Braille");
+        auto [braille, placed] =
+            driver::translate_and_wrap_both(settings.tables, mapped, settings.width, settings.dictionary_path,
+                                            settings.interface_language, progress, &result.undefined);
         result.braille = std::move(braille);
         result.placed_source = std::move(placed);
     } catch (const ConversionError&) {
@@ -47,8 +51,36 @@ Result convert(const std::u32string& text, const Settings& settings, const drive
     return result;
 }
 
-std::string convert_for_output(const std::string& text, const Settings& settings) {
-    return text::to_utf8(convert(text::to_u32(text), settings).braille);
+std::string convert_for_output(const std::string& text, const Settings& settings,
+                               std::vector<driver::UndefinedCharacter>* undefined) {
+    Result result = convert(text::to_u32(text), settings);
+    if (undefined) *undefined = std::move(result.undefined);
+    return text::to_utf8(result.braille);
+}
+
+std::string describe_undefined(const std::vector<driver::UndefinedCharacter>& undefined) {
+    // One entry per character, in the order met, with its lines.
+    std::vector<std::pair<char32_t, std::vector<int>>> grouped;
+    for (const auto& u : undefined) {
+        auto it = std::find_if(grouped.begin(), grouped.end(), [&](const auto& g) { return g.first == u.code_point; });
+        if (it == grouped.end()) {
+            grouped.push_back({u.code_point, {}});
+            it = grouped.end() - 1;
+        }
+        if (it->second.empty() || it->second.back() != u.line) it->second.push_back(u.line);
+    }
+    std::string out;
+    for (const auto& [code_point, lines] : grouped) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(code_point));
+        if (!out.empty()) out += ", ";
+        out += hex;
+        out += lines.size() == 1 ? " (line " : " (lines ";
+        for (std::size_t i = 0; i < lines.size() && i < 10; ++i) out += (i ? ", " : "") + std::to_string(lines[i]);
+        if (lines.size() > 10) out += ", ...";
+        out += ")";
+    }
+    return out;
 }
 
 std::u32string to_ascii(const std::u32string& braille) {

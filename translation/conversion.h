@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "storage/config.h"
 #include "translation/driver.h"
@@ -50,7 +51,13 @@ struct Settings {
 struct Result {
     std::u32string braille;        // lines of exactly `width` cells (ASCII characters for "ascii")
     std::u32string placed_source;  // the source placed line by line beside the braille
+    // Characters no table of the map defines, written as PLACEHOLDER_CELL.
+    std::vector<driver::UndefinedCharacter> undefined;
 };
+
+// "U+1F600 (line 3), U+0001 (lines 4, 7)": what the user is told about the
+// characters no table defines; empty when there are none.
+std::string describe_undefined(const std::vector<driver::UndefinedCharacter>& undefined);
 
 int clamp_width(int width);
 // "unicode" or "ascii"; anything else is the default.
@@ -62,8 +69,10 @@ std::string default_table(const config::TableMap& tables);
 // check; otherwise NoTableError without a default table and ConversionError
 // when a step fails.
 Result convert(const std::u32string& text, const Settings& settings, const driver::Progress& progress = {});
-// The braille of `convert` as UTF-8, for the editors and packages.
-std::string convert_for_output(const std::string& text, const Settings& settings);
+// The braille of `convert` as UTF-8, for the editors and packages; the
+// characters no table defines go to `undefined` when it is given.
+std::string convert_for_output(const std::string& text, const Settings& settings,
+                               std::vector<driver::UndefinedCharacter>* undefined = nullptr);
 
 // Every cell turned into its ASCII braille character; line feeds stay.
 std::u32string to_ascii(const std::u32string& braille);

@@ -1,5 +1,7 @@
 #include "translation/driver.h"
 
+#include <algorithm>
+#include <map>
 #include <stdexcept>
 
 #include "base/unicode_text.h"
@@ -30,7 +32,8 @@ bool white_space_only(const std::u32string& s) {
 
 translate::TranslationResult translate_with_language(const config::TableMap& tables, const std::u32string& text,
                                                      const std::filesystem::path& dictionary_path,
-                                                     const std::string& interface_language, const Progress& progress) {
+                                                     const std::string& interface_language, const Progress& progress,
+                                                     std::vector<UndefinedCharacter>* undefined) {
     if (text.empty()) return {};
 
     std::vector<std::string> languages;
@@ -52,8 +55,47 @@ translate::TranslationResult translate_with_language(const config::TableMap& tab
     std::u32string last_token;
     std::size_t done = 0;
 
+    // Whether a table defines a character, asked of liblouis once per pair.
+    std::map<std::pair<std::string, char32_t>, bool> defined;
+    auto defines = [&](const std::string& table, char32_t c) {
+        const auto key = std::make_pair(table, c);
+        auto it = defined.find(key);
+        if (it == defined.end()) it = defined.emplace(key, translate::table_defines(table, c)).first;
+        return it->second;
+    };
+    // Where an undefined character is looked up: the default table first,
+    // then the other languages' tables.
+    std::vector<std::string> fallbacks;
+    if (default_table && !default_table->empty()) fallbacks.push_back(*default_table);
+    for (const auto& [code, table] : tables)
+        if (!table.empty() && std::find(fallbacks.begin(), fallbacks.end(), table) == fallbacks.end())
+            fallbacks.push_back(table);
+    int lines = 0;  // line feeds before the piece being appended
+    auto mend_undefined = [&](translate::TranslationResult& piece, const std::string& table) {
+        int line = lines;
+        for (std::size_t i = 0; i < piece.raw.size() && i < piece.raw_to_braille_pos.size(); ++i) {
+            const std::u32string& token = piece.raw[i];
+            if (token == U"\n") ++line;
+            const auto [start, end] = piece.cell_span(i);
+            // liblouis escapes an undefined character in eight or nine cells;
+            // a shorter translation is the table's own.
+            if (token.size() != 1 || end - start < 6 || defines(table, token[0])) continue;
+            std::u32string cells(1, PLACEHOLDER_CELL);
+            bool found = false;
+            for (const auto& other : fallbacks)
+                if (other != table && defines(other, token[0])) {
+                    cells = translate::translate(other, token, token).braille;
+                    found = true;
+                    break;
+                }
+            if (!found && undefined) undefined->push_back({token[0], line + 1});
+            piece.replace_token_cells(i, cells);
+        }
+    };
+
     auto append = [&](translate::TranslationResult piece) {
         translated_any = true;
+        for (const auto& token : piece.raw) lines += token == U"\n";
         last_piece_tokens = piece.raw.size();
         if (!piece.raw.empty()) last_token = piece.raw.back();
         result += piece;
@@ -79,8 +121,11 @@ translate::TranslationResult translate_with_language(const config::TableMap& tab
             if (raw.atomic != rep.atomic) throw std::runtime_error("atomic not match");
             if (raw.atomic)
                 append(translate::translate_as_single_token(current, rep.text, raw.text));
-            else
-                append(translate::translate(current, rep.text, raw.text));
+            else {
+                auto piece = translate::translate(current, rep.text, raw.text);
+                mend_undefined(piece, current);
+                append(std::move(piece));
+            }
         }
         done += run.size();
         if (progress) progress(done, text.size());
@@ -93,8 +138,9 @@ std::pair<std::u32string, std::u32string> translate_and_wrap_both(const config::
                                                                   const std::u32string& text, int width,
                                                                   const std::filesystem::path& dictionary_path,
                                                                   const std::string& interface_language,
-                                                                  const Progress& progress) {
-    auto result = translate_with_language(tables, text, dictionary_path, interface_language, progress);
+                                                                  const Progress& progress,
+                                                                  std::vector<UndefinedCharacter>* undefined) {
+    auto result = translate_with_language(tables, text, dictionary_path, interface_language, progress, undefined);
     result.reclean_braille_endspace();
     result.bind_word_tokens();
     result.reclean_token();

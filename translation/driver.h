@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "storage/config.h"
 #include "translation/translate.h"
@@ -16,19 +17,35 @@ namespace kelvaro::driver {
 // total, for progress on long texts.
 using Progress = std::function<void(std::size_t done, std::size_t total)>;
 
+// A character that no table of the map defines, and the line it is on
+// (counted from 1). It is written as PLACEHOLDER_CELL.
+struct UndefinedCharacter {
+    char32_t code_point;
+    int line;
+    bool operator==(const UndefinedCharacter&) const = default;
+};
+// All eight dots: unmistakable on a display; an embosser shows its six-dot
+// part, the full cell.
+inline constexpr char32_t PLACEHOLDER_CELL = U'\u28FF';
+
 // Each run is translated with its language's table from `tables` (the
 // "default" one where the language has none); `interface_language` decides
-// the variant a detected language gets.
+// the variant a detected language gets. A character the run's table does
+// not define is translated with the first table of the map that does (the
+// default one first), or written as PLACEHOLDER_CELL and listed in
+// `undefined`.
 translate::TranslationResult translate_with_language(const config::TableMap& tables, const std::u32string& text,
                                                      const std::filesystem::path& dictionary_path,
                                                      const std::string& interface_language,
-                                                     const Progress& progress = {});
+                                                     const Progress& progress = {},
+                                                     std::vector<UndefinedCharacter>* undefined = nullptr);
 
 // (braille text, source text): lines of exactly `width` cells.
 std::pair<std::u32string, std::u32string> translate_and_wrap_both(const config::TableMap& tables,
                                                                   const std::u32string& text, int width,
                                                                   const std::filesystem::path& dictionary_path,
                                                                   const std::string& interface_language,
-                                                                  const Progress& progress = {});
+                                                                  const Progress& progress = {},
+                                                                  std::vector<UndefinedCharacter>* undefined = nullptr);
 
 }  // namespace kelvaro::driver

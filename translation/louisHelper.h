@@ -13,7 +13,8 @@
 
 namespace kelvaro::louisHelper {
 
-inline constexpr int DOTS_IO = 4;  // liblouis dotsIO: cells as dot patterns
+inline constexpr int DOTS_IO = 4;         // liblouis dotsIO: cells as dot patterns
+inline constexpr int NO_UNDEFINED = 128;  // liblouis noUndefined: no escape sequence for an unknown character
 
 struct Translation {
     std::vector<std::uint8_t> cells;   // dot bits: bit 0 = dot 1 ... bit 7 = dot 8

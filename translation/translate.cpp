@@ -82,6 +82,20 @@ bool TranslationResult::operator==(const TranslationResult& o) const {
            raw_to_braille_pos == o.raw_to_braille_pos;
 }
 
+void TranslationResult::replace_token_cells(std::size_t i, const std::u32string& cells) {
+    if (i >= raw_to_braille_pos.size()) return;
+    const auto [start, end] = cell_span(i);
+    braille.replace(start, end - start, cells);
+    if (braille_to_raw_pos.size() >= end) {
+        braille_to_raw_pos.erase(braille_to_raw_pos.begin() + static_cast<std::ptrdiff_t>(start),
+                                 braille_to_raw_pos.begin() + static_cast<std::ptrdiff_t>(end));
+        braille_to_raw_pos.insert(braille_to_raw_pos.begin() + static_cast<std::ptrdiff_t>(start), cells.size(),
+                                  static_cast<int>(i));
+    }
+    const int delta = static_cast<int>(cells.size()) - static_cast<int>(end - start);
+    for (std::size_t j = i + 1; j < raw_to_braille_pos.size(); ++j) raw_to_braille_pos[j] += delta;
+}
+
 std::pair<std::size_t, std::size_t> TranslationResult::cell_span(std::size_t i) const {
     const auto clamp = [&](int v) {
         return std::min<std::size_t>(static_cast<std::size_t>(std::max(v, 0)), braille.size());
@@ -448,6 +462,13 @@ std::pair<std::u32string, std::u32string> TranslationResult::wrap(int width) con
         finish();
     }
     return {std::move(braille_out), std::move(source_out)};
+}
+
+bool table_defines(const std::string& table_file, char32_t c) {
+    const auto path = (brailleTables::tables_dir() / table_file).string();
+    const auto t = louisHelper::translate({path}, std::u32string(1, c), nullptr, std::nullopt,
+                                          louisHelper::DOTS_IO | louisHelper::NO_UNDEFINED);
+    return !t.cells.empty();
 }
 
 TranslationResult translate(const std::string& table_file, const std::u32string& text, const std::u32string&) {

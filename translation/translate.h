@@ -58,6 +58,9 @@ public:
     // (braille text, source text), lines of exactly `width` cells.
     std::pair<std::u32string, std::u32string> wrap(int width) const;
 
+    // Token i's cells replaced by `cells`; the maps follow.
+    void replace_token_cells(std::size_t i, const std::u32string& cells);
+
     // First and one-past-last cell of token i, clamped to the braille.
     std::pair<std::size_t, std::size_t> cell_span(std::size_t i) const;
 
@@ -65,6 +68,10 @@ private:
     bool starts_are_ordered() const;
     void reclean_braille_endspace_literal();
 };
+
+// Whether the table gives `c` braille of its own rather than an escape
+// sequence (liblouis's noUndefined mode leaves an undefined character out).
+bool table_defines(const std::string& table_file, char32_t c);
 
 // One token per character of `text` (NULs left out).
 TranslationResult translate(const std::string& table_file, const std::u32string& text, const std::u32string& raw);

@@ -491,4 +491,18 @@ TEST_F(MainWindow, UndoAndRedoInTheSourceEditor) {
     EXPECT_TRUE(wait_until([&] { return frame->input_txt()->GetValue() == "start abc"; }));
 }
 
+TEST_F(MainWindow, CharactersNoTableDefinesAreNamedAfterTheConversion) {
+    open();
+    frame->input_txt()->SetValue(wxString::FromUTF8("笑😀\n😀\x01"));
+    wxTEST_DIALOG(
+        {
+            wxCommandEvent click(wxEVT_BUTTON);
+            frame->on_convert(click);
+            ASSERT_TRUE(wait_until([&] { return !FrameTestAccess::worker(*frame); }));
+        },
+        ExpectMessage("Conversion completed."),
+        ExpectMessage(wxString::FromUTF8("No braille table defines these characters; each is written as the full cell "
+                                         "⣿: U+1F600 (lines 1, 2), U+0001 (line 2)")));
+}
+
 }  // namespace

@@ -49,6 +49,14 @@ TEST_F(Convert, MixedTextLineByLine) {
     EXPECT_EQ(ascii.out, "3@J\\\"?1RX1 BANK \n#C J:\"-         \nFW1O0@          \n");
 }
 
+TEST_F(Convert, CharactersNoTableDefinesAreReportedOnStandardError) {
+    const Outcome r = run("-w 10 -d none.csv", "a\n😀b");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "⠁⠀⠀⠀⠀⠀⠀⠀⠀⠀\n⣿⠀⠃⠀⠀⠀⠀⠀⠀⠀\n");  // the blank of a table change
+    EXPECT_EQ(r.err,
+              "kelvaro-convert: no braille table defines these characters; each is written as ⣿: U+1F600 (line 2)\n");
+}
+
 TEST_F(Convert, SettingsGiveTheDefaults) {
     write_file(home / ".Kelvaro" / "config.json",
                R"({"conversion": {"width": 12, "output_mode": "ascii", "translation_tables": {"en": ""}}})");

@@ -143,3 +143,36 @@ TEST(Conversion, JapaneseKeepsItsSpacesAndClosingMarks) {
 }
 
 }  // namespace
+
+namespace {
+
+bool has_escape(const std::string& braille) { return braille.find("⠄⡳") != std::string::npos; }
+
+// A character the run's table does not define is translated by a table of
+// the map that does; one that no table defines becomes ⣿ and is reported.
+TEST(Conversion, CharactersTheRunsTableDoesNotDefine) {
+    conversion::Settings settings{config::default_translation_tables(), 40, "unicode", "none.csv"};
+    struct Case {
+        std::string text;
+        std::vector<driver::UndefinedCharacter> undefined;
+    } cases[] = {
+        {"Hello\u3000world", {}},  // ideographic space in an English run: zh-tw.ctb has it
+        {"かなα", {}},             // Greek in a Japanese run: the default table has it
+        {"我們→你們", {}},
+        {"ab\x01"
+         "c",
+         {{0x01, 1}}},
+        {"第一行\n笑😀臉\n😀", {{0x1F600, 2}, {0x1F600, 3}}},
+    };
+    for (const auto& c : cases) {
+        std::vector<driver::UndefinedCharacter> undefined;
+        const std::string braille = conversion::convert_for_output(c.text, settings, &undefined);
+        EXPECT_FALSE(has_escape(braille)) << c.text << " -> " << braille;
+        EXPECT_EQ(undefined, c.undefined) << c.text;
+        EXPECT_EQ(braille.find("⣿") != std::string::npos, !c.undefined.empty()) << c.text;
+    }
+    EXPECT_EQ(conversion::describe_undefined({{0x1F600, 2}, {0x01, 2}, {0x1F600, 3}, {0x1F600, 3}}),
+              "U+1F600 (lines 2, 3), U+0001 (line 2)");
+}
+
+}  // namespace
