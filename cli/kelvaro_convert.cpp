@@ -1,8 +1,12 @@
 // kelvaro-convert: the Convert command from the command line, for scripts,
 // batch work and checks. Reads the settings, never writes them.
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <iterator>
+#include <stdexcept>
 
 #ifdef _WIN32
 #include <io.h>
@@ -27,6 +31,13 @@ namespace {
 
 constexpr std::size_t PROGRESS_THRESHOLD = 5000;  // characters
 
+// An input that cannot be read or is not UTF-8: a failure (exit 1), not a
+// usage error.
+class InputError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 std::string read_input(const std::string& file) {
     std::string bytes;
     if (file == "-") {
@@ -35,12 +46,12 @@ std::string read_input(const std::string& file) {
         try {
             bytes = file_io::read_bytes(file_io::path_from_utf8(file));
         } catch (const std::exception& e) {
-            throw cli::UsageError(std::string("cannot read the input: ") + e.what());
+            throw InputError(std::string("cannot read the input: ") + e.what());
         }
     }
     if (auto bad = text::find_invalid_utf8(bytes))
-        throw cli::UsageError((file == "-" ? std::string("standard input") : file) +
-                              " is not UTF-8 text (invalid byte at offset " + std::to_string(*bad) + ")");
+        throw InputError((file == "-" ? std::string("standard input") : file) +
+                         " is not UTF-8 text (invalid byte at offset " + std::to_string(*bad) + ")");
     // Line ends as the editor gives them.
     return text::normalize_line_ends(bytes);
 }
@@ -122,12 +133,21 @@ int run(const cli::Options& o) {
         std::cout << text::to_utf8(result.braille) << '\n';
     }
     std::cout.flush();
-    return std::cout ? 0 : 1;
+    if (!std::cout) {
+        // A full disk or a closed pipe: say so rather than exit quietly.
+        std::cerr << "kelvaro-convert: cannot write the output: " << std::strerror(errno) << '\n';
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifndef _WIN32
+    // A closed pipe is a failed write with a message, not a silent death.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     std::vector<std::string> args(argv + 1, argv + argc);
     cli::Options options;
     try {
@@ -143,6 +163,9 @@ int main(int argc, char** argv) {
     } catch (const cli::UsageError& e) {
         std::cerr << "kelvaro-convert: " << e.what() << '\n';
         status = 2;
+    } catch (const InputError& e) {
+        std::cerr << "kelvaro-convert: " << e.what() << '\n';
+        status = 1;
     }
     louisHelper::terminate();
     return status;

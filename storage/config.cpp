@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/file_io.h"
+#include "base/json_depth.h"
 #include "base/unicode_text.h"
 
 namespace fs = std::filesystem;
@@ -32,6 +33,8 @@ fs::path home_directory() {
 json read_content() {
     try {
         const std::string bytes = file_io::read_bytes(config_path());
+        // A file nested deeper than any of ours is malformed: defaults.
+        if (!json_depth::within_limit(bytes)) return json::object();
         json content = json::parse(bytes);
         if (content.is_object()) return content;
     } catch (const std::exception&) {}

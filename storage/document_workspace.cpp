@@ -8,6 +8,7 @@
 
 #include "base/errors.h"
 #include "base/file_io.h"
+#include "base/json_depth.h"
 #include "base/unicode_text.h"
 #include "platform/executable_folder.h"
 #include "storage/name_validation.h"
@@ -72,13 +73,23 @@ void write_package(const fs::path& path, const std::vector<std::pair<std::string
     static_cast<void>(za.release());  // zip_close freed it
 }
 
-std::string read_entry(zip_t* za, zip_uint64_t index) {
+// An entry bigger than this is refused, whatever the archive claims: a
+// small package could otherwise inflate to gigabytes at every start.
+constexpr zip_uint64_t MAX_ENTRY_SIZE = zip_uint64_t{64} << 20;  // 64 MiB of text, far above any real document
+
+std::string too_large(const fs::path& package, const char* entry_name) {
+    return "'" + file_io::path_to_utf8(package.filename()) + "': the entry '" + entry_name + "' is larger than 64 MiB.";
+}
+
+std::string read_entry(zip_t* za, zip_uint64_t index, const fs::path& package) {
     zip_stat_t st;
     if (zip_stat_index(za, index, 0, &st) < 0) throw InvalidValueError(zip_strerror(za));
+    const char* entry_name = (st.valid & ZIP_STAT_NAME) ? st.name : "?";
+    if ((st.valid & ZIP_STAT_SIZE) && st.size > MAX_ENTRY_SIZE) throw InvalidValueError(too_large(package, entry_name));
     zip_file_t* f = zip_fopen_index(za, index, 0);
     if (!f) throw InvalidValueError(zip_strerror(za));
     std::string data;
-    if (st.valid & ZIP_STAT_SIZE) data.reserve(static_cast<std::size_t>(std::min<zip_uint64_t>(st.size, 1 << 26)));
+    if (st.valid & ZIP_STAT_SIZE) data.reserve(static_cast<std::size_t>(st.size));
     char buf[65536];
     while (true) {
         const zip_int64_t n = zip_fread(f, buf, sizeof buf);
@@ -88,6 +99,11 @@ std::string read_entry(zip_t* za, zip_uint64_t index) {
             throw InvalidValueError(msg);
         }
         if (n == 0) break;
+        // The declared size may lie: count what really comes out.
+        if (data.size() + static_cast<std::size_t>(n) > MAX_ENTRY_SIZE) {
+            zip_fclose(f);
+            throw InvalidValueError(too_large(package, entry_name));
+        }
         data.append(buf, static_cast<std::size_t>(n));
     }
     zip_fclose(f);
@@ -222,13 +238,14 @@ Document load_document_package(const fs::path& path) {
     if (txt_name != brl_name || txt_name != package_name)
         throw InvalidValueError("Document package names do not match.");
 
-    std::string text = decode_utf8(read_entry(za.get(), txt[0].second));
-    std::string braille = decode_utf8(read_entry(za.get(), brl[0].second));
+    std::string text = decode_utf8(read_entry(za.get(), txt[0].second, path));
+    std::string braille = decode_utf8(read_entry(za.get(), brl[0].second, path));
 
     bool pending = false;
     if (meta) {
-        const std::string meta_text = decode_utf8(read_entry(za.get(), *meta));
+        const std::string meta_text = decode_utf8(read_entry(za.get(), *meta, path));
         nlohmann::json metadata;
+        if (!json_depth::within_limit(meta_text)) throw InvalidValueError("Document metadata must be a JSON object.");
         try {
             metadata = nlohmann::json::parse(meta_text);
         } catch (const nlohmann::json::exception& e) {

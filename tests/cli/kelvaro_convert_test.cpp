@@ -79,8 +79,9 @@ TEST_F(Convert, Failures) {
         {"-w", "a", 2, "kelvaro-convert: option -w needs a value"},
         {"-o braille", "a", 2, "kelvaro-convert: the output mode must be"},
         {"-t en", "a", 2, "kelvaro-convert: a table entry reads LANG=FILE"},
-        {"missing.txt", "", 2, "kelvaro-convert: cannot read the input"},
-        {"", "ok\xff", 2, "kelvaro-convert: standard input is not UTF-8 text (invalid byte at offset 2)"},
+        // An input that cannot be used is a failure, not a usage error.
+        {"missing.txt", "", 1, "kelvaro-convert: cannot read the input"},
+        {"", "ok\xff", 1, "kelvaro-convert: standard input is not UTF-8 text (invalid byte at offset 2)"},
         {"-t default=", "a", 1, "Please select a translation table first."},
         {"-t default=nothing.ctb -t en= -t zh= -t ja=", "a", 1, "Translation failed: "},
     };
@@ -90,6 +91,26 @@ TEST_F(Convert, Failures) {
         // liblouis's own log lines may come first
         EXPECT_NE(("\n" + r.err).find("\n" + c.error_start), std::string::npos) << c.args << ": " << r.err;
         EXPECT_EQ(r.out, "") << c.args;
+    }
+}
+
+TEST_F(Convert, AFailedWriteIsReported) {
+    const std::string program = (kelvaro::testing::program_dir() / "kelvaro-convert").string();
+    struct Case {
+        std::string command;
+        std::string error;
+    } cases[] = {
+        {"echo ab | HOME=home \"" + program + "\" > /dev/full", "No space left on device"},
+        {"yes 你好世界 | head -5000 | HOME=home \"" + program + "\" | head -c 1 > /dev/null", "Broken pipe"},
+    };
+    for (const auto& c : cases) {
+        const std::string cmd = "cd '" + tmp.path().string() + "' && bash -c 'set -o pipefail; " + c.command +
+                                "' 2> err.txt; echo $? > status.txt";
+        std::system(cmd.c_str());
+        EXPECT_NE(read_file(tmp / "status.txt"), "0\n") << c.command;
+        EXPECT_NE(read_file(tmp / "err.txt").find("kelvaro-convert: cannot write the output: " + c.error),
+                  std::string::npos)
+            << read_file(tmp / "err.txt");
     }
 }
 

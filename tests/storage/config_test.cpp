@@ -98,6 +98,9 @@ TEST_F(ConfigTest, UnreadableContentReadsAsDefaultsAndIsReplaced) {
         EXPECT_EQ(config::get_conversion_width(), 40) << bad;
         EXPECT_EQ(config::get_lang(), "zh_TW") << bad;
     }
+    // Nested far deeper than any settings file: malformed, never a crash.
+    store("{\"conversion\": " + std::string(100000, '[') + std::string(100000, ']') + "}");
+    EXPECT_EQ(config::get_conversion_width(), 40);
     store("not json");
     config::set_output_mode("ascii");
     EXPECT_EQ(stored(), "{\n  \"conversion\": {\n    \"output_mode\": \"ascii\"\n  }\n}");

@@ -208,6 +208,19 @@ TEST_F(Workspace, BrokenArchivesFailCleanly) {
     EXPECT_THROW(load_document_package(ws / "missing.kvz"), FileSystemError);
 }
 
+// A small package whose text inflates beyond 64 MiB is refused with its
+// name; the workspace loads the rest.
+TEST_F(Workspace, OversizedEntryIsRefused) {
+    save_document_package(ws / "ok.kvz", {"ok", "fine", std::string("⠁")});
+    make_zip(ws / "big.kvz", {{"big.txt", std::string((std::size_t{64} << 20) + 1, 'a')}, {"big.brl", ""}});
+    EXPECT_LT(fs::file_size(ws / "big.kvz"), std::uintmax_t{1} << 20);
+    EXPECT_EQ(failure<InvalidValueError>([&] { load_document_package(ws / "big.kvz"); }),
+              "'big.kvz': the entry 'big.txt' is larger than 64 MiB.");
+    const auto [documents, invalid] = load_workspace_documents(ws);
+    ASSERT_EQ(documents.size(), 1u);
+    EXPECT_EQ(invalid, std::vector<fs::path>{ws / "big.kvz"});
+}
+
 TEST_F(Workspace, TextImport) {
     write_file(tmp / "Notes.TXT",
                "\xEF\xBB\xBF"
