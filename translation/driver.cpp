@@ -134,12 +134,9 @@ translate::TranslationResult translate_with_language(const config::TableMap& tab
     return result;
 }
 
-std::pair<std::u32string, std::u32string> translate_and_wrap_both(const config::TableMap& tables,
-                                                                  const std::u32string& text, int width,
-                                                                  const std::filesystem::path& dictionary_path,
-                                                                  const std::string& interface_language,
-                                                                  const Progress& progress,
-                                                                  std::vector<UndefinedCharacter>* undefined) {
+std::pair<std::u32string, std::u32string> translate_and_wrap_both(
+    const config::TableMap& tables, const std::u32string& text, int width, const std::filesystem::path& dictionary_path,
+    const std::string& interface_language, const Progress& progress, std::vector<UndefinedCharacter>* undefined) {
     auto result = translate_with_language(tables, text, dictionary_path, interface_language, progress, undefined);
     result.reclean_braille_endspace();
     result.bind_word_tokens();
