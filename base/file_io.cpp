@@ -1,5 +1,7 @@
 #include "base/file_io.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -87,19 +89,85 @@ std::string read_bytes(const fs::path& path) {
     return data;
 }
 
-void replace_atomically(const fs::path& path, const std::function<void(const fs::path&)>& write) {
-    const fs::path temp = temp_path_beside(path);
-    try {
-        write(temp);
-        sync_file(temp);
+namespace {
+
+// The file a path names: a symbolic link is followed to its target, so
+// that writing through it keeps the link and changes what it points to.
+fs::path resolve_links(const fs::path& path) {
+    fs::path target = path;
+    for (int hops = 0; hops < 40; ++hops) {
         std::error_code ec;
-        fs::rename(temp, path, ec);
+        if (!fs::is_symlink(fs::symlink_status(target, ec))) break;
+        const fs::path link = fs::read_symlink(target, ec);
+        if (ec) break;
+        target = link.is_absolute() ? link : target.parent_path() / link;
+    }
+    return target;
+}
+
+constexpr fs::perms ANY_WRITE = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+
+}  // namespace
+
+void replace_atomically(const fs::path& path, const std::function<void(const fs::path&)>& write) {
+    const fs::path target = resolve_links(path);
+    std::error_code ec;
+    const fs::file_status old = fs::status(target, ec);
+    const bool existed = !ec && fs::exists(old);
+    // A file nobody may write stays as it is, even where the folder would
+    // allow replacing it.
+    if (existed && (old.permissions() & ANY_WRITE) == fs::perms::none)
+        throw FileSystemError(system_message("Cannot replace", path, EACCES));
+    const fs::path temp = temp_path_beside(target);
+    try {
+        try {
+            write(temp);
+        } catch (const std::exception& e) {
+            // Name the file the user knows, not the hidden temporary one.
+            std::string message = e.what();
+            for (std::size_t at; (at = message.find(temp.string())) != std::string::npos;)
+                message.replace(at, temp.string().size(), path.string());
+            if (message.find(path.string()) == std::string::npos)
+                message = "Cannot write '" + path.string() + "': " + message;
+            throw FileSystemError(message);
+        }
+        sync_file(temp);
+        if (existed) fs::permissions(temp, old.permissions(), ec);  // the mode the user set
+        fs::rename(temp, target, ec);
         if (ec) throw FileSystemError(system_message("Cannot replace", path, ec.value()));
     } catch (...) {
         std::error_code ignored;
         fs::remove(temp, ignored);
         throw;
     }
+}
+
+bool is_own_temporary(const std::string& name) {
+    // ".NAME.tmpDIGITS", and libzip's ".NAME.tmpDIGITS.XXXXXX" beside it.
+    if (name.size() < 6 || name[0] != '.') return false;
+    std::size_t at = name.rfind(".tmp");
+    if (at == std::string::npos || at == 0) return false;
+    std::size_t i = at + 4, digits = 0;
+    while (i < name.size() && std::isdigit(static_cast<unsigned char>(name[i]))) ++i, ++digits;
+    if (digits == 0) return false;
+    if (i == name.size()) return true;
+    if (name[i] != '.' || name.size() - i - 1 != 6) return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(i) + 1, name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
+int remove_stale_temporaries(const fs::path& dir, std::chrono::seconds age) {
+    int removed = 0;
+    std::error_code ec;
+    const auto now = fs::file_time_type::clock::now();
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code e;
+        if (!it->is_regular_file(e) || !is_own_temporary(it->path().filename().string())) continue;
+        const auto written = it->last_write_time(e);
+        if (e || now - written < age) continue;  // another save may be under way
+        if (fs::remove(it->path(), e)) ++removed;
+    }
+    return removed;
 }
 
 void write_atomically(const fs::path& path, std::string_view bytes) {

@@ -1,8 +1,11 @@
 #pragma once
 // Whole-file reads and writes. Writes go to a temporary file in the same
 // folder and are renamed into place, so a reader never sees half a file and
-// a failed write leaves the old file as it was.
+// a failed write leaves the old file as it was. A symbolic link is written
+// through to its target; the file replaced keeps its mode, and one that
+// nobody may write is not replaced.
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -20,6 +23,13 @@ void write_atomically(const std::filesystem::path& path, std::string_view bytes)
 // replaces `path`, on any exception the temporary file is removed.
 void replace_atomically(const std::filesystem::path& path,
                         const std::function<void(const std::filesystem::path& temp)>& write);
+
+// Our own temporary files (".NAME.tmpN", and libzip's beside them) that an
+// interrupted save left behind: the name test, and their removal from
+// `dir` once older than `age` (younger ones may belong to a save under
+// way). Returns how many were removed; nothing else is ever touched.
+bool is_own_temporary(const std::string& file_name);
+int remove_stale_temporaries(const std::filesystem::path& dir, std::chrono::seconds age = std::chrono::minutes(10));
 
 // Wraps std::filesystem failures into FileSystemError.
 [[noreturn]] void rethrow_as_file_system_error(const std::filesystem::filesystem_error& e);

@@ -56,6 +56,9 @@ void write_content(const json& content) {
     try {
         const fs::path path = config_path();
         file_io::create_directories(path.parent_path());
+        // What an interrupted save left in the settings folder, once a run.
+        static std::once_flag swept;
+        std::call_once(swept, [&] { file_io::remove_stale_temporaries(path.parent_path()); });
         file_io::write_atomically(path, content.dump(2, ' ', false, json::error_handler_t::replace));
     } catch (const std::exception&) {
         // A setting that cannot be written is simply not kept.

@@ -296,6 +296,8 @@ std::vector<std::string> list_document_names(const OptionalDir& workspace_dir) {
 
 std::pair<std::vector<Document>, std::vector<fs::path>> load_workspace_documents(const OptionalDir& workspace_dir) {
     const fs::path dir = ensure_workspace_directory(workspace_dir);
+    // What an interrupted save left behind is ours to remove.
+    file_io::remove_stale_temporaries(dir);
     std::vector<Document> documents;
     std::vector<fs::path> invalid;
     for (const auto& p : package_files(dir)) {

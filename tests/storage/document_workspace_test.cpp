@@ -221,6 +221,18 @@ TEST_F(Workspace, OversizedEntryIsRefused) {
     EXPECT_EQ(invalid, std::vector<fs::path>{ws / "big.kvz"});
 }
 
+TEST_F(Workspace, LoadingRemovesWhatACrashedSaveLeft) {
+    save_document_package(ws / "a.kvz", {"a", "text", std::string("⠁")});
+    for (const char* leftover : {".a.kvz.tmp12345", ".a.kvz.tmp12345.XyZ123"}) {
+        write_file(ws / leftover, "");
+        fs::last_write_time(ws / leftover, fs::file_time_type::clock::now() - std::chrono::hours(2));
+    }
+    const auto [documents, invalid] = load_workspace_documents(ws);
+    EXPECT_EQ(documents.size(), 1u);
+    EXPECT_TRUE(invalid.empty());
+    EXPECT_EQ(std::distance(fs::directory_iterator(ws), fs::directory_iterator()), 1);
+}
+
 TEST_F(Workspace, TextImport) {
     write_file(tmp / "Notes.TXT",
                "\xEF\xBB\xBF"
