@@ -42,10 +42,12 @@ translate::TranslationResult translate_with_language(const config::TableMap& tab
     const languageDetection::LanguageDetector detector(languages, interface_language);
     const auto runs = detector.add_detected_language_commands({text});
 
-    // Read once for the whole text; an edited dictionary counts from the
-    // next conversion.
-    const auto dictionary = user_dictionary::UserDictionary::load(
+    // Read once for the whole text, and kept for the next conversions while
+    // the file is unchanged; an edited dictionary counts from the next one.
+    const auto dictionary = user_dictionary::UserDictionary::load_cached(
         dictionary_path, platform::resource_path("data/Bopomofo2Braille.csv"), Bopomofo::normalize_zhuyin_sequence);
+    // A dictionary piece that comes back is translated once per table.
+    std::map<std::pair<std::string, std::u32string>, std::u32string> piece_cells;
 
     const std::string* default_table = config::table_for(tables, "default");
     std::string current = default_table ? *default_table : std::string();
@@ -119,9 +121,15 @@ translate::TranslationResult translate_with_language(const config::TableMap& tab
             const auto& raw = raw_segments[i];
             const auto& rep = replacement_segments[i];
             if (raw.atomic != rep.atomic) throw std::runtime_error("atomic not match");
-            if (raw.atomic)
-                append(translate::translate_as_single_token(current, rep.text, raw.text));
-            else {
+            if (raw.atomic) {
+                const auto key = std::make_pair(current, rep.text);
+                auto it = piece_cells.find(key);
+                if (it == piece_cells.end())
+                    it = piece_cells
+                             .emplace(key, translate::translate_as_single_token(current, rep.text, raw.text).braille)
+                             .first;
+                append(translate::single_token(raw.text, it->second));
+            } else {
                 auto piece = translate::translate(current, rep.text, raw.text);
                 mend_undefined(piece, current);
                 append(std::move(piece));

@@ -464,6 +464,16 @@ std::pair<std::u32string, std::u32string> TranslationResult::wrap(int width) con
     return {std::move(braille_out), std::move(source_out)};
 }
 
+TranslationResult single_token(const std::u32string& raw, const std::u32string& cells) {
+    if (cells.empty()) return {};
+    TranslationResult r;
+    r.raw.push_back(raw);
+    r.braille = cells;
+    r.braille_to_raw_pos.assign(r.braille.size(), 0);
+    r.raw_to_braille_pos = {0};
+    return r;
+}
+
 bool table_defines(const std::string& table_file, char32_t c) {
     const auto path = (brailleTables::tables_dir() / table_file).string();
     const auto t = louisHelper::translate({path}, std::u32string(1, c), nullptr, std::nullopt,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <mutex>
 
 #include "translation/bracket_markers.h"
 #include "translation/mapping_table.h"
@@ -118,6 +119,39 @@ std::optional<UserDictionary> UserDictionary::load(const fs::path& dictionary_pa
         if (end < 0) end = static_cast<int>(e);  // a repeated source never applies
     }
     return d;
+}
+
+std::shared_ptr<const UserDictionary> UserDictionary::load_cached(const fs::path& dictionary_path,
+                                                                  const fs::path& bopomofo_path,
+                                                                  const ProcessingStep& processing) {
+    struct Cached {
+        fs::path path;
+        std::uintmax_t size = 0;
+        fs::file_time_type written;
+        std::shared_ptr<const UserDictionary> dictionary;
+    };
+    static std::mutex guard;
+    static Cached cached;
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(dictionary_path, ec);
+    const fs::file_time_type written = ec ? fs::file_time_type{} : fs::last_write_time(dictionary_path, ec);
+    if (ec) {
+        // No file (no substitution), or not one that can be kept: load says.
+        auto loaded = load(dictionary_path, bopomofo_path, processing);
+        return loaded ? std::make_shared<const UserDictionary>(std::move(*loaded)) : nullptr;
+    }
+    {
+        std::lock_guard lock(guard);
+        if (!ec && cached.dictionary && cached.path == dictionary_path && cached.size == size &&
+            cached.written == written)
+            return cached.dictionary;
+    }
+    auto loaded = load(dictionary_path, bopomofo_path, processing);
+    if (!loaded) return nullptr;
+    auto shared = std::make_shared<const UserDictionary>(std::move(*loaded));
+    std::lock_guard lock(guard);
+    cached = {dictionary_path, size, written, shared};
+    return shared;
 }
 
 SubstitutionResult UserDictionary::apply_stepwise(const std::u32string& run) const {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -30,6 +31,11 @@ public:
     static std::optional<UserDictionary> load(const std::filesystem::path& dictionary_path,
                                               const std::filesystem::path& bopomofo_path,
                                               const ProcessingStep& processing);
+    // The same, kept for the whole process while the file's path, size and
+    // modification time stay the same (an edited file is read afresh).
+    static std::shared_ptr<const UserDictionary> load_cached(const std::filesystem::path& dictionary_path,
+                                                             const std::filesystem::path& bopomofo_path,
+                                                             const ProcessingStep& processing);
     SubstitutionResult apply(const std::u32string& run) const;
 
 private:

@@ -248,3 +248,25 @@ TEST(DictionaryDifferential, MatchesRowByRowApplication) {
 }
 
 }  // namespace
+
+namespace {
+
+// An unchanged file is prepared once; an edited one is read afresh.
+TEST(DictionaryCache, KeptWhileTheFileIsUnchanged) {
+    TempDir tmp;
+    const fs::path path = tmp / "d.csv";
+    const fs::path table = platform::resource_path("data/Bopomofo2Braille.csv");
+    write_file(path, "text,braille,type\r\na,1,General\r\n");
+    const auto first = UserDictionary::load_cached(path, table, Bopomofo::normalize_zhuyin_sequence);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(UserDictionary::load_cached(path, table, Bopomofo::normalize_zhuyin_sequence), first);
+    write_file(path, "text,braille,type\r\na,2,General\r\n");  // same size, new content
+    fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(1));
+    const auto edited = UserDictionary::load_cached(path, table, Bopomofo::normalize_zhuyin_sequence);
+    ASSERT_TRUE(edited);
+    EXPECT_NE(edited, first);
+    EXPECT_EQ(edited->apply(U"a").replacement, bracket_markers::MARKER_OPEN + U"2" + bracket_markers::MARKER_CLOSE);
+    EXPECT_EQ(UserDictionary::load_cached(tmp / "none.csv", table, Bopomofo::normalize_zhuyin_sequence), nullptr);
+}
+
+}  // namespace
