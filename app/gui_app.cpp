@@ -3,6 +3,7 @@
 #include <wx/translation.h>
 
 #include "app/gui.h"
+#include "platform/accessible_name.h"
 #include "platform/resource_folder.h"
 #include "translation/brailleTables.h"
 #include "translation/louisHelper.h"
@@ -72,6 +73,7 @@ void setup_message_catalogue() {
 bool BrailleApp::OnInit() {
     register_braille_view_font();
     setup_message_catalogue();
+    platform::name_message_boxes_by_title();
     brailleTables::load([](const char* english) { return wxGetTranslation(english).utf8_string(); });
     (void)language_map_translate_table();
     louisHelper::initialize();

@@ -164,4 +164,32 @@ std::vector<std::string> get_accessible_cells(wxWindow* control) {
     return cells;
 }
 
+#if defined(__WXGTK__) && !wxUSE_ACCESSIBILITY
+namespace {
+
+// A GtkMessageDialog names itself after its type ("Information", "Error",
+// in English); a screen reader should hear its title, as the user sees it.
+gboolean name_message_box(GSignalInvocationHint*, guint, const GValue* values, gpointer) {
+    GObject* object = static_cast<GObject*>(g_value_get_object(&values[0]));
+    if (GTK_IS_MESSAGE_DIALOG(object)) {
+        const char* title = gtk_window_get_title(GTK_WINDOW(object));
+        if (title && *title)
+            if (AtkObject* acc = gtk_widget_get_accessible(GTK_WIDGET(object))) atk_object_set_name(acc, title);
+    }
+    return TRUE;  // stay installed
+}
+
+}  // namespace
+#endif
+
+void name_message_boxes_by_title() {
+#if defined(__WXGTK__) && !wxUSE_ACCESSIBILITY
+    static const bool installed = [] {
+        g_signal_add_emission_hook(g_signal_lookup("map", GTK_TYPE_WIDGET), 0, name_message_box, nullptr, nullptr);
+        return true;
+    }();
+    (void)installed;
+#endif
+}
+
 }  // namespace kelvaro::platform

@@ -18,6 +18,10 @@ void set_accessible_name(wxWindow* control, const wxString& name, const wxString
 // reads the control as labelled by it.
 void link_label(wxWindow* label, wxWindow* control);
 
+// Message boxes announced by their title (GTK names them after their type,
+// in English). Installed once for the process.
+void name_message_boxes_by_title();
+
 // A dialog announced as one ("dialog", not "frame").
 void mark_as_dialog(wxWindow* dialog);
 

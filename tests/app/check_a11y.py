@@ -174,6 +174,26 @@ def check_table_dialog(app, problems):
     wait_for(lambda: not any(n.name == "Translation Tables Setting" for n in walk(app)))
 
 
+def check_message_box(app, problems):
+    """A message box is a dialog heard by its title, not by its type."""
+    convert = next((n for n in walk(app) if n.getRoleName() == "push button" and n.name == "Convert"), None)
+    if convert is None or not click(convert):
+        problems.append("the Convert button cannot be pressed")
+        return
+    box = wait_for(lambda: next((n for n in walk(app) if n.getRoleName() in ("alert", "dialog")
+                                 and any(c.name == "Conversion completed." for c in walk(n))), None))
+    if box is None:
+        problems.append("no message box after Convert")
+        return
+    if box.name != "Info":
+        problems.append("the message box is announced as %r, not by its title 'Info'" % box.name)
+    ok = next((n for n in walk(box) if n.getRoleName() == "push button"), None)
+    if ok is None or not click(ok):
+        problems.append("the message box's button cannot be pressed")
+    wait_for(lambda: not any(n.getRoleName() in ("alert", "dialog") for n in walk(app)))
+    key(F6)  # the conversion put the focus in the braille result: back to the conversion section
+
+
 def check_keyboard_paths(app, problems):
     # From the conversion section, F6 reaches the document list.
     key(F6)
@@ -243,6 +263,7 @@ def main():
         problems.append("missing controls: %r" % counts)
     check_tab_order(app, problems)
     check_table_dialog(app, problems)
+    check_message_box(app, problems)
     check_keyboard_paths(app, problems)
     for p in problems:
         print(p, file=sys.stderr)
