@@ -178,8 +178,14 @@ void BrailleFrame::build_controls(int width, int font_size) {
     view_row->AddStretchSpacer();
     editors->Add(view_group, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
 
+    // Each editor has a label of its own: otherwise GTK reads the source
+    // editor as labelled by the View group above it.
+    auto* source_label = label_of(panel, _("Source Te&xt"));
+    editors->Add(source_label, 0, wxLEFT | wxRIGHT, 8);
     input_txt_ = new wxTextCtrl(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE);
     editors->Add(input_txt_, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
+    auto* result_label = label_of(panel, _("Braille Res&ult"));
+    editors->Add(result_label, 0, wxLEFT | wxRIGHT, 8);
     // The braille lines are the lines that will be embossed: never wrapped.
     output_txt_ = new wxTextCtrl(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                  wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP | wxHSCROLL);
@@ -218,7 +224,9 @@ void BrailleFrame::build_controls(int width, int font_size) {
                                   {documents_label, document_list_->window()},
                                   {font_size_label, font_size_spin_},
                                   {scheme_label, scheme_choice_},
-                                  {braille_font_label, braille_font_choice_}})
+                                  {braille_font_label, braille_font_choice_},
+                                  {source_label, input_txt_},
+                                  {result_label, output_txt_}})
         platform::link_label(label, control);
 }
 

@@ -256,6 +256,13 @@ def main():
         problems.append("no control named %r" % name)
     if "Document List" in found and found["Document List"].description != LIST_DESCRIPTION:
         problems.append("document list description is %r" % found["Document List"].description)
+    # Each editor is labelled by its own label, not by the group above it.
+    for name in ("Source Text", "Braille Result"):
+        if name in found:
+            labels = [r.getTarget(i).name for r in found[name].getRelationSet()
+                      if r.getRelationType() == pyatspi.RELATION_LABELLED_BY for i in range(r.getNTargets())]
+            if labels != [name]:
+                problems.append("%s is labelled by %r" % (name, labels))
     # The document list's rows must be readable: the default document "new".
     if "new" not in rows:
         problems.append("the document list shows no readable row 'new' (cells: %r)" % rows)
