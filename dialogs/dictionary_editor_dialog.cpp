@@ -44,6 +44,9 @@ DictionaryEditorDialog::DictionaryEditorDialog(wxWindow* parent, std::filesystem
         this,
         std::vector<platform::NativeList::Column>{{_("Source Text"), 200}, {_("Braille"), 230}, {_("Type"), 120}});
     platform::set_accessible_name(list_->window(), _("Dictionary entries"));
+    // Room for the three columns from the first layout on: a smaller first
+    // allocation made GTK's scrollbars complain.
+    list_->window()->SetMinSize(wxSize(560, 240));
     box->Add(list_->window(), 1, wxEXPAND | wxALL, 8);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     add_button_ = new wxButton(this, wxID_ANY, _("Add"));

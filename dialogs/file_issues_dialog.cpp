@@ -20,6 +20,7 @@ FileIssuesDialog::FileIssuesDialog(wxWindow* parent, const wxString& title, cons
     for (const auto& line : lines) rows.push_back({line});
     list_->set_rows(rows);
     platform::set_accessible_name(list_->window(), title, message);
+    list_->window()->SetMinSize(wxSize(500, 180));
     box->Add(list_->window(), 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 12);
     box->Add(CreateStdDialogButtonSizer(wxOK), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 12);
     SetSizerAndFit(box);

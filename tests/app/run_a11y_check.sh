@@ -20,9 +20,11 @@ printf 'text,braille,type\r\n台,⠞⠁,Braille\r\n' > "$tmp/program/dictionary/
 
 run() {
     HOME="$tmp/home" NO_AT_BRIDGE=0 GTK_A11Y=atspi dbus-run-session -- sh -c '
-        "$1/program/kelvaro" & pid=$!
+        "$1/program/kelvaro" 2> "$1/stderr.txt" & pid=$!
         /usr/bin/python3 "$2/check_a11y.py"; status=$?
         kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
+        # GTK and ATK complain on standard error when the program misuses them.
+        if grep -E "(Gtk|Atk|GLib|GLib-GObject)-CRITICAL" "$1/stderr.txt" >&2; then status=1; fi
         exit $status' sh "$tmp" "$here"
 }
 
