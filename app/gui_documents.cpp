@@ -18,20 +18,6 @@ namespace kelvaro {
 
 namespace dw = document_workspace;
 
-namespace {
-
-wxString failure_text(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-        return text_format::utf8(e.what());
-    } catch (...) {
-        return _("Unknown error");
-    }
-}
-
-}  // namespace
-
 dw::AutoConvert BrailleFrame::auto_convert() {
     return [this](const std::string& text) { return convert_text_for_output(text); };
 }
@@ -97,7 +83,7 @@ bool BrailleFrame::save_open_document_with_feedback() {
     if (outcome.conversion_failure)
         show_file_error(
             _("Automatic conversion failed while saving. The document was saved with empty braille output.\n\n{error}"),
-            failure_text(outcome.conversion_failure));
+            text_format::failure_text(outcome.conversion_failure));
     return true;
 }
 

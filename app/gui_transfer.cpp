@@ -15,16 +15,6 @@ namespace dw = document_workspace;
 
 namespace {
 
-wxString failure_text(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-        return text_format::utf8(e.what());
-    } catch (...) {
-        return _("Unknown error");
-    }
-}
-
 wxString wildcard_for(const std::string& format_key) {
     if (format_key == "kvz") return wxGetTranslation(KVZ_WILDCARD);
     if (format_key == "txt") return wxGetTranslation(TXT_WILDCARD);
@@ -94,7 +84,7 @@ void BrailleFrame::export_document_with_dialog(const dw::Document& document, con
     if (failure)
         show_file_error(_("Automatic conversion failed while exporting. The document was exported with empty braille "
                           "output.\n\n{error}"),
-                        failure_text(failure));
+                        text_format::failure_text(failure));
 }
 
 void BrailleFrame::on_export_all_documents(const std::string& format_key) {

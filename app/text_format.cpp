@@ -1,5 +1,7 @@
 #include "app/text_format.h"
 
+#include <wx/intl.h>
+
 namespace kelvaro::text_format {
 
 wxString fill(const wxString& translated_template, std::initializer_list<std::pair<const char*, wxString>> values) {
@@ -26,5 +28,15 @@ wxString fill(const wxString& translated_template, std::initializer_list<std::pa
 }
 
 wxString utf8(const std::string& s) { return wxString::FromUTF8(s.data(), s.size()); }
+
+wxString failure_text(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        return utf8(e.what());
+    } catch (...) {
+        return _("Unknown error");
+    }
+}
 
 }  // namespace kelvaro::text_format

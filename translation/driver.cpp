@@ -128,7 +128,9 @@ translate::TranslationResult translate_with_language(const config::TableMap& tab
                     it = piece_cells
                              .emplace(key, translate::translate_as_single_token(current, rep.text, raw.text).braille)
                              .first;
-                append(translate::single_token(raw.text, it->second));
+                // An empty replacement gives no token at all.
+                append(rep.text.empty() ? translate::TranslationResult{}
+                                        : translate::single_token(raw.text, it->second));
             } else {
                 auto piece = translate::translate(current, rep.text, raw.text);
                 mend_undefined(piece, current);

@@ -465,7 +465,6 @@ std::pair<std::u32string, std::u32string> TranslationResult::wrap(int width) con
 }
 
 TranslationResult single_token(const std::u32string& raw, const std::u32string& cells) {
-    if (cells.empty()) return {};
     TranslationResult r;
     r.raw.push_back(raw);
     r.braille = cells;
@@ -502,23 +501,14 @@ TranslationResult translate_as_single_token(const std::string& table_file, const
     const bool only_cells = !text.empty() && std::all_of(text.begin(), text.end(), [](char32_t c) {
         return c >= BRAILLE_UNICODE_PATTERNS_START && c < BRAILLE_UNICODE_PATTERNS_START + 256;
     });
-    if (only_cells) {
-        TranslationResult r;
-        r.raw.push_back(raw);
-        r.braille = text;
-        r.braille_to_raw_pos.assign(r.braille.size(), 0);
-        r.raw_to_braille_pos = {0};
-        return r;
-    }
+    if (only_cells) return single_token(raw, text);
     const auto path = (brailleTables::tables_dir() / table_file).string();
     const auto t = louisHelper::translate({path}, text, nullptr, std::nullopt, louisHelper::DOTS_IO);
     if (text.empty()) return {};
-    TranslationResult r;
-    r.raw.push_back(raw);
-    for (auto v : t.cells) r.braille.push_back(BRAILLE_UNICODE_PATTERNS_START + v);
-    r.braille_to_raw_pos.assign(r.braille.size(), 0);
-    r.raw_to_braille_pos = {0};
-    return r;
+    std::u32string cells;
+    cells.reserve(t.cells.size());
+    for (auto v : t.cells) cells.push_back(BRAILLE_UNICODE_PATTERNS_START + v);
+    return single_token(raw, cells);
 }
 
 }  // namespace kelvaro::translate

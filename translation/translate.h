@@ -75,7 +75,7 @@ bool table_defines(const std::string& table_file, char32_t c);
 
 // One token per character of `text` (NULs left out).
 TranslationResult translate(const std::string& table_file, const std::u32string& text, const std::u32string& raw);
-// One token, `raw`, whose braille is `cells`; empty for empty cells.
+// One token, `raw`, whose braille is `cells`.
 TranslationResult single_token(const std::u32string& raw, const std::u32string& cells);
 // One token, `raw`, for the whole translation of `text`; empty for empty text.
 TranslationResult translate_as_single_token(const std::string& table_file, const std::u32string& text,
