@@ -122,15 +122,36 @@ translate::TranslationResult translate_with_language(const config::TableMap& tab
             const auto& rep = replacement_segments[i];
             if (raw.atomic != rep.atomic) throw std::runtime_error("atomic not match");
             if (raw.atomic) {
+                // An empty replacement gives no token at all.
+                if (rep.text.empty()) {
+                    append({});
+                    continue;
+                }
                 const auto key = std::make_pair(current, rep.text);
                 auto it = piece_cells.find(key);
-                if (it == piece_cells.end())
-                    it = piece_cells
-                             .emplace(key, translate::translate_as_single_token(current, rep.text, raw.text).braille)
-                             .first;
-                // An empty replacement gives no token at all.
-                append(rep.text.empty() ? translate::TranslationResult{}
-                                        : translate::single_token(raw.text, it->second));
+                if (it == piece_cells.end()) {
+                    const std::size_t reported = undefined ? undefined->size() : 0;
+                    std::u32string cells;
+                    if (std::all_of(rep.text.begin(), rep.text.end(),
+                                    [](char32_t c) { return c >= 0x2800 && c <= 0x28FF; })) {
+                        cells = translate::translate_as_single_token(current, rep.text, raw.text).braille;
+                    } else {
+                        // The same cells as one liblouis call on the whole
+                        // piece, with characters the table lacks mended like
+                        // the text's own.
+                        auto piece = translate::translate(current, rep.text, rep.text);
+                        mend_undefined(piece, current);
+                        cells = std::move(piece.braille);
+                    }
+                    // A piece with characters no table defines is looked at
+                    // again where it recurs, so that each line is reported.
+                    if (undefined && undefined->size() != reported) {
+                        append(translate::single_token(raw.text, cells));
+                        continue;
+                    }
+                    it = piece_cells.emplace(key, std::move(cells)).first;
+                }
+                append(translate::single_token(raw.text, it->second));
             } else {
                 auto piece = translate::translate(current, rep.text, raw.text);
                 mend_undefined(piece, current);

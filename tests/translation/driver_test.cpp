@@ -176,3 +176,20 @@ TEST(Conversion, CharactersTheRunsTableDoesNotDefine) {
 }
 
 }  // namespace
+
+namespace {
+
+// A General entry's text is mended like the text's own: no escape sequence
+// for a character another table defines.
+TEST(Conversion, DictionaryTextIsMendedToo) {
+    kelvaro::testing::TempDir tmp;
+    kelvaro::testing::write_file(tmp / "d.csv", "text,braille,type\r\nかな,α,General\r\n");
+    conversion::Settings settings{config::default_translation_tables(), 40, "unicode", tmp / "d.csv"};
+    std::vector<driver::UndefinedCharacter> undefined;
+    const std::string braille = conversion::convert_for_output("かなかな", settings, &undefined);
+    EXPECT_EQ(braille.find("⠄⡳"), std::string::npos) << braille;
+    EXPECT_TRUE(undefined.empty());
+    EXPECT_EQ(braille.substr(0, std::string("⠨⠁⠨⠁").size()), "⠨⠁⠨⠁");
+}
+
+}  // namespace
