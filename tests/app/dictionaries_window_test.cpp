@@ -45,26 +45,6 @@ private:
     std::string title_;
 };
 
-// Answers an open-file dialog with an existing file.
-class OpenFile : public wxModalExpectation {
-public:
-    explicit OpenFile(fs::path path) : path_(std::move(path)) {}
-
-protected:
-    int Invoke(wxDialog* dialog) const override {
-        auto* d = dynamic_cast<wxFileDialog*>(dialog);
-        if (!d) return wxID_NONE;
-        const wxString path = wxString::FromUTF8(path_.string());
-        d->SetPath(path);
-        EXPECT_TRUE(kelvaro::testing::wait_until([&] { return d->GetPath() == path; }, std::chrono::seconds(5)));
-        return wxID_OK;
-    }
-    wxString GetDefaultDescription() const override { return "a file dialog"; }
-
-private:
-    fs::path path_;
-};
-
 // Fills the entry dialog, presses its OK (so that its checks run), and
 // answers with whatever the dialog decided.
 class FillEntry : public wxModalExpectation {
@@ -155,11 +135,11 @@ TEST_F(Dictionaries, RenameAndImportSelectTheResult) {
     EXPECT_FALSE(fs::exists(dir / "old.csv"));
 
     write_file(tmp / "list.csv", "word,reading\r\n");
-    wxTEST_DIALOG(frame->on_import_dictionary(), OpenFile(tmp / "list.csv"), NameIt("imported"),
+    wxTEST_DIALOG(frame->on_import_dictionary(), kelvaro::testing::ChooseFile(tmp / "list.csv"), NameIt("imported"),
                   ExpectMessage("Imported file must contain text, braille, and type headers."));
     EXPECT_FALSE(fs::exists(dir / "imported.csv"));
     write_file(tmp / "list.csv", "\xEF\xBB\xBFtext,braille,type\r\n台,⠞⠁,Braille\r\n");
-    wxTEST_DIALOG(frame->on_import_dictionary(), OpenFile(tmp / "list.csv"), NameIt("imported"));
+    wxTEST_DIALOG(frame->on_import_dictionary(), kelvaro::testing::ChooseFile(tmp / "list.csv"), NameIt("imported"));
     EXPECT_EQ(selected(), "imported");
     EXPECT_EQ(read_file(dir / "imported.csv"), "text,braille,type\r\n台,⠞⠁,Braille\r\n");
 }

@@ -55,29 +55,6 @@ private:
     int answer_;
 };
 
-// Answers a save dialog with `path`. GTK applies SetPath asynchronously.
-class SaveAs : public wxModalExpectation {
-public:
-    explicit SaveAs(fs::path path, std::string expected_name)
-        : path_(std::move(path)), name_(std::move(expected_name)) {}
-
-protected:
-    int Invoke(wxDialog* dialog) const override {
-        auto* d = dynamic_cast<wxFileDialog*>(dialog);
-        if (!d) return wxID_NONE;
-        EXPECT_EQ(d->GetFilename().utf8_string(), name_);
-        const wxString path = wxString::FromUTF8(path_.string());
-        d->SetPath(path);
-        EXPECT_TRUE(wait_until([&] { return d->GetPath() == path; }, std::chrono::seconds(5)));
-        return wxID_OK;
-    }
-    wxString GetDefaultDescription() const override { return "the export file dialog"; }
-
-private:
-    fs::path path_;
-    std::string name_;
-};
-
 class DocumentCommands : public kelvaro::testing::WindowTest {
 protected:
     BrailleFrame* open(const std::vector<dw::Document>& documents) {
@@ -204,7 +181,7 @@ TEST_F(DocumentCommands, CtrlSExportsTheOpenDocumentAndKeepsTheFocus) {
             sim.Char('S', wxMOD_CONTROL);
             ASSERT_TRUE(wait_until([&] { return fs::exists(tmp / "out.brl"); }, std::chrono::seconds(5)));
         },
-        SaveAs(tmp / "out.txt", "doc.brl"));
+        kelvaro::testing::ChooseFile(tmp / "out.txt", "doc.brl"));
     conversion::Settings settings{config::default_translation_tables(), 40, "unicode", tmp / "none.csv"};
     EXPECT_EQ(read_file(tmp / "out.brl"), conversion::convert_for_output("你好 Hello 123", settings));
     EXPECT_EQ(dw::load_document_package(ws / "doc.kvz").text, "你好 Hello 123") << "saved first";

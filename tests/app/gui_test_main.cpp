@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/filedlg.h>
 #include <wx/init.h>
 #include <wx/log.h>
 
@@ -36,6 +37,18 @@ int ExpectMessage::Invoke(wxDialog* dialog) const {
     if (!box) return wxID_NONE;
     EXPECT_EQ(box->GetMessage().utf8_string(), message_.utf8_string());
     return answer_;
+}
+
+int ChooseFile::Invoke(wxDialog* dialog) const {
+    auto* d = dynamic_cast<wxFileDialog*>(dialog);
+    if (!d) return wxID_NONE;
+    if (!proposed_.empty()) {
+        EXPECT_EQ(d->GetFilename().utf8_string(), proposed_);
+    }
+    const wxString path = wxString::FromUTF8(path_.string());
+    d->SetPath(path);
+    EXPECT_TRUE(wait_until([&] { return d->GetPath() == path; }, std::chrono::seconds(5)));
+    return wxID_OK;
 }
 
 }  // namespace kelvaro::testing

@@ -63,6 +63,23 @@ private:
     int answer_;
 };
 
+// Answers a file dialog with `path` (which must exist for an open dialog),
+// checking the proposed file name when one is given. GTK applies SetPath
+// asynchronously, so the answer waits until the dialog holds it.
+class ChooseFile : public wxModalExpectation {
+public:
+    explicit ChooseFile(std::filesystem::path path, std::string proposed_name = {})
+        : path_(std::move(path)), proposed_(std::move(proposed_name)) {}
+
+protected:
+    int Invoke(wxDialog* dialog) const override;
+    wxString GetDefaultDescription() const override { return "a file dialog"; }
+
+private:
+    std::filesystem::path path_;
+    std::string proposed_;
+};
+
 }  // namespace kelvaro::testing
 
 namespace kelvaro {
