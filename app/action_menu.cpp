@@ -10,7 +10,9 @@ std::vector<std::string> get_document_action_labels() {
 
 std::vector<std::string> get_document_import_format_labels() { return {"KVZ", "TXT"}; }
 
-std::vector<std::string> get_document_export_format_labels() { return {"KVZ", "BRL"}; }
+std::vector<std::string> get_document_export_format_labels() { return {"KVZ", "BRL", "BRF", "PEF"}; }
+
+std::string get_document_proof_copy_label() { return "Proof Copy (HTML)"; }
 
 std::vector<std::string> get_dictionary_action_labels() {
     return {"Edit", "Delete", "Rename", "Add", "Import", "Export"};

@@ -11,6 +11,8 @@ namespace kelvaro::action_menu {
 std::vector<std::string> get_document_action_labels();
 std::vector<std::string> get_document_import_format_labels();
 std::vector<std::string> get_document_export_format_labels();
+// The last item of the Export submenu (one document only).
+std::string get_document_proof_copy_label();
 std::vector<std::string> get_dictionary_action_labels();
 // "Actions" -> "Actions ▼"
 std::string build_actions_button_label(const std::string& base_label);

@@ -6,6 +6,7 @@
 #include "base/errors.h"
 #include "base/file_io.h"
 #include "base/unicode_text.h"
+#include "output/document_export.h"
 
 namespace kelvaro {
 
@@ -230,26 +231,18 @@ std::pair<DocumentsModel::Document, std::exception_ptr> DocumentsModel::prepare_
 }
 
 DocumentsModel::Path DocumentsModel::with_export_extension(const Path& chosen, const std::string& format_key) {
-    const std::string target = format_key == "kvz" ? dw::KVZ_EXTENSION : dw::BRL_EXTENSION;
+    const std::string target = document_export::extension_for(format_key);
     if (text::case_fold(file_io::path_to_utf8(chosen.extension())) == target) return chosen;
     Path result = chosen;
     result.replace_extension(file_io::path_from_utf8(target));
     return result;
 }
 
-void DocumentsModel::write_export(const Document& document, const Path& path, const std::string& format_key) {
-    if (format_key == "kvz")
-        dw::save_document_package(path, document, false);
-    else
-        dw::export_document_brl(path, document);
-}
-
 std::vector<DocumentsModel::Path> DocumentsModel::export_conflicts(const Path& folder,
                                                                    const std::string& format_key) const {
-    const std::string extension = format_key == "kvz" ? dw::KVZ_EXTENSION : dw::BRL_EXTENSION;
     std::vector<Path> conflicts;
     for (const auto& d : documents_) {
-        const Path p = folder / file_io::path_from_utf8(d.name + extension);
+        const Path p = document_export::path_in_folder(folder, d.name, format_key);
         if (file_io::entry_exists(p)) conflicts.push_back(p);
     }
     return conflicts;

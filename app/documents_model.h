@@ -104,8 +104,6 @@ public:
                                                                       const AutoConvert& auto_convert);
     // The chosen path with the format's extension: report.txt -> report.brl.
     static Path with_export_extension(const Path& chosen, const std::string& format_key);
-    // Writes one export ("kvz": a package without the pending entry; "brl").
-    static void write_export(const Document& document, const Path& path, const std::string& format_key);
 
     // The files in `folder` that an export of every document would replace.
     std::vector<Path> export_conflicts(const Path& folder, const std::string& format_key) const;

@@ -20,6 +20,8 @@
 
 #include "app/documents_model.h"
 #include "app/edit_history.h"
+#include "output/document_export.h"
+#include "output/paging.h"
 #include "storage/config.h"
 #include "storage/document_workspace.h"
 #include "translation/conversion.h"
@@ -39,6 +41,9 @@ inline constexpr const char* CSV_WILDCARD = wxTRANSLATE("CSV files (*.csv)|*.csv
 inline constexpr const char* KVZ_WILDCARD = wxTRANSLATE("Kelvaro files (*.kvz)|*.kvz");
 inline constexpr const char* TXT_WILDCARD = wxTRANSLATE("Text files (*.txt)|*.txt");
 inline constexpr const char* BRL_WILDCARD = wxTRANSLATE("Braille files (*.brl)|*.brl");
+inline constexpr const char* BRF_WILDCARD = wxTRANSLATE("Braille ASCII files (*.brf)|*.brf");
+inline constexpr const char* PEF_WILDCARD = wxTRANSLATE("Portable Embosser Format files (*.pef)|*.pef");
+inline constexpr const char* HTML_WILDCARD = wxTRANSLATE("HTML files (*.html)|*.html");
 
 struct SchemeColours {
     wxColour background;
@@ -87,6 +92,8 @@ public:
     wxChoice* dictionary_choice() const { return dictionary_choice_; }
     wxButton* actions_btn() const { return actions_btn_; }
     wxButton* convert_btn() const { return convert_btn_; }
+    wxSpinCtrl* lines_per_page_spin() const { return lines_per_page_spin_; }
+    wxCheckBox* page_numbers_check() const { return page_numbers_check_; }
     platform::NativeList& document_list() const { return *document_list_; }
     wxSpinCtrl* font_size_spin() const { return font_size_spin_; }
     wxChoice* scheme_choice() const { return scheme_choice_; }
@@ -225,6 +232,18 @@ private:
     void show_file_issues_dialog(const wxString& title, const wxString& message,
                                  const std::vector<document_workspace::BatchIssue>& issues);
     void on_output_text_key_down(wxKeyEvent& event);
+    void on_export_proof_copy();
+
+    // --- pages (gui_pages.cpp)
+    // The page settings as the window shows them, with the width for an
+    // empty document.
+    document_export::PageSetup page_setup() const;
+    void on_page_setup_change();
+    // Marks the last line of each page in the braille result and works out
+    // where each of its lines stands; call whenever the result changes.
+    void update_page_view();
+    // The page and row of a braille result line, when pages are on.
+    std::optional<paging::Place> braille_place(std::size_t line) const;
 
     wxButton* table_btn_ = nullptr;
     wxChoice* output_choice_ = nullptr;
@@ -232,6 +251,8 @@ private:
     wxChoice* dictionary_choice_ = nullptr;
     wxButton* actions_btn_ = nullptr;
     wxButton* convert_btn_ = nullptr;
+    wxSpinCtrl* lines_per_page_spin_ = nullptr;
+    wxCheckBox* page_numbers_check_ = nullptr;
     std::unique_ptr<platform::NativeList> document_list_;
     wxSpinCtrl* font_size_spin_ = nullptr;
     wxChoice* scheme_choice_ = nullptr;
@@ -240,6 +261,7 @@ private:
     wxTextCtrl* output_txt_ = nullptr;
     wxStatusBar* status_bar_ = nullptr;
     EditHistory input_history_;
+    std::vector<paging::Place> braille_places_;  // per line of the braille result; empty without pages
 
     std::filesystem::path dictionary_dir_;
     std::vector<std::string> dictionary_names_;

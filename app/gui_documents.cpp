@@ -317,6 +317,11 @@ void BrailleFrame::on_document_context_menu(const wxPoint& screen_position) {
                         on_export_all_documents(key);
                 });
             }
+            if (label == "Export") {
+                submenu->AppendSeparator();
+                add(*submenu, action_menu::get_document_proof_copy_label(), enabled,
+                    [this] { on_export_proof_copy(); });
+            }
             menu.AppendSubMenu(submenu, wxGetTranslation(text_format::utf8(label)))->Enable(enabled);
         } else if (label == "Open") {
             add(menu, label, has_selected, [this] { on_open_document(); });

@@ -8,6 +8,7 @@
 #include "app/gui.h"
 #include "app/text_format.h"
 #include "dialogs/translation_table_dialog.h"
+#include "output/paging.h"
 #include "platform/accessible_name.h"
 #include "platform/native_list.h"
 #include "storage/dictionary_manager.h"
@@ -146,6 +147,18 @@ void BrailleFrame::build_controls(int width, int font_size) {
     conversion_row->Add(actions_btn_, 0, wxRIGHT, 8);
     convert_btn_ = new wxButton(conversion_parent, wxID_ANY, _("Convert"));
     conversion_row->Add(convert_btn_, 0);
+    // Pages: for the exports to BRF and PEF and the page view of the result.
+    auto* page_row = new wxBoxSizer(wxHORIZONTAL);
+    conversion_group->Add(page_row, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
+    auto* lines_per_page_label = label_of(conversion_parent, _("Lines per &Page"));
+    page_row->Add(lines_per_page_label, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    lines_per_page_spin_ =
+        new wxSpinCtrl(conversion_parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 0,
+                       paging::MAX_LINES_PER_PAGE, paging::clamp_lines_per_page(config::get_lines_per_page()));
+    page_row->Add(lines_per_page_spin_, 0, wxRIGHT, 12);
+    page_numbers_check_ = new wxCheckBox(conversion_parent, wxID_ANY, _("Page &Numbers"));
+    page_numbers_check_->SetValue(config::get_page_numbers());
+    page_row->Add(page_numbers_check_, 0, wxALIGN_CENTER_VERTICAL);
     conversion_box->Add(conversion_group, 0, wxEXPAND);
     main->Add(conversion_box, 0, wxEXPAND | wxALL, 8);
 
@@ -212,6 +225,8 @@ void BrailleFrame::build_controls(int width, int font_size) {
     // Controls without a label of their own read as the text beside them.
     platform::set_accessible_name(output_choice_, _("Braille Type"));
     platform::set_accessible_name(width_spin_, _("Width"));
+    platform::set_accessible_name(lines_per_page_spin_, _("Lines per Page"),
+                                  _("0 for no pages. Applies to the next export and to the page view."));
     platform::set_accessible_name(dictionary_choice_, _("Dictionary"));
     platform::set_accessible_name(font_size_spin_, _("Font Size"));
     platform::set_accessible_name(scheme_choice_, _("Scheme"));
@@ -221,6 +236,7 @@ void BrailleFrame::build_controls(int width, int font_size) {
     for (auto [label, control] : {std::pair<wxWindow*, wxWindow*>{braille_type_label, output_choice_},
                                   {width_label, width_spin_},
                                   {dictionary_label, dictionary_choice_},
+                                  {lines_per_page_label, lines_per_page_spin_},
                                   {documents_label, document_list_->window()},
                                   {font_size_label, font_size_spin_},
                                   {scheme_label, scheme_choice_},
@@ -237,6 +253,9 @@ void BrailleFrame::bind_events() {
     width_spin_->Bind(wxEVT_TEXT, &BrailleFrame::on_width_change, this);
     dictionary_choice_->Bind(wxEVT_CHOICE, &BrailleFrame::on_dictionary_change, this);
     convert_btn_->Bind(wxEVT_BUTTON, &BrailleFrame::on_convert, this);
+    lines_per_page_spin_->Bind(wxEVT_SPINCTRL, [this](wxSpinEvent&) { on_page_setup_change(); });
+    lines_per_page_spin_->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { on_page_setup_change(); });
+    page_numbers_check_->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { on_page_setup_change(); });
     actions_btn_->Bind(wxEVT_BUTTON, &BrailleFrame::on_open_dictionary_actions, this);
     font_size_spin_->Bind(wxEVT_SPINCTRL, [this](wxSpinEvent& e) { on_font_size_change(e); });
     font_size_spin_->Bind(wxEVT_TEXT, &BrailleFrame::on_font_size_change, this);
@@ -244,6 +263,11 @@ void BrailleFrame::bind_events() {
     braille_font_choice_->Bind(wxEVT_CHOICE, &BrailleFrame::on_braille_font_change, this);
     input_txt_->Bind(wxEVT_KEY_DOWN, &BrailleFrame::on_input_text_key_down, this);
     input_txt_->Bind(wxEVT_TEXT, &BrailleFrame::on_input_text_changed, this);
+    // The result changes only as a whole (conversion, another document).
+    output_txt_->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
+        e.Skip();
+        update_page_view();
+    });
     // The caret moves with keys, clicks and focus: follow it in the status bar.
     for (wxTextCtrl* editor : {input_txt_, output_txt_}) {
         auto follow = [this, editor](auto& e) {

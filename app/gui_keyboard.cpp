@@ -12,7 +12,8 @@ namespace kelvaro {
 std::vector<std::pair<std::string, std::vector<wxWindow*>>> BrailleFrame::get_section_controls() const {
     return {
         {section_navigation::CONVERSION_SECTION,
-         {table_btn_, output_choice_, width_spin_, dictionary_choice_, actions_btn_, convert_btn_}},
+         {table_btn_, output_choice_, width_spin_, dictionary_choice_, actions_btn_, convert_btn_, lines_per_page_spin_,
+          page_numbers_check_}},
         {section_navigation::DOCUMENT_LIST_SECTION, {document_list_->window()}},
         {section_navigation::VIEW_SECTION, {font_size_spin_, scheme_choice_, braille_font_choice_}},
         {section_navigation::SOURCE_TEXT_SECTION, {input_txt_}},
@@ -77,12 +78,21 @@ void BrailleFrame::update_caret_status(wxTextCtrl* editor) {
     if (!status_bar_ || !editor) return;
     long column = 0, line = 0;
     if (!editor->PositionToXY(editor->GetInsertionPoint(), &column, &line)) return;
-    const wxString where = editor == output_txt_ ? text_format::fill(_("Braille result: line {line}, cell {cell}"),
-                                                                     {{"line", wxString::Format("%ld", line + 1)},
-                                                                      {"cell", wxString::Format("%ld", column + 1)}})
-                                                 : text_format::fill(_("Source text: line {line}, column {column}"),
-                                                                     {{"line", wxString::Format("%ld", line + 1)},
-                                                                      {"column", wxString::Format("%ld", column + 1)}});
+    wxString where;
+    if (editor != output_txt_) {
+        where = text_format::fill(
+            _("Source text: line {line}, column {column}"),
+            {{"line", wxString::Format("%ld", line + 1)}, {"column", wxString::Format("%ld", column + 1)}});
+    } else if (const auto place = braille_place(static_cast<std::size_t>(line))) {
+        where = text_format::fill(_("Braille result: page {page}, line {line}, cell {cell}"),
+                                  {{"page", wxString::Format("%d", place->page)},
+                                   {"line", wxString::Format("%d", place->row)},
+                                   {"cell", wxString::Format("%ld", column + 1)}});
+    } else {
+        where = text_format::fill(
+            _("Braille result: line {line}, cell {cell}"),
+            {{"line", wxString::Format("%ld", line + 1)}, {"cell", wxString::Format("%ld", column + 1)}});
+    }
     if (status_bar_->GetStatusText() != where) status_bar_->SetStatusText(where);
 }
 

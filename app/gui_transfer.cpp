@@ -18,6 +18,8 @@ namespace {
 wxString wildcard_for(const std::string& format_key) {
     if (format_key == "kvz") return wxGetTranslation(KVZ_WILDCARD);
     if (format_key == "txt") return wxGetTranslation(TXT_WILDCARD);
+    if (format_key == "brf") return wxGetTranslation(BRF_WILDCARD);
+    if (format_key == "pef") return wxGetTranslation(PEF_WILDCARD);
     return wxGetTranslation(BRL_WILDCARD);
 }
 
@@ -67,7 +69,7 @@ void BrailleFrame::on_export_document(const std::string& format_key) {
 void BrailleFrame::export_document_with_dialog(const dw::Document& document, const std::string& format_key) {
     // A pending document is converted before the dialog, for this export only.
     const auto [record, failure] = DocumentsModel::prepare_for_export(document, auto_convert());
-    const std::string extension = format_key == "kvz" ? dw::KVZ_EXTENSION : dw::BRL_EXTENSION;
+    const std::string extension = document_export::extension_for(format_key);
     std::filesystem::path path;
     {
         wxFileDialog dialog(this, _("Export Document"), wxEmptyString, text_format::utf8(document.name + extension),
@@ -76,7 +78,7 @@ void BrailleFrame::export_document_with_dialog(const dw::Document& document, con
         path = DocumentsModel::with_export_extension(from_wx(dialog.GetPath()), format_key);
     }
     try {
-        DocumentsModel::write_export(record, path, format_key);
+        document_export::write(record, path, format_key, page_setup());
     } catch (const std::exception& e) {
         show_file_error(_("Failed to export document: {error}"), text_format::utf8(e.what()));
         return;
@@ -105,7 +107,7 @@ void BrailleFrame::on_export_all_documents(const std::string& format_key) {
     }
     const auto [prepared, issues] = documents_.prepare_all_for_export(format_key, auto_convert());
     try {
-        dw::batch_export_documents_to_folder(folder, prepared, format_key, true);
+        document_export::write_all(folder, prepared, format_key, page_setup());
     } catch (const std::exception& e) {
         show_file_error(_("Failed to export document: {error}"), text_format::utf8(e.what()));
         return;

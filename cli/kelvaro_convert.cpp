@@ -19,6 +19,8 @@
 #include "base/unicode_text.h"
 #include "cli/options.h"
 #include "kelvaro_version.h"
+#include "output/embosser_formats.h"
+#include "output/paging.h"
 #include "storage/config.h"
 #include "storage/dictionary_manager.h"
 #include "translation/brailleTables.h"
@@ -123,7 +125,22 @@ int run(const cli::Options& o) {
         std::cerr << "kelvaro-convert: no braille table defines these characters; each is written as \u28FF: "
                   << conversion::describe_undefined(result.undefined) << '\n';
 
-    if (o.side_by_side) {
+    if (o.format != "text") {
+        const paging::Layout layout{
+            paging::clamp_lines_per_page(o.lines_per_page ? *o.lines_per_page : config::get_lines_per_page()),
+            o.page_numbers ? *o.page_numbers : config::get_page_numbers()};
+        const auto pages = paging::paginate(paging::braille_lines(result.braille), settings.width, layout);
+        if (o.format == "brf") {
+            std::cout << embosser_formats::format_brf(pages);
+        } else {
+            const int rows =
+                layout.lines_per_page ? layout.lines_per_page : static_cast<int>(pages.front().rows.size());
+            const std::string title =
+                o.file == "-" ? "stdin" : file_io::path_to_utf8(file_io::path_from_utf8(o.file).stem());
+            std::cout << embosser_formats::format_pef(
+                pages, settings.width, rows, {title, embosser_formats::new_identifier(), embosser_formats::today()});
+        }
+    } else if (o.side_by_side) {
         const auto braille = lines_of(result.braille);
         const auto placed = lines_of(result.placed_source);
         for (std::size_t i = 0; i < braille.size(); ++i)

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "output/paging.h"
 #include "translation/conversion.h"
 
 namespace kelvaro::cli {
@@ -15,6 +16,16 @@ int parse_width(const std::string& value) {
         width > conversion::MAX_WIDTH)
         throw UsageError("the width must be a whole number from 10 to 200, not '" + value + "'");
     return width;
+}
+
+int parse_lines_per_page(const std::string& value) {
+    int lines = 0;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), lines);
+    if (ec != std::errc() || end != value.data() + value.size() || lines < 0 || lines == 1 ||
+        lines > paging::MAX_LINES_PER_PAGE)
+        throw UsageError("the lines per page must be 0 (no pages) or a whole number from 2 to 999, not '" + value +
+                         "'");
+    return lines;
 }
 
 }  // namespace
@@ -31,6 +42,10 @@ std::string usage() {
            "  -t, --table LANG=FILE    set one entry of the table map (repeatable; an empty\n"
            "                           FILE clears a language)\n"
            "      --side-by-side       each braille line, a TAB, then the source text on that line\n"
+           "  -f, --format FORMAT      text | brf | pef (default: text, the braille lines as they are)\n"
+           "      --lines-per-page N   lines on a page for brf and pef, 0 for no pages\n"
+           "                           (default: the settings, else 25)\n"
+           "      --page-numbers       the braille page number at the right of each page's first line\n"
            "      --list-tables        the output tables: file name, TAB, display name\n"
            "  -h, --help               this text\n"
            "      --version            the program's version\n";
@@ -85,6 +100,15 @@ Options parse_options(const std::vector<std::string>& args) {
         } else if (arg == "--side-by-side") {
             no_value();
             o.side_by_side = true;
+        } else if (arg == "-f" || arg == "--format") {
+            o.format = value();
+            if (o.format != "text" && o.format != "brf" && o.format != "pef")
+                throw UsageError("the format must be text, brf or pef, not '" + o.format + "'");
+        } else if (arg == "--lines-per-page") {
+            o.lines_per_page = parse_lines_per_page(value());
+        } else if (arg == "--page-numbers") {
+            no_value();
+            o.page_numbers = true;
         } else if (arg == "--list-tables") {
             no_value();
             o.list_tables = true;
@@ -98,6 +122,7 @@ Options parse_options(const std::vector<std::string>& args) {
             throw UsageError("unknown option " + args[i]);
         }
     }
+    if (o.side_by_side && o.format != "text") throw UsageError("--side-by-side goes only with the text format");
     return o;
 }
 

@@ -21,6 +21,9 @@ struct Options {
     std::optional<std::string> dictionary;
     std::vector<std::pair<std::string, std::string>> tables;  // LANG=FILE, in order
     bool side_by_side = false;
+    std::string format = "text";        // text | brf | pef
+    std::optional<int> lines_per_page;  // 0: no pages
+    std::optional<bool> page_numbers;
     bool list_tables = false;
     bool help = false;
     bool version = false;

@@ -171,6 +171,12 @@ std::string get_selected_dictionary(const std::string& d) {
 int get_view_font_size(int d) { return get_int(VIEW_SECTION, FONT_SIZE_KEY, d); }
 std::string get_view_scheme(const std::string& d) { return get_text(VIEW_SECTION, SCHEME_KEY, d); }
 std::string get_braille_font(const std::string& d) { return get_text(VIEW_SECTION, BRAILLE_FONT_KEY, d); }
+int get_lines_per_page(int d) { return get_int(PAGES_SECTION, LINES_PER_PAGE_KEY, d); }
+bool get_page_numbers(bool d) {
+    const json section = read_section(read_content(), PAGES_SECTION);
+    const json* v = read_key(section, PAGE_NUMBERS_KEY);
+    return v && v->is_boolean() ? v->get<bool>() : d;
+}
 
 TableMap get_translation_tables() {
     TableMap tables = default_translation_tables();
@@ -195,6 +201,8 @@ void set_selected_dictionary(const std::string& v) { write_value(CONVERSION_SECT
 void set_view_font_size(int v) { write_value(VIEW_SECTION, FONT_SIZE_KEY, v); }
 void set_view_scheme(const std::string& v) { write_value(VIEW_SECTION, SCHEME_KEY, v); }
 void set_braille_font(const std::string& v) { write_value(VIEW_SECTION, BRAILLE_FONT_KEY, v); }
+void set_lines_per_page(int v) { write_value(PAGES_SECTION, LINES_PER_PAGE_KEY, v); }
+void set_page_numbers(bool v) { write_value(PAGES_SECTION, PAGE_NUMBERS_KEY, v); }
 
 std::string get_lang() {
     {

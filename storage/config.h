@@ -21,12 +21,16 @@ inline constexpr const char* FONT_SIZE_KEY = "font_size";
 inline constexpr const char* SCHEME_KEY = "scheme";
 inline constexpr const char* BRAILLE_FONT_KEY = "braille_font";
 inline constexpr const char* LANGUAGE_KEY = "language";
+inline constexpr const char* PAGES_SECTION = "pages";
+inline constexpr const char* LINES_PER_PAGE_KEY = "lines_per_page";
+inline constexpr const char* PAGE_NUMBERS_KEY = "page_numbers";
 
 inline constexpr const char* DEFAULT_OUTPUT_MODE = "unicode";
 inline constexpr int DEFAULT_CONVERSION_WIDTH = 40;
 inline constexpr int DEFAULT_VIEW_FONT_SIZE = 12;
 inline constexpr const char* DEFAULT_VIEW_SCHEME = "light";
 inline constexpr const char* DEFAULT_BRAILLE_FONT = "default";
+inline constexpr int DEFAULT_LINES_PER_PAGE = 25;
 inline constexpr const char* DEFAULT_FALLBACK = "zh_TW";
 inline constexpr const char* LANG_ENV = "VOSKAR_LANG";
 
@@ -50,6 +54,9 @@ std::string get_selected_dictionary(const std::string& default_value = "default"
 int get_view_font_size(int default_value = DEFAULT_VIEW_FONT_SIZE);
 std::string get_view_scheme(const std::string& default_value = DEFAULT_VIEW_SCHEME);
 std::string get_braille_font(const std::string& default_value = DEFAULT_BRAILLE_FONT);
+// Lines per page (0: no pages), as stored; the exporters bring it into range.
+int get_lines_per_page(int default_value = DEFAULT_LINES_PER_PAGE);
+bool get_page_numbers(bool default_value = false);
 TableMap get_translation_tables();
 
 void set_translation_tables(const TableMap& tables);
@@ -59,6 +66,8 @@ void set_selected_dictionary(const std::string& dictionary_name);
 void set_view_font_size(int font_size);
 void set_view_scheme(const std::string& scheme);
 void set_braille_font(const std::string& braille_font);
+void set_lines_per_page(int lines);
+void set_page_numbers(bool on);
 
 std::string get_lang();
 void set_lang(const std::string& lang, bool persist = false);

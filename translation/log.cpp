@@ -1,9 +1,9 @@
 #include "translation/log.h"
 
-#include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <mutex>
+
+#include "base/local_time.h"
 
 namespace kelvaro::log {
 
@@ -12,18 +12,7 @@ namespace {
 std::mutex sink_mutex;
 Sink current_sink;
 
-std::string time_stamp() {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &now);
-#else
-    localtime_r(&now, &local);
-#endif
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &local);
-    return buf;
-}
+std::string time_stamp() { return local_time::now("%Y-%m-%d %H:%M:%S"); }
 
 }  // namespace
 

@@ -117,7 +117,7 @@ def check_dictionary_editor(app, problems, menu_items):
 
 
 TAB_ORDER = ["Translation Tables...", "Braille Type", "Width", "Dictionary", "Actions \u25bc", "Convert",
-             "Document List", "Font Size", "Scheme", "Braille Font", "Source Text", "Braille Result"]
+             "Lines per Page", "Page Numbers", "Document List", "Font Size", "Scheme", "Braille Font", "Source Text", "Braille Result"]
 TABLE_ROWS = ["Default Translation Table", "English Translation Table", "Chinese Translation Table",
               "Japanese Translation Table"]
 FOCUS_EVENTS = []

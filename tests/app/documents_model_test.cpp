@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "base/errors.h"
+#include "output/document_export.h"
 #include "tests/test_support.h"
 
 namespace fs = std::filesystem;
@@ -133,7 +134,7 @@ TEST_F(Documents, ExportConvertsAPendingDocumentForTheExportOnly) {
     const auto [record, failure] = DocumentsModel::prepare_for_export(model.documents().front(), convert);
     EXPECT_EQ(record.braille, "<abc>");
     EXPECT_FALSE(failure);
-    DocumentsModel::write_export(record, tmp / "out.brl", "brl");
+    document_export::write(record, tmp / "out.brl", "brl", {});
     EXPECT_EQ(read_file(tmp / "out.brl"), "<abc>");
     EXPECT_FALSE(model.documents().front().braille) << "the list keeps it pending";
     EXPECT_FALSE(document_workspace::load_document_package(ws / "p.kvz").braille) << "so does its package";

@@ -204,6 +204,48 @@ TEST_F(DocumentCommands, CtrlSOnAPendingDocumentDuringAConversionIsRefused) {
     FrameTestAccess::worker(*frame).reset();
 }
 
+TEST_F(DocumentCommands, ExportSubmenusOfferThePagedFormatsAndTheProofCopy) {
+    open({{"book", "a", "\u2801\u2800\n\u2803\u2800\n\u2809\u2800\n"}});
+    FrameTestAccess::set_page_setup(*frame, 2, false);
+    std::map<std::string, std::vector<std::string>> submenus;
+    std::string wanted_submenu, wanted_item;
+    FrameTestAccess::answer_menus(*frame, [&](wxMenu& menu, const wxPoint&) {
+        int chosen = wxID_NONE;
+        for (wxMenuItem* item : menu.GetMenuItems()) {
+            if (!item->IsSubMenu()) continue;
+            const std::string label = item->GetItemLabelText().utf8_string();
+            submenus[label].clear();
+            for (wxMenuItem* sub : item->GetSubMenu()->GetMenuItems()) {
+                if (sub->IsSeparator()) continue;
+                submenus[label].push_back(sub->GetItemLabelText().utf8_string());
+                if (label == wanted_submenu && sub->GetItemLabelText() == wanted_item) chosen = sub->GetId();
+            }
+        }
+        return chosen;
+    });
+    frame->document_list().select_row(0);
+    frame->on_document_selection_changed();
+
+    fs::create_directories(tmp / "out");  // the file chooser goes only where a folder is
+    wanted_submenu = "Export";
+    wanted_item = "PEF";
+    wxTEST_DIALOG(frame->on_document_context_menu(wxDefaultPosition),
+                  kelvaro::testing::ChooseFile(tmp / "out" / "book.pef", "book.pef"));
+    EXPECT_EQ(submenus["Export"], (std::vector<std::string>{"KVZ", "BRL", "BRF", "PEF", "Proof Copy (HTML)"}));
+    EXPECT_EQ(submenus["Export All"], (std::vector<std::string>{"KVZ", "BRL", "BRF", "PEF"}));
+    const std::string pef = read_file(tmp / "out" / "book.pef");
+    EXPECT_NE(pef.find("<volume cols=\"2\" rows=\"2\""), std::string::npos) << pef;
+    std::size_t pages = 0;
+    for (auto at = pef.find("<page>"); at != std::string::npos; at = pef.find("<page>", at + 1)) ++pages;
+    EXPECT_EQ(pages, 2u) << "three lines, two a page";
+
+    wanted_item = "Proof Copy (HTML)";
+    wxTEST_DIALOG(frame->on_document_context_menu(wxDefaultPosition),
+                  kelvaro::testing::ChooseFile(tmp / "out" / "proof", "book.html"));
+    const std::string html = read_file(tmp / "out" / "proof.html");
+    EXPECT_NE(html.find("<div class=\"print\">a</div><div class=\"braille\">\u2801"), std::string::npos) << html;
+}
+
 // Answers the issue list, checking its lines as a screen reader reads them.
 class ExpectIssues : public wxModalExpectation {
 public:

@@ -107,6 +107,12 @@ struct FrameTestAccess {
     static void answer_menus(BrailleFrame& f, std::function<int(wxMenu&, const wxPoint&)> presenter) {
         f.present_menu_ = std::move(presenter);
     }
+    // As if the user had changed the page settings.
+    static void set_page_setup(BrailleFrame& f, int lines_per_page, bool page_numbers) {
+        f.lines_per_page_spin_->SetValue(lines_per_page);
+        f.page_numbers_check_->SetValue(page_numbers);
+        f.on_page_setup_change();
+    }
     static void answer_import(BrailleFrame& f, std::vector<std::filesystem::path> paths) {
         f.choose_import_files_ = [paths](const wxString&) { return paths; };
     }

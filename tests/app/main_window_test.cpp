@@ -175,18 +175,11 @@ TEST_F(MainWindow, BusyDialogCannotBeClosedAndGoesWithTheJob) {
 TEST_F(MainWindow, TabVisitsTheControlsInLayoutOrder) {
     open();
     const std::vector<wxWindow*> order = {
-        frame->table_btn(),
-        frame->output_choice(),
-        frame->width_spin(),
-        frame->dictionary_choice(),
-        frame->actions_btn(),
-        frame->convert_btn(),
-        frame->document_list().window(),
-        frame->font_size_spin(),
-        frame->scheme_choice(),
-        frame->braille_font_choice(),
-        frame->input_txt(),
-        frame->output_txt(),
+        frame->table_btn(),           frame->output_choice(),      frame->width_spin(),
+        frame->dictionary_choice(),   frame->actions_btn(),        frame->convert_btn(),
+        frame->lines_per_page_spin(), frame->page_numbers_check(), frame->document_list().window(),
+        frame->font_size_spin(),      frame->scheme_choice(),      frame->braille_font_choice(),
+        frame->input_txt(),           frame->output_txt(),
     };
     auto focus_in = [](wxWindow* control) { return platform::focus_is_within(control); };
     frame->table_btn()->SetFocus();
@@ -461,13 +454,34 @@ TEST_F(MainWindow, StatusBarShowsWhereTheCaretIs) {
     EXPECT_TRUE(wait_until([&] { return frame->status_bar()->GetStatusText() == "Source text: line 2, column 2"; },
                            std::chrono::seconds(5)))
         << frame->status_bar()->GetStatusText();
-    frame->output_txt()->SetValue(wxString::FromUTF8("⠁⠃⠉\n⠙⠑⠋"));
+    frame->output_txt()->SetValue(wxString::FromUTF8("⠁⠃⠉\n⠙⠑⠋\n⠁⠀⠀"));
     frame->output_txt()->SetFocus();
     frame->output_txt()->SetInsertionPoint(6);
     sim.Char(WXK_RIGHT);
-    EXPECT_TRUE(wait_until([&] { return frame->status_bar()->GetStatusText() == "Braille result: line 2, cell 4"; },
-                           std::chrono::seconds(5)))
+    EXPECT_TRUE(
+        wait_until([&] { return frame->status_bar()->GetStatusText() == "Braille result: page 1, line 2, cell 4"; },
+                   std::chrono::seconds(5)))
         << frame->status_bar()->GetStatusText();
+
+    // Two lines a page: the break is marked after line 2, line 3 starts page 2.
+    FrameTestAccess::set_page_setup(*frame, 2, false);
+    wxTextAttr style;
+    ASSERT_TRUE(frame->output_txt()->GetStyle(5, style));
+    EXPECT_TRUE(style.GetFontUnderlined()) << "the last line of page 1";
+    ASSERT_TRUE(frame->output_txt()->GetStyle(9, style));
+    EXPECT_FALSE(style.GetFontUnderlined()) << "the last page has no break";
+    frame->output_txt()->SetInsertionPoint(9);
+    sim.Char(WXK_RIGHT);
+    EXPECT_TRUE(
+        wait_until([&] { return frame->status_bar()->GetStatusText() == "Braille result: page 2, line 1, cell 3"; },
+                   std::chrono::seconds(5)))
+        << frame->status_bar()->GetStatusText();
+    EXPECT_EQ(frame->output_txt()->GetValue(), wxString::FromUTF8("⠁⠃⠉\n⠙⠑⠋\n⠁⠀⠀")) << "the text stays as it is";
+
+    // No pages: lines only.
+    FrameTestAccess::set_page_setup(*frame, 0, false);
+    EXPECT_EQ(frame->status_bar()->GetStatusText(), "Braille result: line 3, cell 3");
+    EXPECT_EQ(config::get_lines_per_page(), 0);
 }
 
 TEST_F(MainWindow, UndoAndRedoInTheSourceEditor) {

@@ -114,6 +114,42 @@ TEST_F(Convert, AFailedWriteIsReported) {
     }
 }
 
+TEST_F(Convert, PagedFormats) {
+    struct Case {
+        const char* args;
+        const char* expected;
+    } cases[] = {
+        {"-f brf --lines-per-page 2", "A         \r\nB         \r\n\fC         \r\n"},
+        {"-f brf --lines-per-page 2 --page-numbers", "A       #A\r\nB         \r\n\fC       #B\r\n"},
+        {"-f brf --lines-per-page 0 --page-numbers", "A         \r\nB         \r\nC         \r\n"},
+        {"-f text --lines-per-page 2", "⠁⠀⠀⠀⠀⠀⠀⠀⠀⠀\n⠃⠀⠀⠀⠀⠀⠀⠀⠀⠀\n⠉⠀⠀⠀⠀⠀⠀⠀⠀⠀\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome r = run(std::string("-w 10 -d none.csv ") + c.args, "a\nb\nc");
+        EXPECT_EQ(r.status, 0) << c.args << r.err;
+        EXPECT_EQ(r.out, c.expected) << c.args;
+    }
+
+    // The page settings come from the settings file unless given.
+    write_file(home / ".Kelvaro" / "config.json", R"({"pages": {"lines_per_page": 2, "page_numbers": true}})");
+    EXPECT_EQ(run("-w 10 -d none.csv -f brf", "a\nb\nc").out, "A       #A\r\nB         \r\n\fC       #B\r\n");
+
+    const Outcome pef = run("-w 10 -d none.csv -f pef in.txt", "a\nb\nc");
+    EXPECT_EQ(pef.status, 1);  // no in.txt yet
+    write_file(tmp / "in.txt", "a\nb\nc");
+    const Outcome ok = run("-w 10 -d none.csv -f pef in.txt");
+    ASSERT_EQ(ok.status, 0) << ok.err;
+    EXPECT_NE(ok.out.find("<volume cols=\"10\" rows=\"2\" rowgap=\"0\" duplex=\"false\">"), std::string::npos);
+    EXPECT_NE(ok.out.find("<dc:title>in</dc:title>"), std::string::npos);
+    EXPECT_NE(ok.out.find("<row>⠉⠀⠀⠀⠀⠀⠀⠀⠼⠃</row>"), std::string::npos) << ok.out;
+
+    for (const char* bad : {"-f html", "--lines-per-page 1", "--lines-per-page -2", "--side-by-side -f brf"}) {
+        const Outcome r = run(bad, "a");
+        EXPECT_EQ(r.status, 2) << bad;
+        EXPECT_EQ(r.out, "") << bad;
+    }
+}
+
 TEST_F(Convert, ListsOutputTables) {
     const Outcome r = run("--list-tables");
     ASSERT_EQ(r.status, 0);

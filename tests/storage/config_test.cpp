@@ -116,6 +116,26 @@ TEST_F(ConfigTest, UnknownKeysKeepTheirPlace) {
               "  \"alpha\": \"x\"\n}");
 }
 
+TEST_F(ConfigTest, PageSettingsHaveASectionOfTheirOwn) {
+    // An older file without the section: the defaults, and the rest stays.
+    store(R"({"conversion": {"width": 32}, "view": {"scheme": "dark"}})");
+    EXPECT_EQ(config::get_lines_per_page(), 25);
+    EXPECT_FALSE(config::get_page_numbers());
+    config::set_lines_per_page(0);
+    config::set_page_numbers(true);
+    EXPECT_EQ(stored(),
+              "{\n  \"conversion\": {\n    \"width\": 32\n  },\n  \"view\": {\n    \"scheme\": \"dark\"\n  },\n"
+              "  \"pages\": {\n    \"lines_per_page\": 0,\n    \"page_numbers\": true\n  }\n}");
+    EXPECT_EQ(config::get_lines_per_page(), 0);
+    EXPECT_TRUE(config::get_page_numbers());
+    EXPECT_EQ(config::get_conversion_width(), 32);
+
+    // Page numbers only from a real boolean.
+    store(R"({"pages": {"page_numbers": "yes", "lines_per_page": "30"}})");
+    EXPECT_FALSE(config::get_page_numbers());
+    EXPECT_EQ(config::get_lines_per_page(), 30);
+}
+
 TEST_F(ConfigTest, NonAsciiIsWrittenAsItself) {
     config::set_selected_dictionary("注音字典");
     EXPECT_NE(stored().find("\"注音字典\""), std::string::npos);

@@ -1,0 +1,124 @@
+#include "output/embosser_formats.h"
+
+#include <regex>
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include "base/unicode_text.h"
+#include "output/document_export.h"
+#include "output/proof_copy.h"
+#include "tests/test_support.h"
+
+using namespace kelvaro;
+using kelvaro::testing::read_file;
+using kelvaro::testing::TempDir;
+
+namespace {
+
+std::vector<paging::Page> pages_of(const std::vector<std::u32string>& lines, int width, paging::Layout layout) {
+    return paging::paginate(lines, width, layout);
+}
+
+TEST(BrfTest, TwoPagesInBrailleAscii) {
+    // ⠁⠃ / ⠉⠙ on page 1, ⡑⠀ (dot 7 dropped) on page 2.
+    const auto pages = pages_of({U"\u2801\u2803", U"\u2809\u2819", U"\u2851\u2800"}, 2, {2, false});
+    EXPECT_EQ(embosser_formats::format_brf(pages), "AB\r\nCD\r\n\fE \r\n");
+    EXPECT_EQ(embosser_formats::format_brf(pages_of({}, 40, {})), "");
+}
+
+// A document of `count` numbered lines of 40 cells.
+document_workspace::Document long_document(int count, bool ascii) {
+    std::string braille;
+    for (int i = 0; i < count; ++i) {
+        std::u32string line(40, U'\u2800');
+        line.replace(0, 3, U"\u283F\u2801\u2803");
+        braille += text::to_utf8(ascii ? U"=AB" + std::u32string(37, U' ') : line) + "\n";
+    }
+    return {"Chapter <1> & notes", "text", braille};
+}
+
+TEST(PefTest, StructureOfTheFormat) {
+    TempDir dir;
+    const auto path = dir / "book.pef";
+    document_export::write(long_document(30, false), path, "pef", {{25, true}, 40});
+
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file(path.c_str()));
+    const auto pef = doc.child("pef");
+    ASSERT_TRUE(pef);
+    EXPECT_STREQ(pef.attribute("xmlns").value(), "http://www.daisy.org/ns/2008/pef");
+    EXPECT_STREQ(pef.attribute("version").value(), "2008-1");
+
+    const auto meta = pef.child("head").child("meta");
+    EXPECT_STREQ(meta.attribute("xmlns:dc").value(), "http://purl.org/dc/elements/1.1/");
+    EXPECT_STREQ(meta.child_value("dc:format"), "application/x-pef+xml");
+    EXPECT_TRUE(
+        std::regex_match(meta.child_value("dc:identifier"),
+                         std::regex("urn:uuid:[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")));
+    EXPECT_STREQ(meta.child_value("dc:title"), "Chapter <1> & notes");
+    EXPECT_TRUE(std::regex_match(meta.child_value("dc:date"), std::regex("\\d{4}-\\d{2}-\\d{2}")));
+
+    const auto volume = pef.child("body").child("volume");
+    EXPECT_EQ(volume.attribute("cols").as_int(), 40);
+    EXPECT_EQ(volume.attribute("rows").as_int(), 25);
+    EXPECT_EQ(volume.attribute("rowgap").as_int(-1), 0);
+    EXPECT_STREQ(volume.attribute("duplex").value(), "false");
+    int pages = 0, rows = 0;
+    for (const auto& page : volume.child("section").children("page")) {
+        ++pages;
+        int on_page = 0;
+        for (const auto& row : page.children("row")) {
+            ++on_page;
+            const std::u32string cells = text::to_u32(row.child_value());
+            EXPECT_LE(cells.size(), 40u);
+            for (char32_t c : cells) EXPECT_TRUE(c >= 0x2800 && c <= 0x28FF) << static_cast<unsigned>(c);
+        }
+        EXPECT_LE(on_page, 25);
+        rows += on_page;
+    }
+    // 30 lines, the page numbers beside the text: 25 + 5 rows.
+    EXPECT_EQ(pages, 2);
+    EXPECT_EQ(rows, 30);
+}
+
+TEST(DocumentExportTest, StoredFormDoesNotMatter) {
+    TempDir dir;
+    const document_export::PageSetup setup{{25, false}, 40};
+    document_export::write(long_document(3, false), dir / "u.brf", "brf", setup);
+    document_export::write(long_document(3, true), dir / "a.brf", "brf", setup);
+    EXPECT_EQ(read_file(dir / "u.brf"), read_file(dir / "a.brf"));
+    EXPECT_EQ(read_file(dir / "u.brf").substr(0, 5), "=AB  ");
+}
+
+TEST(DocumentExportTest, Extensions) {
+    EXPECT_EQ(document_export::extension_for("kvz"), ".kvz");
+    EXPECT_EQ(document_export::extension_for("brl"), ".brl");
+    EXPECT_EQ(document_export::extension_for("brf"), ".brf");
+    EXPECT_EQ(document_export::extension_for("pef"), ".pef");
+}
+
+TEST(ProofCopyTest, PrintLineAboveItsBrailleLinePageByPage) {
+    const std::vector<std::u32string> braille = {U"\u2801\u2800", U"\u2803\u2800", U"\u2809\u2800"};
+    const std::vector<std::u32string> print = {U"a <b>", U"b & c", U"\u53F0"};
+    const std::string html = proof_copy::format_html(paging::paginate(braille, 2, {2, false}), print,
+                                                     {"Proof", "Page {page}", "zh-Hant-TW"}, "/nonexistent.ttf");
+    ASSERT_EQ(html.rfind("<!DOCTYPE html>\n", 0), 0u);
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(html.c_str(), pugi::parse_default | pugi::parse_doctype));
+    const auto body = doc.child("html").child("body");
+    std::vector<std::string> seen;
+    for (const auto& section : body.children("section")) {
+        seen.push_back(std::string("h2 ") + section.child_value("h2"));
+        for (const auto& div : section.children("div"))
+            seen.push_back(std::string(div.attribute("class").value()) + " " + div.child_value());
+    }
+    const std::vector<std::string> expected = {"h2 Page 1",    "print a <b>",          "braille \u2801\u2800",
+                                               "print b & c",  "braille \u2803\u2800", "h2 Page 2",
+                                               "print \u53F0", "braille \u2809\u2800"};
+    EXPECT_EQ(seen, expected);
+    // Empty elements are closed the HTML way, never as <div/>.
+    EXPECT_EQ(html.find("/>"), std::string::npos);
+}
+
+}  // namespace
