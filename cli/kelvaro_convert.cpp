@@ -129,7 +129,10 @@ int run(const cli::Options& o) {
         const paging::Layout layout{
             paging::clamp_lines_per_page(o.lines_per_page ? *o.lines_per_page : config::get_lines_per_page()),
             o.page_numbers ? *o.page_numbers : config::get_page_numbers()};
-        const auto pages = paging::paginate(paging::braille_lines(result.braille), settings.width, layout);
+        // A token longer than the width has a line of its own, as long as it.
+        const auto lines = paging::braille_lines(result.braille);
+        const int width = paging::line_width(lines, settings.width);
+        const auto pages = paging::paginate(lines, width, layout);
         if (o.format == "brf") {
             std::cout << embosser_formats::format_brf(pages);
         } else {
@@ -138,7 +141,7 @@ int run(const cli::Options& o) {
             const std::string title =
                 o.file == "-" ? "stdin" : file_io::path_to_utf8(file_io::path_from_utf8(o.file).stem());
             std::cout << embosser_formats::format_pef(
-                pages, settings.width, rows, {title, embosser_formats::new_identifier(), embosser_formats::today()});
+                pages, width, rows, {title, embosser_formats::new_identifier(), embosser_formats::today()});
         }
     } else if (o.side_by_side) {
         const auto braille = lines_of(result.braille);

@@ -23,8 +23,11 @@ run() {
         "$1/program/kelvaro" 2> "$1/stderr.txt" & pid=$!
         /usr/bin/python3 "$2/check_a11y.py"; status=$?
         kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
-        # GTK and ATK complain on standard error when the program misuses them.
-        if grep -E "(Gtk|Atk|GLib|GLib-GObject)-CRITICAL" "$1/stderr.txt" >&2; then status=1; fi
+        # GTK and ATK complain on standard error when the program misuses them;
+        # a sanitizer build reports there too (the program is killed, so its
+        # exit status says nothing).
+        if grep -E "(Gtk|Atk|GLib|GLib-GObject)-CRITICAL|ERROR: (Address|Leak)Sanitizer|runtime error:" \
+            "$1/stderr.txt" >&2; then status=1; fi
         exit $status' sh "$tmp" "$here"
 }
 

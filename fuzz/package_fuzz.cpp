@@ -1,0 +1,12 @@
+// The document package loader: any file named .kvz loads or is refused
+// with a message; it never crashes or takes unbounded memory.
+#include "fuzz/fuzz_support.h"
+#include "storage/document_workspace.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace kelvaro;
+    static const auto path = fuzz::scratch_folder() / "document.kvz";
+    fuzz::write_file(path, fuzz::as_bytes(data, size));
+    fuzz::allow_reported_failures([] { (void)document_workspace::load_document_package(path); });
+    return 0;
+}
