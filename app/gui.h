@@ -135,6 +135,12 @@ public:
     // `undefined_list` names the characters no table defines, if any.
     void finish_conversion(int job_id, const std::string& display_text, const wxString& error_message,
                            const std::string& undefined_list = {});
+    // The job was cancelled: the busy dialog goes, the result stays as it was.
+    void finish_cancelled_conversion(int job_id);
+    // How far the job is (0..100), for the busy dialog's gauge.
+    void show_conversion_progress(int job_id, int percent);
+    // Asks the running job to stop.
+    void cancel_conversion();
 
 private:
     friend struct FrameTestAccess;  // tests reach the conversion state through it
@@ -156,6 +162,7 @@ private:
     void start_conversion(const std::string& raw_text, const conversion::Settings& settings);
     void show_converting_dialog(int job_id);
     void close_converting_dialog();
+    void end_conversion_job();
     void set_conversion_busy(bool busy);
     bool conversion_running() const;
     std::string convert_text_for_output(const std::string& raw_text);
@@ -274,6 +281,8 @@ private:
     // Conversion state.
     int convert_job_id_ = 0;
     std::shared_ptr<std::atomic<bool>> convert_thread_;  // the worker's "still running" flag
+    std::shared_ptr<std::atomic<bool>> convert_cancel_;  // set to stop the job
+    int convert_progress_ = 0;                           // percent, for a dialog shown later
     ConvertingDialog* convert_dialog_ = nullptr;
     std::unique_ptr<wxTimer> convert_dialog_timer_;
 

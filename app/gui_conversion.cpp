@@ -1,5 +1,7 @@
 // BrailleFrame: the Convert command, its worker thread and the conversion
 // settings (output form, width, dictionary).
+#include <chrono>
+#include <mutex>
 #include <thread>
 
 #include "app/gui.h"
@@ -16,15 +18,45 @@ namespace {
 
 constexpr int CONVERTING_DIALOG_DELAY_MS = 2000;
 
+constexpr auto PROGRESS_INTERVAL = std::chrono::milliseconds(250);
+
+bool frame_alive(BrailleFrame* frame) {
+    return std::find(wxTopLevelWindows.begin(), wxTopLevelWindows.end(), frame) != wxTopLevelWindows.end() &&
+           !frame->IsBeingDeleted();
+}
+
 // Runs on the worker thread with values only; touches no control.
 void run_conversion(BrailleFrame* frame, int job_id, const std::string& raw_text, const conversion::Settings& settings,
-                    const std::shared_ptr<std::atomic<bool>>& running) {
+                    const std::shared_ptr<std::atomic<bool>>& running,
+                    const std::shared_ptr<std::atomic<bool>>& cancel) {
     std::string display;
     std::string error;
     std::optional<conversion::Step> failed_step;
     std::vector<driver::UndefinedCharacter> undefined;
+    // A few gauge updates a second at most, whatever the pieces' pace.
+    std::mutex progress_mutex;
+    auto last_report = std::chrono::steady_clock::now() - PROGRESS_INTERVAL;
+    const driver::Progress progress = [&](std::size_t done, std::size_t total) {
+        std::lock_guard lock(progress_mutex);
+        const auto now = std::chrono::steady_clock::now();
+        if (now - last_report < PROGRESS_INTERVAL || !wxTheApp) return;
+        last_report = now;
+        const int percent = total ? static_cast<int>(done * 100 / total) : 100;
+        wxTheApp->CallAfter([frame, job_id, percent] {
+            if (frame_alive(frame)) frame->show_conversion_progress(job_id, percent);
+        });
+    };
     try {
-        display = conversion::convert_for_output(raw_text, settings, &undefined);
+        const conversion::Result result = conversion::convert(text::to_u32(raw_text), settings, progress, cancel.get());
+        display = text::to_utf8(result.braille);
+        undefined = result.undefined;
+    } catch (const conversion::Cancelled&) {
+        running->store(false);
+        if (wxTheApp)
+            wxTheApp->CallAfter([frame, job_id] {
+                if (frame_alive(frame)) frame->finish_cancelled_conversion(job_id);
+            });
+        return;
     } catch (const conversion::ConversionError& e) {
         failed_step = e.step();
         error = e.what();
@@ -38,9 +70,7 @@ void run_conversion(BrailleFrame* frame, int job_id, const std::string& raw_text
     const std::string undefined_list = conversion::describe_undefined(undefined);
     wxTheApp->CallAfter([frame, job_id, display, error, failed_step, undefined_list] {
         // The window may have gone when the system forced it shut.
-        if (std::find(wxTopLevelWindows.begin(), wxTopLevelWindows.end(), frame) == wxTopLevelWindows.end() ||
-            frame->IsBeingDeleted())
-            return;
+        if (!frame_alive(frame)) return;
         wxString message;
         if (failed_step == conversion::Step::Translation)
             message = text_format::fill(_("Translation failed: {error}"), {{"error", text_format::utf8(error)}});
@@ -86,14 +116,46 @@ void BrailleFrame::start_conversion(const std::string& raw_text, const conversio
     convert_dialog_timer_->Bind(wxEVT_TIMER, [this, job_id](wxTimerEvent&) { show_converting_dialog(job_id); });
     convert_dialog_timer_->StartOnce(CONVERTING_DIALOG_DELAY_MS);
     convert_thread_ = std::make_shared<std::atomic<bool>>(true);
-    std::thread(run_conversion, this, job_id, raw_text, settings, convert_thread_).detach();
+    convert_cancel_ = std::make_shared<std::atomic<bool>>(false);
+    convert_progress_ = 0;
+    std::thread(run_conversion, this, job_id, raw_text, settings, convert_thread_, convert_cancel_).detach();
 }
 
 void BrailleFrame::show_converting_dialog(int job_id) {
     if (job_id != convert_job_id_ || !conversion_running() || convert_dialog_) return;
-    convert_dialog_ = new ConvertingDialog(this);
+    convert_dialog_ = new ConvertingDialog(this, [this] { cancel_conversion(); });
+    convert_dialog_->set_progress(convert_progress_);
     convert_dialog_->Show();
     convert_dialog_->Raise();
+}
+
+void BrailleFrame::show_conversion_progress(int job_id, int percent) {
+    if (job_id != convert_job_id_) return;
+    convert_progress_ = percent;
+    if (convert_dialog_) convert_dialog_->set_progress(percent);
+}
+
+void BrailleFrame::cancel_conversion() {
+    if (convert_cancel_) convert_cancel_->store(true);
+}
+
+void BrailleFrame::finish_cancelled_conversion(int job_id) {
+    if (job_id != convert_job_id_) return;
+    end_conversion_job();
+    // The result editor keeps what it had.
+    status_bar_->SetStatusText(_("Conversion cancelled."));
+    output_txt_->SetFocus();
+}
+
+void BrailleFrame::end_conversion_job() {
+    if (convert_dialog_timer_) {
+        convert_dialog_timer_->Stop();
+        convert_dialog_timer_.reset();
+    }
+    close_converting_dialog();
+    convert_thread_.reset();
+    convert_cancel_.reset();
+    set_conversion_busy(false);
 }
 
 void BrailleFrame::close_converting_dialog() {
@@ -107,13 +169,7 @@ void BrailleFrame::close_converting_dialog() {
 void BrailleFrame::finish_conversion(int job_id, const std::string& display_text, const wxString& error_message,
                                      const std::string& undefined_list) {
     if (job_id != convert_job_id_) return;
-    if (convert_dialog_timer_) {
-        convert_dialog_timer_->Stop();
-        convert_dialog_timer_.reset();
-    }
-    close_converting_dialog();
-    convert_thread_.reset();
-    set_conversion_busy(false);
+    end_conversion_job();
     if (!error_message.empty()) {
         show_message(error_message, _("Error"), wxICON_ERROR);
         return;

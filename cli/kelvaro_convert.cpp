@@ -69,6 +69,7 @@ conversion::Settings settings_from(const cli::Options& o) {
                             : dictionary_manager::dictionary_path_for_name(
                                   config::get_selected_dictionary(), dictionary_manager::get_dictionary_directory());
     s.interface_language = config::get_lang();
+    s.workers = o.jobs;
     return s;
 }
 

@@ -47,6 +47,8 @@ std::string usage() {
            "                           (default: the settings, else 25)\n"
            "      --page-numbers       the braille page number at the right of each page's first line\n"
            "      --list-tables        the output tables: file name, TAB, display name\n"
+           "  -j, --jobs N             worker processes for a long text (default: one per core;\n"
+           "                           1 converts in this process)\n"
            "  -h, --help               this text\n"
            "      --version            the program's version\n";
 }
@@ -104,6 +106,13 @@ Options parse_options(const std::vector<std::string>& args) {
             o.format = value();
             if (o.format != "text" && o.format != "brf" && o.format != "pef")
                 throw UsageError("the format must be text, brf or pef, not '" + o.format + "'");
+        } else if (arg == "-j" || arg == "--jobs") {
+            const std::string v = value();
+            unsigned jobs = 0;
+            const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), jobs);
+            if (ec != std::errc() || end != v.data() + v.size() || jobs < 1 || jobs > 256)
+                throw UsageError("the number of jobs must be a whole number from 1 to 256, not '" + v + "'");
+            o.jobs = jobs;
         } else if (arg == "--lines-per-page") {
             o.lines_per_page = parse_lines_per_page(value());
         } else if (arg == "--page-numbers") {

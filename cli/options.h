@@ -24,6 +24,7 @@ struct Options {
     std::string format = "text";        // text | brf | pef
     std::optional<int> lines_per_page;  // 0: no pages
     std::optional<bool> page_numbers;
+    unsigned jobs = 0;  // worker processes; 0: one per core
     bool list_tables = false;
     bool help = false;
     bool version = false;

@@ -14,6 +14,6 @@ if ! clang-format --dry-run --Werror "${sources[@]}"; then
 fi
 echo "lint: formatting clean (${#sources[@]} files)"
 
-mapfile -t program < <(git ls-files '*.cpp' | grep -v -e '^tests/' -e '^bench/')
+mapfile -t program < <(git ls-files '*.cpp' | grep -v -e '^tests/' -e '^bench/' -e '^fuzz/')
 printf '%s\n' "${program[@]}" | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet 2> /dev/null
 echo "lint: clang-tidy clean (${#program[@]} files)"

@@ -7,6 +7,7 @@
 #include "platform/resource_folder.h"
 #include "translation/bracket_markers.h"
 #include "translation/mapping_table.h"
+#include "translation/parallel_conversion.h"
 
 namespace kelvaro::conversion {
 
@@ -22,21 +23,36 @@ std::string default_table(const config::TableMap& tables) {
     return *t;
 }
 
-Result convert(const std::u32string& text, const Settings& settings, const driver::Progress& progress) {
+std::u32string prepare_text(const std::u32string& text) {
+    // The pipeline's own piece markers can never come from the text.
+    return mapping_table::map_chars(bracket_markers::without_markers(text),
+                                    platform::resource_path("data/BopomofoChar2Braille.csv"), "Bopomofo", "Braille");
+}
+
+Result convert(const std::u32string& text, const Settings& settings, const driver::Progress& progress,
+               const std::atomic<bool>* cancel) {
     if (text.empty()) return {};
     default_table(settings.tables);
     Result result;
     try {
-        // The pipeline's own piece markers can never come from the text.
-        const std::u32string mapped =
-            mapping_table::map_chars(bracket_markers::without_markers(text),
-                                     platform::resource_path("data/BopomofoChar2Braille.csv"), "Bopomofo", "Braille");
+        const std::u32string mapped = prepare_text(text);
+        const unsigned workers = settings.workers ? settings.workers : parallel_conversion::default_workers();
+        if (workers > 1 && mapped.size() >= parallel_conversion::MIN_PARALLEL_CHARS)
+            if (auto shared = parallel_conversion::convert(mapped, settings, workers, progress, cancel))
+                return *std::move(shared);
+        // In this process: a cancel takes effect between language runs.
+        driver::Progress checked = [&](std::size_t done, std::size_t total) {
+            if (cancel && cancel->load()) throw Cancelled();
+            if (progress) progress(done, total);
+        };
         auto [braille, placed] =
             driver::translate_and_wrap_both(settings.tables, mapped, settings.width, settings.dictionary_path,
-                                            settings.interface_language, progress, &result.undefined);
+                                            settings.interface_language, checked, &result.undefined);
         result.braille = std::move(braille);
         result.placed_source = std::move(placed);
     } catch (const ConversionError&) {
+        throw;
+    } catch (const Cancelled&) {
         throw;
     } catch (const std::exception& e) {
         throw ConversionError(Step::Translation, e.what());

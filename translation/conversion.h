@@ -5,6 +5,7 @@
 // kelvaro-convert all call `convert`. It takes values only: nothing here
 // reads the settings file.
 
+#include <atomic>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -39,6 +40,12 @@ public:
     NoTableError() : ConversionError(Step::Translation, "Please select a translation table first.") {}
 };
 
+// The user stopped the conversion.
+class Cancelled : public std::runtime_error {
+public:
+    Cancelled() : std::runtime_error("The conversion was cancelled.") {}
+};
+
 struct Settings {
     config::TableMap tables;
     int width = config::DEFAULT_CONVERSION_WIDTH;
@@ -46,6 +53,8 @@ struct Settings {
     std::filesystem::path dictionary_path;
     // Decides which variant of a language a run gets ("zh" -> "zh_TW").
     std::string interface_language = config::DEFAULT_FALLBACK;
+    // Worker processes for a long text: 0 for one per core, 1 for none.
+    unsigned workers = 0;
 };
 
 struct Result {
@@ -67,8 +76,13 @@ std::string default_table(const config::TableMap& tables);
 
 // The whole conversion. An empty text gives an empty result without any
 // check; otherwise NoTableError without a default table and ConversionError
-// when a step fails.
-Result convert(const std::u32string& text, const Settings& settings, const driver::Progress& progress = {});
+// when a step fails. A long text is shared among worker processes (with the
+// same result); `cancel`, when set, ends the work with Cancelled.
+Result convert(const std::u32string& text, const Settings& settings, const driver::Progress& progress = {},
+               const std::atomic<bool>* cancel = nullptr);
+// The text as the pipeline reads it: its own piece markers removed and the
+// Zhuyin symbols turned into their cells. Doing it twice changes nothing.
+std::u32string prepare_text(const std::u32string& text);
 // The braille of `convert` as UTF-8, for the editors and packages; the
 // characters no table defines go to `undefined` when it is given.
 std::string convert_for_output(const std::string& text, const Settings& settings,

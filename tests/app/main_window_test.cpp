@@ -4,6 +4,7 @@
 
 #include "app/font_support.h"
 #include "app/gui.h"
+#include "base/unicode_text.h"
 #include "dialogs/converting_dialog.h"
 #include "dialogs/invalid_workspace_files_dialog.h"
 #include "platform/accessible_name.h"
@@ -170,6 +171,28 @@ TEST_F(MainWindow, BusyDialogCannotBeClosedAndGoesWithTheJob) {
     wxTEST_DIALOG(FrameTestAccess::finish_conversion(*frame, 7, "done", ""), ExpectMessage("Conversion completed."));
     EXPECT_EQ(FrameTestAccess::busy_dialog(*frame), nullptr);
     EXPECT_EQ(frame->output_txt()->GetValue(), "done");
+}
+
+TEST_F(MainWindow, CancelStopsTheJobAndKeepsTheResult) {
+    open();
+    frame->output_txt()->SetValue("before");
+    std::u32string text;
+    for (int i = 0; i < 4000; ++i) text += U"第一段的文字，這是一行中文。\n";
+    frame->input_txt()->SetValue(wxString::FromUTF8(text::to_utf8(text)));
+    wxCommandEvent click(wxEVT_BUTTON, frame->convert_btn()->GetId());
+    frame->on_convert(click);
+    ASSERT_TRUE(FrameTestAccess::worker(*frame));
+    FrameTestAccess::show_converting_dialog(*frame, FrameTestAccess::job_id(*frame));
+    ConvertingDialog* dialog = FrameTestAccess::busy_dialog(*frame);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(platform::get_accessible_name(dialog->gauge()), "Progress");
+    wxCommandEvent cancel(wxEVT_BUTTON, dialog->cancel_button()->GetId());
+    dialog->cancel_button()->GetEventHandler()->ProcessEvent(cancel);
+    ASSERT_TRUE(wait_until([&] { return !FrameTestAccess::worker(*frame); }, std::chrono::seconds(30)));
+    EXPECT_EQ(FrameTestAccess::busy_dialog(*frame), nullptr);
+    EXPECT_EQ(frame->output_txt()->GetValue(), "before");
+    EXPECT_EQ(frame->status_bar()->GetStatusText(), "Conversion cancelled.");
+    EXPECT_TRUE(frame->convert_btn()->IsEnabled());
 }
 
 TEST_F(MainWindow, TabVisitsTheControlsInLayoutOrder) {

@@ -1,0 +1,51 @@
+// kelvaro-worker: converts pieces of a long text for the program that
+// started it, over its standard input and output (see worker_protocol.h).
+// Its tables are compiled once, at the first piece.
+#include <csignal>
+#include <iostream>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+#include "base/unicode_text.h"
+#include "translation/conversion.h"
+#include "translation/louisHelper.h"
+#include "translation/worker_protocol.h"
+
+using namespace kelvaro;
+
+int main() {
+#ifdef _WIN32
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+#else
+    std::signal(SIGPIPE, SIG_IGN);  // the program went away: stop at the next write
+#endif
+    const auto settings_frame = worker_protocol::read_frame(std::cin);
+    if (!settings_frame) return 0;
+    const conversion::Settings settings = worker_protocol::decode_settings(*settings_frame);
+    louisHelper::initialize();
+    int status = 0;
+    for (auto piece = worker_protocol::read_frame(std::cin); piece && !piece->empty();
+         piece = worker_protocol::read_frame(std::cin)) {
+        worker_protocol::Answer answer;
+        try {
+            answer.result = conversion::convert(text::to_u32(*piece), settings);
+        } catch (const conversion::NoTableError& e) {
+            answer.no_table = true;
+            answer.error = e.what();
+        } catch (const conversion::ConversionError& e) {
+            answer.failed_step = e.step();
+            answer.error = e.what();
+        }
+        worker_protocol::write_frame(std::cout, worker_protocol::encode_answer(answer));
+        if (!std::cout) {
+            status = 1;
+            break;
+        }
+    }
+    louisHelper::terminate();
+    return status;
+}

@@ -1,0 +1,157 @@
+#include "translation/parallel_conversion.h"
+
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "base/unicode_text.h"
+#include "platform/resource_folder.h"
+#include "tests/test_support.h"
+#include "translation/louisHelper.h"
+
+namespace fs = std::filesystem;
+using namespace kelvaro;
+using kelvaro::testing::TempDir;
+using kelvaro::testing::write_file;
+
+namespace {
+
+class ParallelConversion : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { louisHelper::initialize(); }
+    conversion::Settings settings(unsigned workers, const fs::path& dictionary = {}) const {
+        conversion::Settings s;
+        s.tables = config::default_translation_tables();
+        s.width = 32;
+        s.dictionary_path = dictionary.empty() ? tmp / "none.csv" : dictionary;
+        s.interface_language = "zh_TW";
+        s.workers = workers;
+        return s;
+    }
+    TempDir tmp;
+};
+
+// Mixed text of `lines` lines, the kinds the program meets: Chinese with
+// its punctuation, English words and capitals, digits, Zhuyin, Japanese,
+// blank lines, long lines, a character no table has, dictionary words.
+std::u32string mixed_text(int lines, unsigned seed) {
+    static const std::u32string han =
+        U"的一是不了人我在有他這中大來上國個到說們為子和你地出道也時年得就那要下以生會自著去之過家學對銀行臺灣";
+    static const std::u32string punct = U"，。、「」！？：；";
+    static const std::u32string extras[] = {U" braille ",        U"HELLO WORLD FOO ", U" 1,234.5 ", U"ㄅㄚˇㄇㄚ˙",
+                                            U"ひらがなカタカナ", U"\U0001F600",       U"Taiwan",    U"銀行"};
+    std::mt19937 rng(seed);
+    std::u32string out;
+    for (int i = 0; i < lines; ++i) {
+        if (i > 0) out += U'\n';
+        const unsigned kind = rng() % 20;
+        if (kind == 0) continue;  // a blank line
+        const int length = kind == 1 ? 300 : 5 + static_cast<int>(rng() % 50);
+        for (int k = 0; k < length; ++k) {
+            const unsigned pick = rng() % 100;
+            if (pick < 80)
+                out += han[rng() % han.size()];
+            else if (pick < 94)
+                out += punct[rng() % punct.size()];
+            else
+                out += extras[rng() % std::size(extras)];
+        }
+    }
+    return out;
+}
+
+// Where two long texts part, with some text around it; empty when equal.
+std::string first_difference(const std::u32string& a, const std::u32string& b) {
+    if (a == b) return "";
+    std::size_t at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+    const std::size_t from = at > 40 ? at - 40 : 0;
+    return "at " + std::to_string(at) + ": [" + text::to_utf8(a.substr(from, 80)) + "] vs [" +
+           text::to_utf8(b.substr(from, 80)) + "]";
+}
+
+TEST_F(ParallelConversion, SameBytesAsOneProcess) {
+    // A dictionary with a General piece, a braille piece and a Zhuyin reading.
+    const fs::path dictionary = tmp / "dict.csv";
+    write_file(dictionary,
+               "text,braille,type\r\n銀行,ㄧㄣˊㄏㄤˊ,Bopomofo\r\n臺灣,⠞⠺⠂,Braille\r\nTaiwan,台灣,General\r\n");
+    for (unsigned seed : {1u, 2u}) {
+        const std::u32string text = mixed_text(900, seed);
+        ASSERT_GE(text.size(), parallel_conversion::MIN_PARALLEL_CHARS);
+        for (const char* mode : {conversion::OUTPUT_UNICODE, conversion::OUTPUT_ASCII}) {
+            auto one = settings(1, dictionary);
+            one.output_mode = mode;
+            auto many = settings(3, dictionary);
+            many.output_mode = mode;
+            ASSERT_GT(parallel_conversion::safe_cuts(conversion::prepare_text(text), many).size(), 10u)
+                << "the text must really be shared out";
+            const auto expected = conversion::convert(text, one);
+            const auto shared = conversion::convert(text, many);
+            EXPECT_EQ(first_difference(shared.braille, expected.braille), "") << "seed " << seed << " " << mode;
+            EXPECT_EQ(first_difference(shared.placed_source, expected.placed_source), "") << "seed " << seed;
+            EXPECT_EQ(shared.undefined, expected.undefined) << "seed " << seed;
+        }
+    }
+}
+
+TEST_F(ParallelConversion, CutsOnlyWhereNothingCrossesTheLineFeed) {
+    struct Case {
+        const char32_t* text;
+        std::vector<std::size_t> cuts;
+    } cases[] = {
+        {U"中文。\n中文", {3}},
+        {U"中文\n\n中文", {}},         // a blank line: no CJK text on both sides
+        {U"中文123\n中文", {}},        // a number meets the cut
+        {U"中文\nABC 中文", {}},       // an English word
+        {U"HELLO WORLD\nFOO 中", {}},  // a capital passage could run on
+        {U"中ㄅㄚ\n中", {}},           // Zhuyin
+        {U"中 \n中", {}},              // a blank before the line feed
+        {U"ひらがな漢字\n漢字", {}},   // the Japanese run, not the interface language's
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parallel_conversion::safe_cuts(conversion::prepare_text(c.text), settings(2)), c.cuts)
+            << text::to_utf8(c.text);
+
+    // A dictionary entry across lines, or another Chinese table: no cuts.
+    write_file(tmp / "lines.csv", "text,braille,type\r\n\"中\n中\",⠁,Braille\r\n");
+    EXPECT_TRUE(parallel_conversion::safe_cuts(U"中。\n中", settings(2, tmp / "lines.csv")).empty());
+    auto other = settings(2);
+    config::set_table(other.tables, "zh", "zh-chn.ctb");
+    EXPECT_TRUE(parallel_conversion::safe_cuts(U"中。\n中", other).empty());
+}
+
+TEST_F(ParallelConversion, PiecesAreCutOnlyAtTheCuts) {
+    using Pieces = std::vector<std::pair<std::size_t, std::size_t>>;
+    EXPECT_EQ(parallel_conversion::plan_pieces(100, {10, 30, 60, 90}, 20), (Pieces{{0, 30}, {31, 60}, {61, 100}}));
+    EXPECT_EQ(parallel_conversion::plan_pieces(100, {}, 20), (Pieces{{0, 100}}));
+    EXPECT_EQ(parallel_conversion::plan_pieces(100, {95}, 20), (Pieces{{0, 100}})) << "no crumb of a last piece";
+}
+
+TEST_F(ParallelConversion, AWorkerThatDiesFailsTheConversion) {
+    // A program folder whose worker exits at once.
+    const fs::path folder = tmp / "program";
+    fs::create_directories(folder);
+    for (const char* entry : {"data", "louis"})
+        fs::create_directory_symlink(platform::resource_folder() / entry, folder / entry);
+    write_file(folder / "kelvaro-worker", "#!/bin/sh\nexit 3\n");
+    fs::permissions(folder / "kelvaro-worker", fs::perms::owner_all);
+    const fs::path real = platform::resource_folder();
+    platform::set_resource_folder(folder);
+    const std::u32string text = mixed_text(900, 3);
+    try {
+        conversion::convert(text, settings(2));
+        ADD_FAILURE() << "no failure";
+    } catch (const conversion::ConversionError& e) {
+        EXPECT_STREQ(e.what(), "A conversion worker stopped unexpectedly.");
+    }
+    platform::set_resource_folder(real);
+}
+
+TEST_F(ParallelConversion, CancelStopsTheWork) {
+    const std::u32string text = mixed_text(900, 4);
+    std::atomic<bool> cancel = true;
+    for (unsigned workers : {1u, 2u})
+        EXPECT_THROW(conversion::convert(text, settings(workers), {}, &cancel), conversion::Cancelled) << workers;
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+#pragma once
+// A long conversion shared among worker processes (liblouis translates one
+// text at a time in a process; separate processes are independent). The
+// text is cut only at line feeds where the result provably does not depend
+// on the cut, so the joined result is byte for byte the one-process one.
+
+#include <atomic>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "translation/conversion.h"
+
+namespace kelvaro::parallel_conversion {
+
+// Below this a worker's start (table compilation, about 0.2 s) does not pay.
+inline constexpr std::size_t MIN_PARALLEL_CHARS = 20000;
+
+// The machine's cores (at least 1).
+unsigned default_workers();
+
+// The line feeds of `text` (already prepared: see conversion::prepare_text)
+// at which it may be cut.
+std::vector<std::size_t> safe_cuts(const std::u32string& text, const conversion::Settings& settings);
+
+// [begin, end) ranges of pieces of about `target` characters, cut only at
+// `cuts` (the line feed itself belongs to no piece).
+std::vector<std::pair<std::size_t, std::size_t>> plan_pieces(std::size_t size, const std::vector<std::size_t>& cuts,
+                                                             std::size_t target);
+
+// Converts a prepared text in up to `workers` worker processes; none when
+// there is nothing to share out (no safe cut, no worker program), and the
+// caller converts in its own process. Throws what conversion::convert
+// throws, conversion::Cancelled when `cancel` is set, and ConversionError
+// when a worker dies.
+std::optional<conversion::Result> convert(const std::u32string& text, const conversion::Settings& settings,
+                                          unsigned workers, const driver::Progress& progress,
+                                          const std::atomic<bool>* cancel);
+
+}  // namespace kelvaro::parallel_conversion

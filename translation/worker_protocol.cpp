@@ -1,0 +1,91 @@
+#include "translation/worker_protocol.h"
+
+#include <istream>
+#include <ostream>
+
+#include <nlohmann/json.hpp>
+
+#include "base/file_io.h"
+#include "base/unicode_text.h"
+
+namespace kelvaro::worker_protocol {
+
+using json = nlohmann::json;
+
+void write_frame(std::ostream& out, const std::string& bytes) {
+    unsigned char size[8];
+    std::uint64_t n = bytes.size();
+    for (auto& b : size) {
+        b = static_cast<unsigned char>(n & 0xFF);
+        n >>= 8;
+    }
+    out.write(reinterpret_cast<const char*>(size), sizeof size);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+}
+
+std::optional<std::string> read_frame(std::istream& in) {
+    unsigned char size[8];
+    if (!in.read(reinterpret_cast<char*>(size), sizeof size)) return std::nullopt;
+    std::uint64_t n = 0;
+    for (int i = 7; i >= 0; --i) n = (n << 8) | size[i];
+    std::string bytes(n, '\0');
+    if (!in.read(bytes.data(), static_cast<std::streamsize>(n))) return std::nullopt;
+    return bytes;
+}
+
+std::string encode_settings(const conversion::Settings& s) {
+    json tables = json::array();
+    for (const auto& [lang, file] : s.tables) tables.push_back({lang, file});
+    return json{{"tables", tables},
+                {"width", s.width},
+                {"output_mode", s.output_mode},
+                {"dictionary", file_io::path_to_utf8(s.dictionary_path)},
+                {"interface_language", s.interface_language}}
+        .dump();
+}
+
+conversion::Settings decode_settings(const std::string& bytes) {
+    const json j = json::parse(bytes);
+    conversion::Settings s;
+    for (const auto& t : j.at("tables")) s.tables.emplace_back(t.at(0).get<std::string>(), t.at(1).get<std::string>());
+    s.width = j.at("width").get<int>();
+    s.output_mode = j.at("output_mode").get<std::string>();
+    s.dictionary_path = file_io::path_from_utf8(j.at("dictionary").get<std::string>());
+    s.interface_language = j.at("interface_language").get<std::string>();
+    s.workers = 1;  // a worker converts in its own process
+    return s;
+}
+
+std::string encode_answer(const Answer& a) {
+    if (a.failed_step || a.no_table)
+        return json{{"error", a.error},
+                    {"no_table", a.no_table},
+                    {"step", a.failed_step == conversion::Step::Ascii ? "ascii" : "translation"}}
+            .dump();
+    json undefined = json::array();
+    for (const auto& u : a.result.undefined) undefined.push_back({static_cast<std::uint32_t>(u.code_point), u.line});
+    return json{{"braille", text::to_utf8(a.result.braille)},
+                {"placed", text::to_utf8(a.result.placed_source)},
+                {"undefined", undefined}}
+        .dump();
+}
+
+Answer decode_answer(const std::string& bytes) {
+    const json j = json::parse(bytes);
+    Answer a;
+    if (j.contains("error")) {
+        a.error = j.at("error").get<std::string>();
+        a.no_table = j.at("no_table").get<bool>();
+        a.failed_step =
+            j.at("step").get<std::string>() == "ascii" ? conversion::Step::Ascii : conversion::Step::Translation;
+        return a;
+    }
+    a.result.braille = text::to_u32(j.at("braille").get<std::string>());
+    a.result.placed_source = text::to_u32(j.at("placed").get<std::string>());
+    for (const auto& u : j.at("undefined"))
+        a.result.undefined.push_back({static_cast<char32_t>(u.at(0).get<std::uint32_t>()), u.at(1).get<int>()});
+    return a;
+}
+
+}  // namespace kelvaro::worker_protocol

@@ -1,0 +1,40 @@
+#pragma once
+// What the conversion workers and the program say to each other over the
+// workers' standard input and output: frames of an 8-byte little-endian
+// length and that many bytes. The first frame to a worker holds the
+// settings (JSON); each later one a piece of text (UTF-8). The worker
+// answers each piece with one frame: its result or its failure (JSON).
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+#include "translation/conversion.h"
+
+namespace kelvaro::worker_protocol {
+
+// The file name of the worker program, beside the executable.
+#ifdef _WIN32
+inline constexpr const char* WORKER_PROGRAM = "kelvaro-worker.exe";
+#else
+inline constexpr const char* WORKER_PROGRAM = "kelvaro-worker";
+#endif
+
+void write_frame(std::ostream& out, const std::string& bytes);
+// The next frame, or none at the end of the stream (or a broken one).
+std::optional<std::string> read_frame(std::istream& in);
+
+std::string encode_settings(const conversion::Settings& settings);
+conversion::Settings decode_settings(const std::string& bytes);
+
+// One piece's outcome: a result, or the step that failed and its message.
+struct Answer {
+    conversion::Result result;
+    std::optional<conversion::Step> failed_step;
+    bool no_table = false;
+    std::string error;
+};
+std::string encode_answer(const Answer& answer);
+Answer decode_answer(const std::string& bytes);
+
+}  // namespace kelvaro::worker_protocol
