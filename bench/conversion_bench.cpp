@@ -5,6 +5,8 @@
 #include <fstream>
 #include <random>
 
+#include <sys/resource.h>
+
 #include <benchmark/benchmark.h>
 
 #include "base/unicode_text.h"
@@ -68,9 +70,18 @@ std::filesystem::path generated_dictionary() {
     return path;
 }
 
+// Peak resident memory in MB: this process's, or its largest child's.
+double peak_mb(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// range(0): characters; range(1): worker processes (1: this process only).
 void BM_Conversion(benchmark::State& state) {
     const std::u32string text = generated_text(static_cast<std::size_t>(state.range(0)));
-    const conversion::Settings settings{config::default_translation_tables(), 40, "unicode", generated_dictionary()};
+    conversion::Settings settings{config::default_translation_tables(), 40, "unicode", generated_dictionary()};
+    settings.workers = static_cast<unsigned>(state.range(1));
     conversion::convert(U"暖身", settings);  // tables compiled before timing
     const auto louis_before = louisHelper::time_in_liblouis();
     const auto start = std::chrono::steady_clock::now();
@@ -82,11 +93,15 @@ void BM_Conversion(benchmark::State& state) {
     state.counters["outside_liblouis_%"] = 100.0 * (total - louis) / total;
     state.counters["outside_per_char"] = benchmark::Counter(
         (total - louis) / per_run / static_cast<double>(state.range(0)), benchmark::Counter::kDefaults);
+    state.counters["peak_MB"] = peak_mb(RUSAGE_SELF);
+    state.counters["worker_peak_MB"] = peak_mb(RUSAGE_CHILDREN);
     state.counters["per_char"] =
         benchmark::Counter(static_cast<double>(state.range(0)),
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_Conversion)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kSecond)->Iterations(1);
+// Peak memory only grows within a process: run one size at a time
+// (--benchmark_filter=BM_Conversion/100000/1) for its own figure.
+BENCHMARK(BM_Conversion)->ArgsProduct({{10'000, 100'000, 1'000'000}, {1, 2}})->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 
