@@ -24,6 +24,7 @@
 #include "output/paging.h"
 #include "storage/config.h"
 #include "storage/document_workspace.h"
+#include "storage/recovery.h"
 #include "translation/conversion.h"
 
 namespace kelvaro {
@@ -241,6 +242,16 @@ private:
     void on_output_text_key_down(wxKeyEvent& event);
     void on_export_proof_copy();
 
+    // --- crash recovery (gui_recovery.cpp)
+    // Offers the snapshots a crash left, then keeps the open document's.
+    void start_recovery();
+    void offer_recovery();
+    void schedule_snapshot();
+    void write_snapshot_if_unsaved();
+    void forget_snapshot(const std::string& name);
+    // Stops the timer and finishes the writer's work.
+    void stop_recovery();
+
     // --- pages (gui_pages.cpp)
     // The page settings as the window shows them, with the width for an
     // empty document.
@@ -269,6 +280,12 @@ private:
     wxStatusBar* status_bar_ = nullptr;
     EditHistory input_history_;
     std::vector<paging::Place> braille_places_;  // per line of the braille result; empty without pages
+
+    // Crash recovery: a snapshot a few seconds after the last change.
+    static constexpr int SNAPSHOT_DELAY_MS = 3000;
+    std::filesystem::path recovery_dir_;
+    std::unique_ptr<recovery::Writer> snapshot_writer_;  // absent without a workspace
+    wxTimer snapshot_timer_;
 
     std::filesystem::path dictionary_dir_;
     std::vector<std::string> dictionary_names_;

@@ -80,6 +80,8 @@ bool BrailleFrame::save_open_document_with_feedback() {
         show_file_error(_("Failed to save document: {error}"), text_format::utf8(*outcome.file_error));
         return false;
     }
+    // A save point: the package holds the editors now.
+    if (outcome.saved && documents_.open_name()) forget_snapshot(*documents_.open_name());
     if (outcome.conversion_failure)
         show_file_error(
             _("Automatic conversion failed while saving. The document was saved with empty braille output.\n\n{error}"),

@@ -85,11 +85,13 @@ BrailleFrame::BrailleFrame(wxWindow* parent, const FrameFolders& folders)
     bind_events();
     clear_document_editors();
     load_workspace_documents_at_startup();
+    start_recovery();
     input_txt_->SetFocus();
 }
 
 BrailleFrame::~BrailleFrame() {
     if (convert_dialog_timer_) convert_dialog_timer_->Stop();
+    stop_recovery();
 }
 
 void BrailleFrame::build_menu_bar() {
@@ -267,6 +269,7 @@ void BrailleFrame::bind_events() {
     output_txt_->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
         e.Skip();
         update_page_view();
+        schedule_snapshot();
     });
     // The caret moves with keys, clicks and focus: follow it in the status bar.
     for (wxTextCtrl* editor : {input_txt_, output_txt_}) {
@@ -334,6 +337,9 @@ void BrailleFrame::on_close(wxCloseEvent& event) {
         if (event.CanVeto()) event.Veto();
         return;
     }
+    // A normal close leaves no snapshot: the open document was just saved.
+    if (const auto& open = documents_.open_name()) forget_snapshot(*open);
+    stop_recovery();
     close_converting_dialog();
     Destroy();
 }

@@ -99,6 +99,7 @@ void BrailleFrame::update_caret_status(wxTextCtrl* editor) {
 void BrailleFrame::on_input_text_changed(wxCommandEvent& event) {
     input_history_.record(text::to_u32(input_txt_->GetValue().utf8_string()));
     update_caret_status(input_txt_);
+    schedule_snapshot();
     event.Skip();
 }
 

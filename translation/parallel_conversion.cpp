@@ -134,7 +134,7 @@ std::optional<conversion::Result> convert(const std::u32string& text, const conv
     std::error_code ec;
     if (workers < 2 || !std::filesystem::exists(program, ec)) return std::nullopt;
     // A few pieces a worker, so that one slow piece does not hold up the rest.
-    const std::size_t target = std::max<std::size_t>(MIN_PARALLEL_CHARS / 4, text.size() / (workers * 4));
+    const std::size_t target = std::max<std::size_t>(MIN_PARALLEL_CHARS / 4, text.size() / (std::size_t{workers} * 4));
     const auto pieces = plan_pieces(text.size(), safe_cuts(text, settings), target);
     if (pieces.size() < 2) return std::nullopt;
     workers = std::min<unsigned>(workers, static_cast<unsigned>(pieces.size()));

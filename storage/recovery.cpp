@@ -1,0 +1,160 @@
+#include "storage/recovery.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "base/errors.h"
+#include "base/file_io.h"
+#include "base/json_depth.h"
+#include "storage/document_workspace.h"
+
+namespace fs = std::filesystem;
+
+namespace kelvaro::recovery {
+
+namespace {
+
+constexpr const char* SNAPSHOT_SUFFIX = ".snapshot.json";
+constexpr const char* UNREADABLE_SUFFIX = ".unreadable";
+constexpr int FORMAT = 1;
+
+}  // namespace
+
+fs::path recovery_directory(const fs::path& workspace_dir) {
+    const fs::path dir = workspace_dir.filename().empty() ? workspace_dir.parent_path() : workspace_dir;
+    return dir.parent_path() / file_io::path_from_utf8("." + file_io::path_to_utf8(dir.filename()) + "-recovery");
+}
+
+fs::path snapshot_path(const fs::path& dir, const std::string& name) {
+    return dir / file_io::path_from_utf8(name + SNAPSHOT_SUFFIX);
+}
+
+std::string encode(const Snapshot& s) {
+    return nlohmann::json{{"format", FORMAT}, {"name", s.name}, {"text", s.text}, {"braille", s.braille}}.dump();
+}
+
+Snapshot decode(const std::string& bytes) {
+    if (!json_depth::within_limit(bytes)) throw InvalidValueError("The recovery snapshot is not valid.");
+    try {
+        const auto j = nlohmann::json::parse(bytes);
+        if (!j.is_object() || j.value("format", 0) != FORMAT)
+            throw InvalidValueError("The recovery snapshot has an unknown format.");
+        return {j.at("name").get<std::string>(), j.at("text").get<std::string>(), j.at("braille").get<std::string>()};
+    } catch (const nlohmann::json::exception& e) {
+        throw InvalidValueError(std::string("The recovery snapshot is not valid: ") + e.what());
+    }
+}
+
+void write(const fs::path& dir, const Snapshot& snapshot) {
+    file_io::create_directories(dir);
+    file_io::write_atomically(snapshot_path(dir, snapshot.name), encode(snapshot));
+}
+
+void remove(const fs::path& dir, const std::string& name) { file_io::remove_file(snapshot_path(dir, name)); }
+
+std::vector<Found> find_unsaved(const fs::path& dir, const fs::path& workspace_dir) {
+    std::vector<Found> found;
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) return found;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        const std::string file = file_io::path_to_utf8(entry.path().filename());
+        if (file.size() > std::string(SNAPSHOT_SUFFIX).size() && file.ends_with(SNAPSHOT_SUFFIX) &&
+            entry.is_regular_file(ec))
+            files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& path : files) {
+        Snapshot snapshot;
+        try {
+            snapshot = decode(file_io::read_bytes(path));
+        } catch (const std::exception& e) {
+            fs::path aside = path;
+            aside += UNREADABLE_SUFFIX;
+            std::error_code move_error;
+            fs::rename(path, aside, move_error);
+            found.push_back({move_error ? path : aside, std::nullopt, e.what()});
+            continue;
+        }
+        std::error_code time_error;
+        const fs::path package = document_workspace::document_package_path_for_name(snapshot.name, workspace_dir);
+        const auto package_time = fs::last_write_time(package, time_error);
+        const auto snapshot_time = fs::last_write_time(path, ec);
+        if (!time_error && !ec && package_time >= snapshot_time) {
+            // Saved since: nothing to restore.
+            fs::remove(path, ec);
+            continue;
+        }
+        found.push_back({path, std::move(snapshot), {}});
+    }
+    return found;
+}
+
+Writer::Writer(fs::path dir) : dir_(std::move(dir)), thread_([this] { run(); }) {}
+
+Writer::~Writer() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+}
+
+void Writer::write(Snapshot snapshot) {
+    {
+        std::lock_guard lock(mutex_);
+        const std::string name = snapshot.name;
+        // A newer snapshot replaces one still waiting.
+        auto waiting =
+            std::find_if(jobs_.begin(), jobs_.end(), [&](const Job& j) { return j.snapshot && j.name == name; });
+        if (waiting != jobs_.end() && waiting == jobs_.end() - 1)
+            waiting->snapshot = std::move(snapshot);
+        else
+            jobs_.push_back({std::move(snapshot), name});
+    }
+    wake_.notify_all();
+}
+
+void Writer::remove(const std::string& name) {
+    {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back({std::nullopt, name});
+    }
+    wake_.notify_all();
+}
+
+void Writer::flush() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+}
+
+void Writer::run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+        if (jobs_.empty()) {
+            if (stopping_) return;
+            continue;
+        }
+        Job job = std::move(jobs_.front());
+        jobs_.pop_front();
+        busy_ = true;
+        lock.unlock();
+        try {
+            if (job.snapshot)
+                recovery::write(dir_, *job.snapshot);
+            else
+                recovery::remove(dir_, job.name);
+        } catch (const std::exception&) {
+            // A snapshot that cannot be written is a lost safety net, not a
+            // failure of the user's work: the package is untouched.
+        }
+        lock.lock();
+        busy_ = false;
+        if (jobs_.empty()) idle_.notify_all();
+    }
+}
+
+}  // namespace kelvaro::recovery

@@ -1,0 +1,92 @@
+#include "storage/recovery.h"
+
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "base/errors.h"
+#include "storage/document_workspace.h"
+#include "tests/test_support.h"
+
+namespace fs = std::filesystem;
+using namespace kelvaro;
+using kelvaro::testing::read_file;
+using kelvaro::testing::TempDir;
+using kelvaro::testing::write_file;
+
+namespace {
+
+class Recovery : public ::testing::Test {
+protected:
+    fs::path ws() const { return tmp / "workspace"; }
+    fs::path dir() const { return recovery::recovery_directory(ws()); }
+    // Makes `path` older than now, as a snapshot written before a save.
+    static void age(const fs::path& path) {
+        fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::minutes(5));
+    }
+    TempDir tmp;
+};
+
+TEST_F(Recovery, FolderIsHiddenBesideTheWorkspace) {
+    EXPECT_EQ(recovery::recovery_directory(tmp / "workspace"), tmp / ".workspace-recovery");
+    EXPECT_EQ(recovery::recovery_directory(tmp / "workspace" / ""), tmp / ".workspace-recovery");
+}
+
+TEST_F(Recovery, FormatRoundTripAndRefusals) {
+    const recovery::Snapshot s{"第一章", "你好\r\n\"quoted\"\t\\", "⠁⠃\n"};
+    EXPECT_EQ(recovery::decode(recovery::encode(s)), s);
+    EXPECT_EQ(recovery::encode({"a", "b", "c"}), R"({"braille":"c","format":1,"name":"a","text":"b"})");
+    for (const char* bad : {"", "[]", R"({"format": 2, "name": "a", "text": "", "braille": ""})",
+                            R"({"format": 1, "name": "a"})", R"({"format": 1, "name": 5, "text": "", "braille": ""})"})
+        EXPECT_THROW(recovery::decode(bad), InvalidValueError) << bad;
+}
+
+TEST_F(Recovery, WriteIsAtomicAndLeavesNothingElse) {
+    recovery::write(dir(), {"doc", "one", ""});
+    recovery::write(dir(), {"doc", "two", ""});
+    EXPECT_EQ(recovery::decode(read_file(recovery::snapshot_path(dir(), "doc"))).text, "two");
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(dir())) files.push_back(e.path().filename());
+    EXPECT_EQ(files, std::vector<fs::path>{"doc.snapshot.json"}) << "no temporary file stays";
+    recovery::remove(dir(), "doc");
+    EXPECT_FALSE(fs::exists(recovery::snapshot_path(dir(), "doc")));
+}
+
+TEST_F(Recovery, FindsWhatWasNotSaved) {
+    document_workspace::save_document_package(ws() / "saved.kvz", {"saved", "t", "b"});
+    document_workspace::save_document_package(ws() / "edited.kvz", {"edited", "t", "b"});
+    recovery::write(dir(), {"saved", "old", ""});
+    age(recovery::snapshot_path(dir(), "saved"));  // the package was saved after it
+    recovery::write(dir(), {"edited", "new text", "⠁"});
+    recovery::write(dir(), {"gone", "its package was deleted", ""});
+    write_file(recovery::snapshot_path(dir(), "broken"), "{not json");
+
+    const auto found = recovery::find_unsaved(dir(), ws());
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(found[0].path, dir() / "broken.snapshot.json.unreadable");
+    EXPECT_FALSE(found[0].snapshot);
+    EXPECT_NE(found[0].error, "");
+    EXPECT_EQ(found[1].snapshot, (recovery::Snapshot{"edited", "new text", "⠁"}));
+    EXPECT_EQ(found[2].snapshot->name, "gone");
+    EXPECT_FALSE(fs::exists(recovery::snapshot_path(dir(), "saved"))) << "saved since: removed";
+    EXPECT_TRUE(fs::exists(dir() / "broken.snapshot.json.unreadable")) << "kept aside, never deleted";
+
+    // The one set aside is reported once.
+    EXPECT_EQ(recovery::find_unsaved(dir(), ws()).size(), 2u);
+}
+
+TEST_F(Recovery, WriterKeepsOrderAndTheLatestText) {
+    {
+        recovery::Writer writer(dir());
+        for (int i = 0; i < 50; ++i) writer.write({"doc", std::to_string(i), ""});
+        writer.flush();
+        EXPECT_EQ(recovery::decode(read_file(recovery::snapshot_path(dir(), "doc"))).text, "49");
+        writer.write({"doc", "last", ""});
+        writer.remove("doc");  // a save right after: nothing may be left
+        writer.write({"other", "x", ""});
+    }  // the destructor finishes the work
+    EXPECT_FALSE(fs::exists(recovery::snapshot_path(dir(), "doc")));
+    EXPECT_TRUE(fs::exists(recovery::snapshot_path(dir(), "other")));
+}
+
+}  // namespace
