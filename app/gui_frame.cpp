@@ -85,8 +85,10 @@ BrailleFrame::BrailleFrame(wxWindow* parent, const FrameFolders& folders)
     bind_events();
     clear_document_editors();
     load_workspace_documents_at_startup();
-    start_recovery();
     input_txt_->SetFocus();
+    // Once the window is up: the question about a crash's snapshot has a
+    // window behind it.
+    CallAfter([this] { start_recovery(); });
 }
 
 BrailleFrame::~BrailleFrame() {
