@@ -197,8 +197,19 @@ std::optional<conversion::Result> convert(const std::u32string& text, const conv
                 std::lock_guard lock(mutex);
                 children[slot] = nullptr;
             }
-            if (stop && child.running()) child.terminate();
+            const bool stopped = [&] {
+                std::lock_guard lock(mutex);
+                return stop;
+            }();
+            if (stopped && child.running()) child.terminate();
             child.wait();
+            // A worker that fails on its way out (a crash, a sanitizer's
+            // report) fails the job even after its last answer.
+            if (!stopped && child.exit_code() != 0) {
+                std::lock_guard lock(mutex);
+                if (failure.empty()) failure = "A conversion worker stopped unexpectedly.";
+                stop = true;
+            }
         } catch (const std::exception& e) {
             std::lock_guard lock(mutex);
             if (failure.empty()) failure = std::string("A conversion worker could not be run: ") + e.what();
