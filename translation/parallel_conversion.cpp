@@ -148,10 +148,12 @@ std::optional<conversion::Result> convert(const std::u32string& text, const conv
     std::vector<bp::child*> children(workers, nullptr);
 
     auto work = [&](unsigned slot) {
+        // Here, not in the try: the main thread may reach the child through
+        // `children` until this thread has taken it out of there.
+        bp::opstream to;
+        bp::ipstream from;
+        bp::child child;
         try {
-            bp::opstream to;
-            bp::ipstream from;
-            bp::child child;
             {
                 // One start at a time, and our ends of its pipes closed on
                 // exec: another worker holding them would keep this one's
@@ -180,39 +182,40 @@ std::optional<conversion::Result> convert(const std::u32string& text, const conv
                 const std::size_t sent = end < text.size() ? end + 2 - begin : end - begin;
                 worker_protocol::write_frame(to, text::to_utf8(std::u32string_view(text).substr(begin, sent)));
                 const auto frame = worker_protocol::read_frame(from);
+                auto answer = frame ? std::optional(worker_protocol::decode_answer(*frame)) : std::nullopt;
                 std::lock_guard lock(mutex);
-                if (!frame) {
+                if (!answer) {
                     if (!stop) failure = "A conversion worker stopped unexpectedly.";
                     stop = true;
                     break;
                 }
-                answers[index] = worker_protocol::decode_answer(*frame);
-                if (answers[index]->failed_step || answers[index]->no_table) stop = true;
+                if (answer->failed_step || answer->no_table) stop = true;
+                answers[index] = std::move(answer);
                 done_chars += end - begin;
                 if (progress) progress(done_chars, text.size());
             }
             worker_protocol::write_frame(to, {});  // no more pieces
             to.pipe().close();
-            {
-                std::lock_guard lock(mutex);
-                children[slot] = nullptr;
-            }
-            const bool stopped = [&] {
-                std::lock_guard lock(mutex);
-                return stop;
-            }();
-            if (stopped && child.running()) child.terminate();
-            child.wait();
-            // A worker that fails on its way out (a crash, a sanitizer's
-            // report) fails the job even after its last answer.
-            if (!stopped && child.exit_code() != 0) {
-                std::lock_guard lock(mutex);
-                if (failure.empty()) failure = "A conversion worker stopped unexpectedly.";
-                stop = true;
-            }
         } catch (const std::exception& e) {
             std::lock_guard lock(mutex);
             if (failure.empty()) failure = std::string("A conversion worker could not be run: ") + e.what();
+            stop = true;
+        }
+        bool stopped = false;
+        {
+            std::lock_guard lock(mutex);
+            children[slot] = nullptr;
+            stopped = stop;
+        }
+        if (!child.valid()) return;
+        std::error_code ec;
+        if (stopped && child.running(ec)) child.terminate(ec);
+        child.wait(ec);
+        // A worker that fails on its way out (a crash, a sanitizer's
+        // report) fails the job even after its last answer.
+        if (!stopped && !ec && child.exit_code() != 0) {
+            std::lock_guard lock(mutex);
+            if (failure.empty()) failure = "A conversion worker stopped unexpectedly.";
             stop = true;
         }
     };
@@ -231,8 +234,10 @@ std::optional<conversion::Result> convert(const std::u32string& text, const conv
                 stop = true;
             }
             if (stop)
-                for (bp::child* c : children)
-                    if (c && c->running()) c->terminate();
+                for (bp::child* c : children) {
+                    std::error_code child_error;
+                    if (c && c->running(child_error)) c->terminate(child_error);
+                }
             if (finished || stop) break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
