@@ -105,14 +105,14 @@ Writer::~Writer() {
 void Writer::write(Snapshot snapshot) {
     {
         std::lock_guard lock(mutex_);
-        const std::string name = snapshot.name;
-        // A newer snapshot replaces one still waiting.
-        auto waiting =
-            std::find_if(jobs_.begin(), jobs_.end(), [&](const Job& j) { return j.snapshot && j.name == name; });
-        if (waiting != jobs_.end() && waiting == jobs_.end() - 1)
-            waiting->snapshot = std::move(snapshot);
-        else
-            jobs_.push_back({std::move(snapshot), name});
+        // A newer snapshot replaces the last job when that is a write of
+        // the same document still waiting.
+        if (!jobs_.empty() && jobs_.back().snapshot && jobs_.back().name == snapshot.name) {
+            jobs_.back().snapshot = std::move(snapshot);
+        } else {
+            std::string name = snapshot.name;
+            jobs_.push_back({std::move(snapshot), std::move(name)});
+        }
     }
     wake_.notify_all();
 }

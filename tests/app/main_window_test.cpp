@@ -470,21 +470,20 @@ TEST_F(MainWindow, EditorsShareTheHeightWhateverTheirText) {
 TEST_F(MainWindow, StatusBarShowsWhereTheCaretIs) {
     open();
     wxUIActionSimulator sim;
+    auto expect_status = [&](const char* text) {
+        EXPECT_TRUE(wait_until([&] { return frame->status_bar()->GetStatusText() == text; }, std::chrono::seconds(5)))
+            << frame->status_bar()->GetStatusText() << " instead of " << text;
+    };
     frame->input_txt()->SetValue("ab\ncd");
     frame->input_txt()->SetFocus();
     frame->input_txt()->SetInsertionPointEnd();
     sim.Char(WXK_LEFT);
-    EXPECT_TRUE(wait_until([&] { return frame->status_bar()->GetStatusText() == "Source text: line 2, column 2"; },
-                           std::chrono::seconds(5)))
-        << frame->status_bar()->GetStatusText();
+    expect_status("Source text: line 2, column 2");
     frame->output_txt()->SetValue(wxString::FromUTF8("⠁⠃⠉\n⠙⠑⠋\n⠁⠀⠀"));
     frame->output_txt()->SetFocus();
     frame->output_txt()->SetInsertionPoint(6);
     sim.Char(WXK_RIGHT);
-    EXPECT_TRUE(
-        wait_until([&] { return frame->status_bar()->GetStatusText() == "Braille result: page 1, line 2, cell 4"; },
-                   std::chrono::seconds(5)))
-        << frame->status_bar()->GetStatusText();
+    expect_status("Braille result: page 1, line 2, cell 4");
 
     // Two lines a page: the break is marked after line 2, line 3 starts page 2.
     FrameTestAccess::set_page_setup(*frame, 2, false);
@@ -495,10 +494,7 @@ TEST_F(MainWindow, StatusBarShowsWhereTheCaretIs) {
     EXPECT_FALSE(style.GetFontUnderlined()) << "the last page has no break";
     frame->output_txt()->SetInsertionPoint(9);
     sim.Char(WXK_RIGHT);
-    EXPECT_TRUE(
-        wait_until([&] { return frame->status_bar()->GetStatusText() == "Braille result: page 2, line 1, cell 3"; },
-                   std::chrono::seconds(5)))
-        << frame->status_bar()->GetStatusText();
+    expect_status("Braille result: page 2, line 1, cell 3");
     EXPECT_EQ(frame->output_txt()->GetValue(), wxString::FromUTF8("⠁⠃⠉\n⠙⠑⠋\n⠁⠀⠀")) << "the text stays as it is";
 
     // No pages: lines only.
