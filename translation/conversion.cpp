@@ -8,6 +8,7 @@
 #include "translation/bracket_markers.h"
 #include "translation/mapping_table.h"
 #include "translation/parallel_conversion.h"
+#include "translation/text_pieces.h"
 
 namespace kelvaro::conversion {
 
@@ -29,6 +30,36 @@ std::u32string prepare_text(const std::u32string& text) {
                                     platform::resource_path("data/BopomofoChar2Braille.csv"), "Bopomofo", "Braille");
 }
 
+namespace {
+
+// Converted in this process a piece at a time where the text can be cut,
+// so that memory grows with a piece, not with the whole text; a cancel
+// takes effect between language runs.
+Result convert_here(const std::u32string& text, const Settings& settings, const driver::Progress& progress,
+                    const std::atomic<bool>* cancel) {
+    const std::vector<text_pieces::Piece> pieces =
+        text.size() >= 2 * text_pieces::PIECE_CHARS
+            ? text_pieces::plan_pieces(text.size(), text_pieces::safe_cuts(text, settings), text_pieces::PIECE_CHARS)
+            : std::vector<text_pieces::Piece>{{0, text.size()}};
+    text_pieces::Joiner joiner(text);
+    for (const auto& piece : pieces) {
+        driver::Progress checked = [&](std::size_t done, std::size_t) {
+            if (cancel && cancel->load()) throw Cancelled();
+            if (progress) progress(piece.first + std::min(done, piece.second - piece.first), text.size());
+        };
+        Result r;
+        auto [braille, placed] = driver::translate_and_wrap_both(
+            settings.tables, std::u32string(text_pieces::text_to_send(text, piece)), settings.width,
+            settings.dictionary_path, settings.interface_language, checked, &r.undefined);
+        r.braille = std::move(braille);
+        r.placed_source = std::move(placed);
+        joiner.add(piece, std::move(r));
+    }
+    return joiner.take();
+}
+
+}  // namespace
+
 Result convert(const std::u32string& text, const Settings& settings, const driver::Progress& progress,
                const std::atomic<bool>* cancel) {
     if (text.empty()) return {};
@@ -40,16 +71,7 @@ Result convert(const std::u32string& text, const Settings& settings, const drive
         if (workers > 1 && mapped.size() >= parallel_conversion::MIN_PARALLEL_CHARS)
             if (auto shared = parallel_conversion::convert(mapped, settings, workers, progress, cancel))
                 return *std::move(shared);
-        // In this process: a cancel takes effect between language runs.
-        driver::Progress checked = [&](std::size_t done, std::size_t total) {
-            if (cancel && cancel->load()) throw Cancelled();
-            if (progress) progress(done, total);
-        };
-        auto [braille, placed] =
-            driver::translate_and_wrap_both(settings.tables, mapped, settings.width, settings.dictionary_path,
-                                            settings.interface_language, checked, &result.undefined);
-        result.braille = std::move(braille);
-        result.placed_source = std::move(placed);
+        result = convert_here(mapped, settings, progress, cancel);
     } catch (const ConversionError&) {
         throw;
     } catch (const Cancelled&) {

@@ -48,6 +48,7 @@ translate::TranslationResult translate_with_language(const config::TableMap& tab
         dictionary_path, platform::resource_path("data/Bopomofo2Braille.csv"), Bopomofo::normalize_zhuyin_sequence);
     // A dictionary piece that comes back is translated once per table.
     std::map<std::pair<std::string, std::u32string>, std::u32string> piece_cells;
+    std::map<std::string, translate::TranslationResult> switch_blanks;  // by table
 
     const std::string* default_table = config::table_for(tables, "default");
     std::string current = default_table ? *default_table : std::string();
@@ -100,15 +101,23 @@ translate::TranslationResult translate_with_language(const config::TableMap& tab
         for (const auto& token : piece.raw) lines += token == U"\n";
         last_piece_tokens = piece.raw.size();
         if (!piece.raw.empty()) last_token = piece.raw.back();
-        result += piece;
+        if (result.raw.empty() && result.braille.empty())
+            result = std::move(piece);  // the first run: no copy of a whole text's tokens
+        else
+            result += piece;
     };
 
     for (const auto& item : runs) {
         if (const auto* marker = std::get_if<languageDetection::LangChangeCommand>(&item)) {
             const std::string previous = current;
             current = table_for_language(tables, marker->lang.value_or(""));
-            if (current != previous && translated_any && last_piece_tokens > 0 && !white_space_only(last_token))
-                append(translate::translate(previous, U" ", U" "));
+            if (current != previous && translated_any && last_piece_tokens > 0 && !white_space_only(last_token)) {
+                // The same call gives the same cells: one per table and conversion.
+                auto it = switch_blanks.find(previous);
+                if (it == switch_blanks.end())
+                    it = switch_blanks.emplace(previous, translate::translate(previous, U" ", U" ")).first;
+                append(it->second);
+            }
             continue;
         }
         const std::u32string& run = std::get<std::u32string>(item);

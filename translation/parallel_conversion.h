@@ -7,8 +7,6 @@
 #include <atomic>
 #include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "translation/conversion.h"
 
@@ -19,15 +17,6 @@ inline constexpr std::size_t MIN_PARALLEL_CHARS = 20000;
 
 // The machine's cores (at least 1).
 unsigned default_workers();
-
-// The line feeds of `text` (already prepared: see conversion::prepare_text)
-// at which it may be cut.
-std::vector<std::size_t> safe_cuts(const std::u32string& text, const conversion::Settings& settings);
-
-// [begin, end) ranges of pieces of about `target` characters, cut only at
-// `cuts` (the line feed itself belongs to no piece).
-std::vector<std::pair<std::size_t, std::size_t>> plan_pieces(std::size_t size, const std::vector<std::size_t>& cuts,
-                                                             std::size_t target);
 
 // Converts a prepared text in up to `workers` worker processes; none when
 // there is nothing to share out (no safe cut, no worker program), and the

@@ -1,6 +1,7 @@
 #include "translation/translate.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 #include "base/unicode_text.h"
@@ -179,76 +180,93 @@ void TranslationResult::reclean_braille_endspace_literal() {
 }
 
 void TranslationResult::bind_word_tokens() {
-    struct Token {
-        std::u32string text;
-        std::size_t first, last;  // element span
+    // A token is a span of elements; its text is theirs, joined. Spans, not
+    // joined strings, so that the passes cost a few bytes per character.
+    struct Span {
+        std::size_t first, last;
     };
     const std::size_t n = raw.size();
+    // The joined text's only character, or none when it has another length.
+    const auto only_char = [&](const Span& t) -> std::optional<char32_t> {
+        std::optional<char32_t> c;
+        for (std::size_t e = t.first; e < t.last; ++e) {
+            if (raw[e].empty()) continue;
+            if (c || raw[e].size() > 1) return std::nullopt;
+            c = raw[e][0];
+        }
+        return c;
+    };
+    const auto word = [&](const Span& t) {
+        for (std::size_t e = t.first; e < t.last; ++e)
+            if (std::any_of(raw[e].begin(), raw[e].end(), is_ascii_alnum)) return true;
+        const auto c = only_char(t);
+        return c && is_cjk_word_char(std::u32string_view(&*c, 1));
+    };
 
     // 1. Line feeds alone, runs of single ASCII letters and digits joined.
-    std::vector<Token> grouped;
+    std::vector<Span> grouped;
     grouped.reserve(n);
     for (std::size_t i = 0; i < n;) {
-        const std::u32string& el = raw[i];
-        if (single(el) && is_ascii_alnum(el[0])) {
-            std::size_t j = i + 1;
-            std::u32string text = el;
-            while (j < n && single(raw[j]) && is_ascii_alnum(raw[j][0])) text += raw[j++];
-            grouped.push_back({std::move(text), i, j});
-            i = j;
-        } else {
-            grouped.push_back({el, i, i + 1});
-            ++i;
-        }
-    }
-
-    // 2. A word takes the trailing punctuation that follows it.
-    std::vector<Token> trailed;
-    trailed.reserve(grouped.size());
-    for (std::size_t i = 0; i < grouped.size();) {
-        Token tok = std::move(grouped[i]);
         std::size_t j = i + 1;
-        if (is_word_token(tok.text)) {
-            while (j < grouped.size() && single(grouped[j].text) && is_trail_punct(grouped[j].text[0])) {
-                tok.text += grouped[j].text;
-                tok.last = grouped[j].last;
-                ++j;
-            }
-        }
-        trailed.push_back(std::move(tok));
+        if (single(raw[i]) && is_ascii_alnum(raw[i][0]))
+            while (j < n && single(raw[j]) && is_ascii_alnum(raw[j][0])) ++j;
+        grouped.push_back({i, j});
         i = j;
     }
 
+    // 2. A word takes the trailing punctuation that follows it.
+    std::vector<Span> trailed;
+    trailed.reserve(grouped.size());
+    for (std::size_t i = 0; i < grouped.size();) {
+        Span tok = grouped[i];
+        std::size_t j = i + 1;
+        if (word(tok)) {
+            for (std::optional<char32_t> c; j < grouped.size() && (c = only_char(grouped[j])) && is_trail_punct(*c);
+                 ++j)
+                tok.last = grouped[j].last;
+        }
+        trailed.push_back(tok);
+        i = j;
+    }
+    grouped = {};
+
     // 3. Leading punctuation joins the word after it.
-    std::vector<Token> tokens;
+    std::vector<Span> tokens;
     tokens.reserve(trailed.size());
     for (std::size_t i = 0; i < trailed.size();) {
-        Token tok = std::move(trailed[i]);
-        if (!(single(tok.text) && is_lead_punct(tok.text[0]) && i + 1 < trailed.size())) {
-            tokens.push_back(std::move(tok));
+        Span tok = trailed[i];
+        const auto lead = [&](std::size_t k) {
+            const auto c = only_char(trailed[k]);
+            return c && is_lead_punct(*c);
+        };
+        if (!(lead(i) && i + 1 < trailed.size())) {
+            tokens.push_back(tok);
             ++i;
             continue;
         }
         std::size_t j = i + 1;
-        while (j < trailed.size() && single(trailed[j].text) && is_lead_punct(trailed[j].text[0])) {
-            tok.text += trailed[j].text;
-            tok.last = trailed[j].last;
-            ++j;
-        }
+        for (; j < trailed.size() && lead(j); ++j) tok.last = trailed[j].last;
         if (j < trailed.size()) {
-            const Token& next = trailed[j];
-            const bool blank = next.text == U"\n" || (single(next.text) && text::is_white_space(next.text[0]));
-            if (!blank && is_word_token(next.text)) {
-                tok.text += next.text;
-                tok.last = next.last;
-                tokens.push_back(std::move(tok));
+            const auto c = only_char(trailed[j]);
+            const bool blank = c && (*c == U'\n' || text::is_white_space(*c));
+            if (!blank && word(trailed[j])) {
+                tok.last = trailed[j].last;
+                tokens.push_back(tok);
                 i = j + 1;
                 continue;
             }
         }
-        tokens.push_back(std::move(tok));
+        tokens.push_back(tok);
         i = j;
     }
+    trailed = {};
+
+    const auto joined = [&](const Span& t) {
+        if (t.last - t.first == 1) return std::move(raw[t.first]);
+        std::u32string text;
+        for (std::size_t e = t.first; e < t.last; ++e) text += raw[e];
+        return text;
+    };
 
     // 4. Maps at token level.
     if (raw_to_braille_pos.empty() || n == 0 || braille_to_raw_pos.size() != braille.size() ||
@@ -256,18 +274,20 @@ void TranslationResult::bind_word_tokens() {
         return;
     std::vector<int> element_token(n);
     std::vector<int> starts;
-    std::vector<std::u32string> texts;
     starts.reserve(tokens.size());
-    texts.reserve(tokens.size());
     for (std::size_t t = 0; t < tokens.size(); ++t) {
         for (std::size_t e = tokens[t].first; e < tokens[t].last; ++e) element_token[e] = static_cast<int>(t);
         starts.push_back(raw_to_braille_pos[tokens[t].first]);
-        texts.push_back(std::move(tokens[t].text));
     }
     for (int& v : braille_to_raw_pos)
         v = (v >= 0 && static_cast<std::size_t>(v) < n) ? element_token[static_cast<std::size_t>(v)] : 0;
+    element_token = {};
     raw_to_braille_pos = std::move(starts);
-    raw = std::move(texts);
+    // Tokens only grow by joining later elements, so each is built in place
+    // over elements that no earlier token still needs.
+    for (std::size_t t = 0; t < tokens.size(); ++t)
+        if (tokens[t].first != t || tokens[t].last != t + 1) raw[t] = joined(tokens[t]);
+    raw.resize(tokens.size());
 }
 
 void TranslationResult::insert_token(long idx, const std::u32string& text, const std::u32string& cells) {
@@ -482,15 +502,15 @@ bool table_defines(const std::string& table_file, char32_t c) {
 
 TranslationResult translate(const std::string& table_file, const std::u32string& text, const std::u32string&) {
     const auto path = (brailleTables::tables_dir() / table_file).string();
-    const auto t = louisHelper::translate({path}, text, nullptr, std::nullopt, louisHelper::DOTS_IO);
+    auto t = louisHelper::translate({path}, text, nullptr, std::nullopt, louisHelper::DOTS_IO);
     TranslationResult r;
     r.raw.reserve(text.size());
     for (char32_t c : text)
         if (c != U'\0') r.raw.emplace_back(1, c);
     r.braille.reserve(t.cells.size());
     for (auto v : t.cells) r.braille.push_back(BRAILLE_UNICODE_PATTERNS_START + v);
-    r.braille_to_raw_pos = t.braille_to_text;
-    r.raw_to_braille_pos = t.text_to_braille;
+    r.braille_to_raw_pos = std::move(t.braille_to_text);
+    r.raw_to_braille_pos = std::move(t.text_to_braille);
     return r;
 }
 

@@ -1,13 +1,16 @@
 #include "translation/parallel_conversion.h"
 
 #include <random>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
 #include "base/unicode_text.h"
 #include "platform/resource_folder.h"
 #include "tests/test_support.h"
+#include "translation/driver.h"
 #include "translation/louisHelper.h"
+#include "translation/text_pieces.h"
 
 namespace fs = std::filesystem;
 using namespace kelvaro;
@@ -70,7 +73,17 @@ std::string first_difference(const std::u32string& a, const std::u32string& b) {
            text::to_utf8(b.substr(from, 80)) + "]";
 }
 
-TEST_F(ParallelConversion, SameBytesAsOneProcess) {
+// The whole text in one go, without pieces: what every path must give.
+conversion::Result whole(const std::u32string& text, const conversion::Settings& s) {
+    conversion::Result r;
+    std::tie(r.braille, r.placed_source) =
+        driver::translate_and_wrap_both(s.tables, conversion::prepare_text(text), s.width, s.dictionary_path,
+                                        s.interface_language, nullptr, &r.undefined);
+    if (s.output_mode == conversion::OUTPUT_ASCII) r.braille = conversion::to_ascii(r.braille);
+    return r;
+}
+
+TEST_F(ParallelConversion, SameBytesAsTheWholeTextInOneGo) {
     // A dictionary with a General piece, a braille piece and a Zhuyin reading.
     const fs::path dictionary = tmp / "dict.csv";
     write_file(dictionary,
@@ -78,18 +91,24 @@ TEST_F(ParallelConversion, SameBytesAsOneProcess) {
     for (unsigned seed : {1u, 2u}) {
         const std::u32string text = mixed_text(900, seed);
         ASSERT_GE(text.size(), parallel_conversion::MIN_PARALLEL_CHARS);
+        ASSERT_GE(text.size(), 2 * text_pieces::PIECE_CHARS);
         for (const char* mode : {conversion::OUTPUT_UNICODE, conversion::OUTPUT_ASCII}) {
             auto one = settings(1, dictionary);
             one.output_mode = mode;
-            auto many = settings(3, dictionary);
-            many.output_mode = mode;
-            ASSERT_GT(parallel_conversion::safe_cuts(conversion::prepare_text(text), many).size(), 10u)
-                << "the text must really be shared out";
-            const auto expected = conversion::convert(text, one);
-            const auto shared = conversion::convert(text, many);
-            EXPECT_EQ(first_difference(shared.braille, expected.braille), "") << "seed " << seed << " " << mode;
-            EXPECT_EQ(first_difference(shared.placed_source, expected.placed_source), "") << "seed " << seed;
-            EXPECT_EQ(shared.undefined, expected.undefined) << "seed " << seed;
+            ASSERT_GT(text_pieces::safe_cuts(conversion::prepare_text(text), one).size(), 10u)
+                << "the text must really be cut";
+            const auto expected = whole(text, one);
+            // In pieces here, and shared among worker processes.
+            for (unsigned workers : {1u, 3u}) {
+                auto s = one;
+                s.workers = workers;
+                const auto got = conversion::convert(text, s);
+                const std::string where =
+                    "seed " + std::to_string(seed) + " " + mode + " workers " + std::to_string(workers);
+                EXPECT_EQ(first_difference(got.braille, expected.braille), "") << where;
+                EXPECT_EQ(first_difference(got.placed_source, expected.placed_source), "") << where;
+                EXPECT_EQ(got.undefined, expected.undefined) << where;
+            }
         }
     }
 }
@@ -109,22 +128,22 @@ TEST_F(ParallelConversion, CutsOnlyWhereNothingCrossesTheLineFeed) {
         {U"ひらがな漢字\n漢字", {}},   // the Japanese run, not the interface language's
     };
     for (const auto& c : cases)
-        EXPECT_EQ(parallel_conversion::safe_cuts(conversion::prepare_text(c.text), settings(2)), c.cuts)
+        EXPECT_EQ(text_pieces::safe_cuts(conversion::prepare_text(c.text), settings(2)), c.cuts)
             << text::to_utf8(c.text);
 
     // A dictionary entry across lines, or another Chinese table: no cuts.
     write_file(tmp / "lines.csv", "text,braille,type\r\n\"中\n中\",⠁,Braille\r\n");
-    EXPECT_TRUE(parallel_conversion::safe_cuts(U"中。\n中", settings(2, tmp / "lines.csv")).empty());
+    EXPECT_TRUE(text_pieces::safe_cuts(U"中。\n中", settings(2, tmp / "lines.csv")).empty());
     auto other = settings(2);
     config::set_table(other.tables, "zh", "zh-chn.ctb");
-    EXPECT_TRUE(parallel_conversion::safe_cuts(U"中。\n中", other).empty());
+    EXPECT_TRUE(text_pieces::safe_cuts(U"中。\n中", other).empty());
 }
 
 TEST_F(ParallelConversion, PiecesAreCutOnlyAtTheCuts) {
     using Pieces = std::vector<std::pair<std::size_t, std::size_t>>;
-    EXPECT_EQ(parallel_conversion::plan_pieces(100, {10, 30, 60, 90}, 20), (Pieces{{0, 30}, {31, 60}, {61, 100}}));
-    EXPECT_EQ(parallel_conversion::plan_pieces(100, {}, 20), (Pieces{{0, 100}}));
-    EXPECT_EQ(parallel_conversion::plan_pieces(100, {95}, 20), (Pieces{{0, 100}})) << "no crumb of a last piece";
+    EXPECT_EQ(text_pieces::plan_pieces(100, {10, 30, 60, 90}, 20), (Pieces{{0, 30}, {31, 60}, {61, 100}}));
+    EXPECT_EQ(text_pieces::plan_pieces(100, {}, 20), (Pieces{{0, 100}}));
+    EXPECT_EQ(text_pieces::plan_pieces(100, {95}, 20), (Pieces{{0, 100}})) << "no crumb of a last piece";
 }
 
 TEST_F(ParallelConversion, AWorkerThatDiesFailsTheConversion) {
