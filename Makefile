@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 # ON in CI: a warning fails the build.
 WERROR ?= OFF
 
-.PHONY: all setup configure build test lint run bench clean sanitize fuzz
+.PHONY: all setup configure build test lint run bench clean sanitize fuzz windows windows-test package
 
 all: build
 
@@ -57,5 +57,26 @@ run: build
 bench: build
 	for b in $(BUILD)/bench/*_bench; do $$b || exit 1; done
 
+# The Windows program, cross-compiled with MinGW-w64 (not part of make test).
+# Its libraries are cross-built once into WINDOWS_CACHE, outside the clone.
+WINDOWS_BUILD ?= build-windows
+WINDOWS_CACHE ?= $(HOME)/.cache/kelvaro-windows
+windows: setup
+	scripts/setup_windows.sh
+	scripts/windows_deps.sh $(WINDOWS_CACHE)
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+		-DKELVARO_WINDOWS_PREFIX=$(WINDOWS_CACHE)/prefix -DCMAKE_BUILD_TYPE=Release -DKELVARO_WERROR=$(WERROR)
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+# Under Wine: the storage tests, the converter against the Linux build's
+# braille, and the window (started, converting, saving, closing).
+windows-test: build windows
+	scripts/windows_smoke_test.sh $(BUILD) $(WINDOWS_BUILD) $(WINDOWS_CACHE)
+
+# The Debian package (build/) and the Windows installer (build-windows/).
+package: build windows
+	cd $(BUILD) && cpack -G DEB
+	cd $(WINDOWS_BUILD) && cpack -G NSIS
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(WINDOWS_BUILD)

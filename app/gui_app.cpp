@@ -3,6 +3,7 @@
 #include <wx/translation.h>
 
 #include "app/gui.h"
+#include "base/file_io.h"
 #include "platform/accessible_name.h"
 #include "platform/resource_folder.h"
 #include "translation/brailleTables.h"
@@ -56,7 +57,8 @@ std::filesystem::path resource_path(const std::string& relative_path) { return p
 
 void setup_message_catalogue() {
     auto* translations = new wxTranslations();
-    wxFileTranslationsLoader::AddCatalogLookupPathPrefix(wxString::FromUTF8(resource_path("locales").string()));
+    wxFileTranslationsLoader::AddCatalogLookupPathPrefix(
+        wxString::FromUTF8(file_io::path_to_utf8(resource_path("locales"))));
     translations->SetLanguage(LOCALE_LANGUAGE);
     wxTranslations::Set(translations);
     // The toolkit's own texts (OK, Cancel, its messages) in the same language,

@@ -10,6 +10,7 @@
 #include "app/gui.h"
 #include "app/input_shortcuts.h"
 #include "app/text_format.h"
+#include "base/file_io.h"
 #include "dialogs/invalid_workspace_files_dialog.h"
 #include "dialogs/name_dialog.h"
 #include "platform/native_list.h"
@@ -162,7 +163,7 @@ void BrailleFrame::review_invalid_workspace_files(const std::vector<std::filesys
         std::filesystem::remove(p, ec);
         if (ec)
             show_file_error(_("Failed to delete invalid workspace file: {error}"),
-                            text_format::utf8(ec.message() + ": '" + p.string() + "'"));
+                            text_format::utf8(ec.message() + ": '" + file_io::path_to_utf8(p) + "'"));
     }
 }
 

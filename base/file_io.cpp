@@ -10,7 +10,11 @@
 #include <system_error>
 
 #include <fcntl.h>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include "base/errors.h"
 
@@ -21,29 +25,38 @@ namespace kelvaro::file_io {
 namespace {
 
 std::string system_message(const std::string& what, const fs::path& path, int err) {
-    return what + " '" + path.string() + "': " + std::strerror(err);
+    return what + " '" + path_to_utf8(path) + "': " + std::strerror(err);
 }
 
 fs::path temp_path_beside(const fs::path& path) {
     static thread_local std::mt19937_64 rng{std::random_device{}()};
-    const auto name = "." + path.filename().string() + ".tmp" + std::to_string(rng() % 1000000000);
-    return path.parent_path() / name;
+    const auto name = "." + path_to_utf8(path.filename()) + ".tmp" + std::to_string(rng() % 1000000000);
+    return path.parent_path() / path_from_utf8(name);
 }
 
 void sync_file(const fs::path& path) {
+#ifdef _WIN32
+    // _commit needs a handle open for writing.
+    const int fd = ::_wopen(path.c_str(), _O_RDWR | _O_BINARY);
+    if (fd >= 0) {
+        ::_commit(fd);
+        ::_close(fd);
+    }
+#else
     const int fd = ::open(path.c_str(), O_RDONLY);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
     }
+#endif
 }
 
 }  // namespace
 
 [[noreturn]] void rethrow_as_file_system_error(const fs::filesystem_error& e) {
     std::string msg = e.code().message();
-    if (!e.path1().empty()) msg += ": '" + e.path1().string() + "'";
-    if (!e.path2().empty()) msg += " -> '" + e.path2().string() + "'";
+    if (!e.path1().empty()) msg += ": '" + path_to_utf8(e.path1()) + "'";
+    if (!e.path2().empty()) msg += " -> '" + path_to_utf8(e.path2()) + "'";
     throw FileSystemError(msg);
 }
 
@@ -125,10 +138,10 @@ void replace_atomically(const fs::path& path, const std::function<void(const fs:
         } catch (const std::exception& e) {
             // Name the file the user knows, not the hidden temporary one.
             std::string message = e.what();
-            for (std::size_t at; (at = message.find(temp.string())) != std::string::npos;)
-                message.replace(at, temp.string().size(), path.string());
-            if (message.find(path.string()) == std::string::npos)
-                message = "Cannot write '" + path.string() + "': " + message;
+            const std::string temp_name = path_to_utf8(temp), name = path_to_utf8(path);
+            for (std::size_t at; (at = message.find(temp_name)) != std::string::npos;)
+                message.replace(at, temp_name.size(), name);
+            if (message.find(name) == std::string::npos) message = "Cannot write '" + name + "': " + message;
             throw FileSystemError(message);
         }
         sync_file(temp);
@@ -162,7 +175,7 @@ int remove_stale_temporaries(const fs::path& dir, std::chrono::seconds age) {
     const auto now = fs::file_time_type::clock::now();
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code e;
-        if (!it->is_regular_file(e) || !is_own_temporary(it->path().filename().string())) continue;
+        if (!it->is_regular_file(e) || !is_own_temporary(path_to_utf8(it->path().filename()))) continue;
         const auto written = it->last_write_time(e);
         if (e || now - written < age) continue;  // another save may be under way
         if (fs::remove(it->path(), e)) ++removed;

@@ -21,6 +21,7 @@
 #include "kelvaro_version.h"
 #include "output/embosser_formats.h"
 #include "output/paging.h"
+#include "platform/command_line.h"
 #include "storage/config.h"
 #include "storage/dictionary_manager.h"
 #include "translation/brailleTables.h"
@@ -169,7 +170,8 @@ int main(int argc, char** argv) {
     // A closed pipe is a failed write with a message, not a silent death.
     std::signal(SIGPIPE, SIG_IGN);
 #endif
-    std::vector<std::string> args(argv + 1, argv + argc);
+    platform::use_binary_standard_streams();  // BRF's CR LF and UTF-8 as they are
+    std::vector<std::string> args = platform::utf8_arguments(argc, argv);
     cli::Options options;
     try {
         options = cli::parse_options(args);

@@ -4,12 +4,8 @@
 #include <csignal>
 #include <iostream>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
-
 #include "base/unicode_text.h"
+#include "platform/command_line.h"
 #include "translation/conversion.h"
 #include "translation/louisHelper.h"
 #include "translation/worker_protocol.h"
@@ -17,10 +13,8 @@
 using namespace kelvaro;
 
 int main() {
-#ifdef _WIN32
-    _setmode(_fileno(stdin), _O_BINARY);
-    _setmode(_fileno(stdout), _O_BINARY);
-#else
+    platform::use_binary_standard_streams();  // frames are bytes
+#ifndef _WIN32
     std::signal(SIGPIPE, SIG_IGN);  // the program went away: stop at the next write
 #endif
     const auto settings_frame = worker_protocol::read_frame(std::cin);

@@ -1,4 +1,5 @@
 #include "dialogs/invalid_workspace_files_dialog.h"
+#include "base/file_io.h"
 #include "platform/accessible_name.h"
 
 #include <wx/button.h>
@@ -18,7 +19,7 @@ InvalidWorkspaceFilesDialog::InvalidWorkspaceFilesDialog(wxWindow* parent,
                               _("The following workspace files are invalid. Do you want to delete them or keep them?")),
              0, wxEXPAND | wxALL, 12);
     wxArrayString names;
-    for (const auto& p : paths) names.Add(wxString::FromUTF8(p.filename().string()));
+    for (const auto& p : paths) names.Add(wxString::FromUTF8(file_io::path_to_utf8(p.filename())));
     list_box = new wxListBox(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, names);
     box->Add(list_box, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 12);
     auto* row = new wxBoxSizer(wxHORIZONTAL);

@@ -1,5 +1,7 @@
 #include "platform/private_font.h"
 
+#include "base/file_io.h"
+
 #include <wx/font.h>
 #include <wx/fontenum.h>
 
@@ -47,7 +49,7 @@ bool register_private_font(const std::filesystem::path& font_path, const std::st
     std::error_code ec;
     if (!std::filesystem::exists(font_path, ec)) return false;
 #if wxUSE_PRIVATE_FONTS
-    if (!wxFont::AddPrivateFont(wxString::FromUTF8(font_path.string()))) return false;
+    if (!wxFont::AddPrivateFont(wxString::FromUTF8(file_io::path_to_utf8(font_path)))) return false;
     return wxFontEnumerator::IsValidFacename(wxString::FromUTF8(face_name));
 #else
     (void)face_name;

@@ -8,6 +8,8 @@
 #
 # Usage: fetch_liblouis.sh DEST_DIR
 set -euo pipefail
+# shellcheck source=common.sh
+. "$(cd "$(dirname "$0")" && pwd)/common.sh"
 
 DEST=${1:?usage: fetch_liblouis.sh DEST_DIR}
 mkdir -p "$DEST"
@@ -33,24 +35,10 @@ if check_tree "$DEST/root"; then
     exit 0
 fi
 
-mirror_uri() {
-    local uri=""
-    shopt -s nullglob
-    for f in /etc/apt/sources.list.d/*.sources; do
-        uri=$(awk '/^URIs:/ { for (i = 2; i <= NF; i++) if ($i ~ /\/debian\/?$/) { print $i; exit } }' "$f")
-        [ -n "$uri" ] && { echo "$uri"; return; }
-    done
-    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-        [ -f "$f" ] || continue
-        uri=$(awk '$1 == "deb" { for (i = 2; i <= NF; i++) if ($i ~ /^[a-z]+:\/\// && $i ~ /\/debian\/?$/) { print $i; exit } }' "$f")
-        [ -n "$uri" ] && { echo "$uri"; return; }
-    done
-}
-
 # Downloads the .deb files of $PACKAGES into $1 from Debian unstable.
 download_from_unstable() {
     local work=$1 uri
-    uri=$(mirror_uri)
+    uri=$(debian_mirror_uri)
     [ -n "$uri" ] || die "no Debian mirror found in /etc/apt/sources.list.d/ or /etc/apt/sources.list"
     mkdir -p "$work/lists/partial" "$work/cache/archives/partial" "$work/debs"
     local keyring=/usr/share/keyrings/debian-archive-keyring.gpg

@@ -5,6 +5,8 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(dirname "$here")
+# shellcheck source=common.sh
+. "$here/common.sh"
 
 # One list for every later step: add packages here, nowhere else.
 PACKAGES=(
@@ -15,22 +17,6 @@ PACKAGES=(
     libwxgtk3.2-dev wx3.2-i18n libgtk-3-dev xvfb xauth dbus at-spi2-core python3-pyatspi python3-fonttools
 )
 
-missing=()
-for p in "${PACKAGES[@]}"; do
-    status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
-    [ "$status" = "install ok installed" ] || missing+=("$p")
-done
-
-if [ ${#missing[@]} -gt 0 ]; then
-    if [ "$(id -u)" -ne 0 ]; then
-        echo "setup: missing packages: ${missing[*]}" >&2
-        echo "setup: run as root, or install them with apt-get first" >&2
-        exit 1
-    fi
-    echo "setup: installing ${missing[*]}"
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+install_missing_packages "${PACKAGES[@]}"
 
 "$here/fetch_liblouis.sh" "$top/third_party/liblouis"

@@ -24,7 +24,7 @@ std::optional<std::string> lang_override;
 
 fs::path home_directory() {
 #ifdef _WIN32
-    if (const char* p = std::getenv("USERPROFILE"); p && *p) return p;
+    if (const wchar_t* p = _wgetenv(L"USERPROFILE"); p && *p) return fs::path(p);
 #endif
     if (const char* h = std::getenv("HOME"); h && *h) return h;
     return fs::current_path();

@@ -6,7 +6,7 @@
 #include "base/errors.h"
 #include "base/file_io.h"
 #include "base/unicode_text.h"
-#include "platform/executable_folder.h"
+#include "platform/user_data_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -24,7 +24,7 @@ bool is_default_name(const std::string& name) { return text::equal_folded(text::
 
 }  // namespace
 
-fs::path get_application_directory() { return platform::executable_folder(); }
+fs::path get_application_directory() { return platform::user_data_folder(); }
 
 fs::path get_dictionary_directory(const OptionalDir& dir) {
     return dir ? *dir : get_application_directory() / "dictionary";
@@ -122,7 +122,8 @@ fs::path export_dictionary(const OptionalDir& dir, const std::string& name, cons
     const fs::path source = dictionary_path_for_name(text::trim(name), folder(dir));
     std::error_code ec;
     if (fs::exists(destination, ec) && fs::equivalent(source, destination, ec))
-        throw FileSystemError("'" + source.string() + "' and '" + destination.string() + "' are the same file");
+        throw FileSystemError("'" + file_io::path_to_utf8(source) + "' and '" + file_io::path_to_utf8(destination) +
+                              "' are the same file");
     const std::string bytes = file_io::read_bytes(source);
     file_io::write_atomically(destination, bytes);
     return destination;

@@ -17,6 +17,8 @@ inline constexpr int MAX_DICTIONARY_NAME_LENGTH = name_validation::MAX_NAME_LENG
 
 using OptionalDir = std::optional<std::filesystem::path>;
 
+// The program folder, or the user's data folder when the program folder is
+// not writable (see platform/user_data_folder.h).
 std::filesystem::path get_application_directory();
 std::filesystem::path get_dictionary_directory(const OptionalDir& dir = std::nullopt);
 std::filesystem::path dictionary_path_for_name(const std::string& name, const OptionalDir& dir = std::nullopt);

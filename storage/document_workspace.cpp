@@ -10,7 +10,7 @@
 #include "base/file_io.h"
 #include "base/json_depth.h"
 #include "base/unicode_text.h"
-#include "platform/executable_folder.h"
+#include "platform/user_data_folder.h"
 #include "storage/name_validation.h"
 
 namespace fs = std::filesystem;
@@ -45,6 +45,15 @@ std::string zip_error_message(int code) {
     return msg;
 }
 
+// libzip takes a name in the system's bytes here, and UTF-8 on Windows.
+std::string zip_name(const fs::path& path) {
+#ifdef _WIN32
+    return file_io::path_to_utf8(path);
+#else
+    return path.native();
+#endif
+}
+
 struct ZipCloser {
     void operator()(zip_t* za) const { zip_discard(za); }
 };
@@ -52,8 +61,8 @@ using ZipHandle = std::unique_ptr<zip_t, ZipCloser>;
 
 void write_package(const fs::path& path, const std::vector<std::pair<std::string, std::string>>& entries) {
     int code = 0;
-    zip_t* raw = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    if (!raw) throw FileSystemError("Cannot create '" + path.string() + "': " + zip_error_message(code));
+    zip_t* raw = zip_open(zip_name(path).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!raw) throw FileSystemError("Cannot create '" + file_io::path_to_utf8(path) + "': " + zip_error_message(code));
     ZipHandle za(raw);
     for (const auto& [name, content] : entries) {
         zip_source_t* src = zip_source_buffer(za.get(), content.data(), content.size(), 0);
@@ -69,7 +78,7 @@ void write_package(const fs::path& path, const std::vector<std::pair<std::string
             throw FileSystemError(zip_strerror(za.get()));
     }
     if (zip_close(za.get()) < 0)
-        throw FileSystemError("Cannot write '" + path.string() + "': " + zip_strerror(za.get()));
+        throw FileSystemError("Cannot write '" + file_io::path_to_utf8(path) + "': " + zip_strerror(za.get()));
     static_cast<void>(za.release());  // zip_close freed it
 }
 
@@ -171,7 +180,7 @@ std::vector<fs::path> package_files(const fs::path& dir) {
 
 Document create_default_document() { return Document{DEFAULT_DOCUMENT_NAME, "", std::nullopt}; }
 
-fs::path get_application_directory() { return platform::executable_folder(); }
+fs::path get_application_directory() { return platform::user_data_folder(); }
 
 fs::path get_workspace_directory(const OptionalDir& base_dir) {
     return base_dir ? *base_dir : get_application_directory() / "workspace";
@@ -208,11 +217,11 @@ Document load_document_package(const fs::path& path) {
     const std::string package_name = normalize_document_name(stem_utf8(path));
 
     int code = 0;
-    zip_t* raw = zip_open(path.c_str(), ZIP_RDONLY, &code);
+    zip_t* raw = zip_open(zip_name(path).c_str(), ZIP_RDONLY, &code);
     if (!raw) {
         const std::string msg = zip_error_message(code);
         if (code == ZIP_ER_NOENT || code == ZIP_ER_OPEN || code == ZIP_ER_READ)
-            throw FileSystemError("Cannot open '" + path.string() + "': " + msg);
+            throw FileSystemError("Cannot open '" + file_io::path_to_utf8(path) + "': " + msg);
         throw InvalidValueError(msg);
     }
     ZipHandle za(raw);

@@ -38,6 +38,8 @@ struct BatchIssue {
 using OptionalDir = std::optional<std::filesystem::path>;
 
 Document create_default_document();
+// The program folder, or the user's data folder when the program folder is
+// not writable (see platform/user_data_folder.h).
 std::filesystem::path get_application_directory();
 std::filesystem::path get_workspace_directory(const OptionalDir& base_dir = std::nullopt);
 std::filesystem::path ensure_workspace_directory(const OptionalDir& workspace_dir = std::nullopt);

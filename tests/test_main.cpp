@@ -4,8 +4,9 @@
 #include <fstream>
 #include <iterator>
 
+#include <random>
+
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "base/file_io.h"
 #include "platform/resource_folder.h"
@@ -17,9 +18,17 @@ namespace fs = std::filesystem;
 namespace kelvaro::testing {
 
 TempDir::TempDir() {
-    std::string templ = (fs::temp_directory_path() / "kelvaro-test-XXXXXX").string();
-    if (!::mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = templ;
+    // A name nobody has: create_directory says whether this call made it.
+    static thread_local std::mt19937_64 rng{std::random_device{}()};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path candidate = fs::temp_directory_path() / ("kelvaro-test-" + std::to_string(rng() % 1000000000));
+        std::error_code ec;
+        if (fs::create_directory(candidate, ec)) {
+            path_ = candidate;
+            return;
+        }
+    }
+    throw std::runtime_error("cannot create a temporary folder");
 }
 
 TempDir::~TempDir() {
@@ -41,9 +50,28 @@ void write_file(const fs::path& p, std::string_view bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+void set_env(const char* name, const std::string& value) {
+#ifdef _WIN32
+    ::_putenv_s(name, value.c_str());
+#else
+    ::setenv(name, value.c_str(), 1);
+#endif
+}
+
+void unset_env(const char* name) {
+#ifdef _WIN32
+    ::_putenv_s(name, "");  // an empty value removes it
+#else
+    ::unsetenv(name);
+#endif
+}
+
 void isolate_test_process(const TempDir& home) {
-    ::setenv("HOME", home.path().c_str(), 1);
-    ::unsetenv("VOSKAR_LANG");
+    set_env("HOME", file_io::path_to_utf8(home.path()));
+#ifdef _WIN32
+    ::_wputenv_s(L"USERPROFILE", home.path().c_str());
+#endif
+    unset_env(config::LANG_ENV);
     config::set_config_path(home.path() / ".Kelvaro" / "config.json");
     platform::set_resource_folder(KELVARO_PROGRAM_DIR);
 }

@@ -22,6 +22,10 @@ private:
     std::filesystem::path path_;
 };
 
+// The environment, the same way on every platform.
+void set_env(const char* name, const std::string& value);
+void unset_env(const char* name);
+
 std::string read_file(const std::filesystem::path& p);
 void write_file(const std::filesystem::path& p, std::string_view bytes);
 

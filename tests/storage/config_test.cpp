@@ -19,11 +19,11 @@ protected:
     void SetUp() override {
         config::set_config_path(dir.path() / ".Kelvaro" / "config.json");
         config::clear_lang_override();
-        ::unsetenv(config::LANG_ENV);
+        kelvaro::testing::unset_env(config::LANG_ENV);
     }
     void TearDown() override {
         config::clear_lang_override();
-        ::unsetenv(config::LANG_ENV);
+        kelvaro::testing::unset_env(config::LANG_ENV);
     }
     void store(const std::string& json) { write_file(config::config_path(), json); }
     std::string stored() { return read_file(config::config_path()); }
@@ -144,9 +144,9 @@ TEST_F(ConfigTest, NonAsciiIsWrittenAsItself) {
 
 TEST_F(ConfigTest, LanguagePreference) {
     store(R"({"language": "zh_TW"})");
-    ::setenv(config::LANG_ENV, "en", 1);
+    kelvaro::testing::set_env(config::LANG_ENV, "en");
     EXPECT_EQ(config::get_lang(), "en");
-    ::setenv(config::LANG_ENV, "", 1);
+    kelvaro::testing::set_env(config::LANG_ENV, "");
     store(R"({"language": "ja_JP"})");
     EXPECT_EQ(config::get_lang(), "ja_JP");
     store(R"({"language": ""})");
@@ -158,7 +158,7 @@ TEST_F(ConfigTest, LanguagePreference) {
     config::set_lang("en", true);
     EXPECT_EQ(stored(), "{\n  \"language\": \"en\"\n}");
     config::set_lang("");  // empty override falls through
-    ::setenv(config::LANG_ENV, "ja", 1);
+    kelvaro::testing::set_env(config::LANG_ENV, "ja");
     EXPECT_EQ(config::get_lang(), "ja");
 }
 

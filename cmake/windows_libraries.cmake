@@ -1,0 +1,38 @@
+# The libraries of the Windows program, static, from scripts/windows_deps.sh.
+# Named as the Linux build names them, so that the rest of the build is one.
+set(_p ${KELVARO_WINDOWS_PREFIX})
+if(NOT EXISTS ${_p}/lib/liblouis.a)
+    message(FATAL_ERROR "no cross-built libraries in ${_p}; run scripts/windows_deps.sh (make windows does)")
+endif()
+
+add_library(PkgConfig::ICU INTERFACE IMPORTED)
+target_include_directories(PkgConfig::ICU INTERFACE ${_p}/include)
+target_compile_definitions(PkgConfig::ICU INTERFACE U_STATIC_IMPLEMENTATION)
+target_link_libraries(PkgConfig::ICU INTERFACE ${_p}/lib/libsicuin.a ${_p}/lib/libsicuuc.a ${_p}/lib/libsicudt.a)
+
+add_library(PkgConfig::LIBZIP INTERFACE IMPORTED)
+target_include_directories(PkgConfig::LIBZIP INTERFACE ${_p}/include)
+target_compile_definitions(PkgConfig::LIBZIP INTERFACE ZIP_STATIC)
+target_link_libraries(PkgConfig::LIBZIP INTERFACE ${_p}/lib/libzip.a ${_p}/lib/libz.a bcrypt advapi32)
+
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+target_include_directories(nlohmann_json::nlohmann_json INTERFACE ${_p}/include)
+
+add_library(Boost::filesystem INTERFACE IMPORTED)
+target_include_directories(Boost::filesystem INTERFACE ${_p}/include)
+target_compile_definitions(Boost::filesystem INTERFACE BOOST_ALL_NO_LIB BOOST_FILESYSTEM_STATIC_LINK=1)
+target_link_libraries(Boost::filesystem INTERFACE ${_p}/lib/libboost_filesystem.a ws2_32 mswsock)
+
+# liblouis is linked in; its tables go into the program folder.
+add_library(louis STATIC IMPORTED GLOBAL)
+set_target_properties(louis PROPERTIES
+    IMPORTED_LOCATION ${_p}/lib/liblouis.a
+    INTERFACE_INCLUDE_DIRECTORIES ${_p}/include)
+add_custom_target(louis_runtime ALL
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${KELVARO_PROGRAM_DIR}/louis
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${_p}/share/liblouis/tables ${KELVARO_PROGRAM_DIR}/louis/tables
+    COMMENT "Placing the liblouis tables in the program folder")
+
+function(kelvaro_program_rpath target)
+    add_dependencies(${target} louis_runtime)
+endfunction()

@@ -1,0 +1,266 @@
+#!/usr/bin/env bash
+# Cross-builds the libraries of the Windows program (x86_64, MinGW-w64,
+# static) from Debian's source packages into a cache outside the clone.
+# A library is rebuilt only when its stamp (version and flags) is missing,
+# so a second run takes seconds.
+#
+# Usage: windows_deps.sh [CACHE_DIR]
+#   CACHE_DIR defaults to $KELVARO_WINDOWS_CACHE or ~/.cache/kelvaro-windows.
+# Prints nothing on success but what it builds; the prefix is CACHE_DIR/prefix.
+set -euo pipefail
+# shellcheck source=common.sh
+. "$(cd "$(dirname "$0")" && pwd)/common.sh"
+
+CACHE=${1:-${KELVARO_WINDOWS_CACHE:-$HOME/.cache/kelvaro-windows}}
+mkdir -p "$CACHE"
+CACHE=$(cd "$CACHE" && pwd)
+PREFIX=$CACHE/prefix
+SRC=$CACHE/src
+STAMPS=$CACHE/stamps
+HOST=x86_64-w64-mingw32
+JOBS=$(nproc)
+export CC=$HOST-gcc-posix CXX=$HOST-g++-posix AR=$HOST-ar RANLIB=$HOST-ranlib
+
+# Debian source versions: Debian 12 for all but liblouis, whose 3.39 comes
+# from unstable (Debian 12's 3.24 lacks ja-rokutenkanji.utb).
+declare -A VERSION=(
+    [zlib]=1:1.2.13.dfsg-1
+    [libzip]=1.7.3-1
+    [liblouis]=3.39.0-1
+    [icu]=72.1-3+deb12u1
+    [wxwidgets3.2]=3.2.2+dfsg-2
+    [pugixml]=1.13-0.2
+    [boost1.74]=1.74.0+ds1-21
+)
+
+die() { echo "windows_deps: $*" >&2; exit 1; }
+log() { echo "windows_deps: $*"; }
+
+for tool in "$CC" "$CXX" cmake make apt-get dpkg-source autoreconf libtoolize; do
+    command -v "$tool" >/dev/null || die "missing $tool (see scripts/setup_windows.sh)"
+done
+mkdir -p "$PREFIX/include" "$PREFIX/lib" "$SRC" "$STAMPS"
+
+APT_READY=0
+APT=$CACHE/apt
+apt_opts=(
+    -o "Dir::Etc::sourcelist=$APT/sources.list"
+    -o "Dir::Etc::sourceparts=-"
+    -o "Dir::State::Lists=$APT/lists"
+    -o "Dir::Cache=$APT/cache"
+    -o "APT::Get::List-Cleanup=0"
+    -o "Acquire::Languages=none"
+    -o "APT::Sandbox::User=root"
+)
+apt_ready() {
+    [ "$APT_READY" = 1 ] && return
+    local uri keyring=/usr/share/keyrings/debian-archive-keyring.gpg
+    uri=$(debian_mirror_uri)
+    [ -n "$uri" ] || die "no Debian mirror found in the apt sources"
+    mkdir -p "$APT/lists/partial" "$APT/cache/archives/partial"
+    {
+        echo "deb-src [signed-by=$keyring] $uri bookworm main"
+        echo "deb-src [signed-by=$keyring] $uri unstable main"
+    } > "$APT/sources.list"
+    apt-get "${apt_opts[@]}" -qq update || die "apt-get update of the private source list failed"
+    APT_READY=1
+}
+
+# Unpacks Debian's source package $1 (at VERSION[$1]) into $SRC/$1 and
+# prints that folder; Debian's patches are applied.
+source_tree() {
+    local pkg=$1 version=${VERSION[$1]} dir=$SRC/$1
+    if [ ! -f "$dir/.unpacked-$version" ]; then
+        apt_ready
+        rm -rf "$dir" "$SRC/dl-$pkg"
+        mkdir -p "$SRC/dl-$pkg"
+        if (cd "$SRC/dl-$pkg" && apt-get "${apt_opts[@]}" -qq source --download-only "$pkg=$version") >&2; then
+            dpkg-source --no-check -x "$SRC"/dl-"$pkg"/*.dsc "$dir" >/dev/null || die "could not unpack $pkg"
+        else
+            # The mirror may keep only the upstream tarball of an unstable
+            # version whose Debian revision moved on; that is enough.
+            local uri
+            uri=$(apt-get "${apt_opts[@]}" -qq --print-uris source "$pkg=$version" 2>/dev/null \
+                | awk '{ gsub("\x27", "", $1) } $1 ~ /\.orig\.tar\./ { print $1; exit }')
+            [ -n "$uri" ] || die "could not find the source of $pkg $version"
+            /usr/lib/apt/apt-helper -qq download-file "$uri" "$SRC/dl-$pkg/${uri##*/}" >&2 \
+                || die "could not download $uri"
+            mkdir -p "$dir"
+            tar -xf "$SRC/dl-$pkg/${uri##*/}" -C "$dir" --strip-components=1 || die "could not unpack $pkg"
+        fi
+        rm -rf "$SRC/dl-$pkg"
+        touch "$dir/.unpacked-$version"
+    fi
+    echo "$dir"
+}
+
+# stamp NAME FLAGS: true when NAME was built with exactly these flags.
+built() { [ -f "$STAMPS/$1" ] && [ "$(cat "$STAMPS/$1")" = "$2" ]; }
+mark() { echo "$2" > "$STAMPS/$1"; }
+# step NAME FLAGS FUNCTION [NOTE]: FUNCTION builds NAME, unless it was built
+# with these flags already.
+step() {
+    built "$1" "$2" && return
+    log "$1 ${4:-}"
+    "$3"
+    mark "$1" "$2"
+}
+
+cmake_cross=(
+    -DCMAKE_SYSTEM_NAME=Windows
+    -DCMAKE_C_COMPILER="$CC" -DCMAKE_CXX_COMPILER="$CXX"
+    -DCMAKE_RC_COMPILER=$HOST-windres
+    -DCMAKE_FIND_ROOT_PATH="$PREFIX"
+    -DCMAKE_FIND_ROOT_PATH_MODE_PROGRAM=NEVER
+    -DCMAKE_FIND_ROOT_PATH_MODE_LIBRARY=ONLY
+    -DCMAKE_FIND_ROOT_PATH_MODE_INCLUDE=ONLY
+    -DCMAKE_INSTALL_PREFIX="$PREFIX"
+    -DCMAKE_BUILD_TYPE=Release
+    -DBUILD_SHARED_LIBS=OFF
+)
+
+# Configures, builds and installs a CMake project into the prefix.
+cmake_project() {
+    local name=$1 src=$2
+    shift 2
+    rm -rf "$CACHE/build/$name"
+    cmake -S "$src" -B "$CACHE/build/$name" "${cmake_cross[@]}" "$@" >/dev/null
+    cmake --build "$CACHE/build/$name" -j "$JOBS" >/dev/null
+    cmake --install "$CACHE/build/$name" >/dev/null
+}
+
+build_zlib() {
+    local src; src=$(source_tree zlib)
+    rm -rf "$CACHE/build/zlib"
+    cmake -S "$src" -B "$CACHE/build/zlib" "${cmake_cross[@]}" >/dev/null
+    cmake --build "$CACHE/build/zlib" --target zlibstatic -j "$JOBS" >/dev/null
+    cp "$src/zlib.h" "$CACHE/build/zlib/zconf.h" "$PREFIX/include/"
+    cp "$CACHE/build/zlib/libzlibstatic.a" "$PREFIX/lib/libz.a"
+}
+
+build_libzip() {
+    local src; src=$(source_tree libzip)
+    cmake_project libzip "$src" -DZLIB_INCLUDE_DIR="$PREFIX/include" -DZLIB_LIBRARY="$PREFIX/lib/libz.a" \
+        -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF -DENABLE_GNUTLS=OFF -DENABLE_OPENSSL=OFF \
+        -DENABLE_MBEDTLS=OFF -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF
+}
+
+build_liblouis() {
+    local src; src=$(source_tree liblouis)
+    rm -rf "$CACHE/build/liblouis"
+    mkdir -p "$CACHE/build/liblouis"
+    # The upstream tarball comes without a generated configure.
+    [ -x "$src/configure" ] || (cd "$src" && ./autogen.sh >/dev/null 2>&1) || die "autoreconf of liblouis failed"
+    (
+        cd "$CACHE/build/liblouis"
+        "$src/configure" --host=$HOST --prefix="$PREFIX" --enable-ucs4 --without-yaml \
+            --disable-shared --enable-static >/dev/null
+        make -C gnulib -j "$JOBS" >/dev/null
+        make -C liblouis -j "$JOBS" liblouis.la >/dev/null
+        cp liblouis/.libs/liblouis.a "$PREFIX/lib/"
+        mkdir -p "$PREFIX/include/liblouis"
+        cp "$src/liblouis/liblouis.h" liblouis/liblouis.h "$PREFIX/include/liblouis/" 2>/dev/null || true
+    )
+    [ -f "$PREFIX/include/liblouis/liblouis.h" ] || die "liblouis.h was not made"
+    rm -rf "$PREFIX/share/liblouis"
+    mkdir -p "$PREFIX/share/liblouis"
+    cp -r "$src/tables" "$PREFIX/share/liblouis/tables"
+}
+
+build_icu() {
+    local src; src=$(source_tree icu)
+    rm -rf "$CACHE/build/icu-native" "$CACHE/build/icu"
+    mkdir -p "$CACHE/build/icu-native" "$CACHE/build/icu"
+    # The data is built by tools that run here, from a native build.
+    (
+        cd "$CACHE/build/icu-native"
+        CC=gcc CXX=g++ AR=ar RANLIB=ranlib "$src/source/configure" --disable-tests --disable-samples >/dev/null
+        make -j "$JOBS" >/dev/null
+    )
+    (
+        cd "$CACHE/build/icu"
+        "$src/source/configure" --host=$HOST --prefix="$PREFIX" --with-cross-build="$CACHE/build/icu-native" \
+            --enable-static --disable-shared --disable-tests --disable-samples --disable-extras \
+            --disable-tools --with-data-packaging=static CPPFLAGS=-DU_STATIC_IMPLEMENTATION >/dev/null
+        make -j "$JOBS" >/dev/null
+        make install >/dev/null
+    )
+    # The installed data library is a stub; the real one stays in the build.
+    cp "$CACHE/build/icu/lib/sicudt.a" "$PREFIX/lib/libsicudt.a"
+    rm -rf "$CACHE/build/icu-native"
+}
+
+build_wx() {
+    local src; src=$(source_tree wxwidgets3.2)
+    rm -rf "$CACHE/build/wx"
+    mkdir -p "$CACHE/build/wx"
+    (
+        cd "$CACHE/build/wx"
+        CPPFLAGS="-I$PREFIX/include" LDFLAGS="-L$PREFIX/lib" "$src/configure" --host=$HOST --prefix="$PREFIX" \
+            --disable-shared --with-msw --enable-accessibility --enable-unicode \
+            --with-zlib=sys --without-libpng --without-libjpeg --without-libtiff --without-expat \
+            --without-regex --without-liblzma --without-opengl --disable-svg --disable-webview \
+            --disable-mediactrl --disable-xrc --disable-html --disable-richtext --disable-stc \
+            --disable-propgrid --disable-ribbon --disable-aui --disable-sound --disable-joystick \
+            --disable-tests >/dev/null
+        make -j "$JOBS" >/dev/null
+        make install >/dev/null
+    )
+}
+
+build_pugixml() {
+    local src; src=$(source_tree pugixml)
+    cmake_project pugixml "$src" -DPUGIXML_BUILD_TESTS=OFF
+}
+
+# Boost.Process is headers only; it needs Boost.Filesystem, compiled here
+# from its few sources. Debian's source tarball keeps each library's headers
+# in its own folder, so the headers are the host's of the same release
+# (libboost-dev; headers are the same for every platform).
+build_boost() {
+    local version=${VERSION[boost1.74]} work=$SRC/dl-boost
+    local host_version; host_version=$(dpkg-query -W -f='${Version}' libboost1.74-dev 2>/dev/null || true)
+    [ "$host_version" = "$version" ] || die "libboost1.74-dev $version is needed for the Boost headers (found '$host_version')"
+    apt_ready
+    rm -rf "$work" && mkdir -p "$work"
+    (cd "$work" && apt-get "${apt_opts[@]}" -qq source --download-only "boost1.74=$version") >&2 \
+        || die "could not download the source of boost1.74"
+    local orig; orig=$(ls "$work"/boost1.74_*.orig.tar.* | head -n 1)
+    tar -xf "$orig" -C "$work" --wildcards '*/libs/filesystem/src/*'
+    local fs_src; fs_src=$(find "$work" -type d -path '*/libs/filesystem/src' | head -n 1)
+    [ -n "$fs_src" ] || die "no Boost.Filesystem sources in $orig"
+    rm -rf "$PREFIX/include/boost"
+    cp -r /usr/include/boost "$PREFIX/include/boost"
+    rm -rf "$CACHE/build/boost" && mkdir -p "$CACHE/build/boost"
+    for f in "$fs_src"/*.cpp; do
+        "$CXX" -std=c++17 -O2 -DBOOST_FILESYSTEM_STATIC_LINK=1 -DBOOST_ALL_NO_LIB -I"$PREFIX/include" \
+            -c "$f" -o "$CACHE/build/boost/$(basename "$f" .cpp).o"
+    done
+    rm -f "$PREFIX/lib/libboost_filesystem.a"
+    $AR rcs "$PREFIX/lib/libboost_filesystem.a" "$CACHE/build/boost"/*.o
+    rm -rf "$work"
+}
+
+# Headers only: copied, so that the cross build never sees the host's /usr/include.
+copy_headers() {
+    [ -f /usr/include/nlohmann/json.hpp ] || die "missing nlohmann-json3-dev"
+    mkdir -p "$PREFIX/include/nlohmann"
+    cp -r /usr/include/nlohmann/. "$PREFIX/include/nlohmann/"
+}
+
+# GoogleTest for the tests that run under Wine, from the host's sources.
+build_gtest() {
+    [ -d /usr/src/googletest ] || die "missing googletest sources (package googletest)"
+    cmake_project gtest /usr/src/googletest -DINSTALL_GTEST=ON -Dgtest_disable_pthreads=OFF
+}
+
+copy_headers
+step zlib "${VERSION[zlib]} static" build_zlib
+step libzip "${VERSION[libzip]} static no-crypto" build_libzip
+step liblouis "${VERSION[liblouis]} static ucs4 no-yaml" build_liblouis
+step pugixml "${VERSION[pugixml]} static" build_pugixml
+step boost "${VERSION[boost1.74]} headers filesystem" build_boost
+step gtest "googletest $(dpkg-query -W -f='${Version}' googletest 2>/dev/null || echo unknown) static" build_gtest
+step icu "${VERSION[icu]} static data-archive-in-library" build_icu "(about 10 minutes on 2 cores)"
+step wx "${VERSION[wxwidgets3.2]} static msw accessibility no-images" build_wx "(about 20 minutes on 2 cores)"
+log "ready in $PREFIX"
