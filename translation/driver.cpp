@@ -33,7 +33,7 @@ bool white_space_only(const std::u32string& s) {
 translate::TranslationResult translate_with_language(const config::TableMap& tables, const std::u32string& text,
                                                      const std::filesystem::path& dictionary_path,
                                                      const std::string& interface_language, const Progress& progress,
-                                                     std::vector<UndefinedCharacter>* undefined) {
+                                                     std::vector<UndefinedCharacter>* undefined, Blanks blanks) {
     if (text.empty()) return {};
 
     std::vector<std::string> languages;
@@ -162,7 +162,8 @@ translate::TranslationResult translate_with_language(const config::TableMap& tab
                 }
                 append(translate::single_token(raw.text, it->second));
             } else {
-                auto piece = translate::translate(current, rep.text, raw.text);
+                auto piece = blanks == Blanks::Literal ? translate::translate(current, rep.text, raw.text)
+                                                       : translate::translate_known_blanks(current, rep.text);
                 mend_undefined(piece, current);
                 append(std::move(piece));
             }
@@ -176,8 +177,10 @@ translate::TranslationResult translate_with_language(const config::TableMap& tab
 
 std::pair<std::u32string, std::u32string> translate_and_wrap_both(
     const config::TableMap& tables, const std::u32string& text, int width, const std::filesystem::path& dictionary_path,
-    const std::string& interface_language, const Progress& progress, std::vector<UndefinedCharacter>* undefined) {
-    auto result = translate_with_language(tables, text, dictionary_path, interface_language, progress, undefined);
+    const std::string& interface_language, const Progress& progress, std::vector<UndefinedCharacter>* undefined,
+    Blanks blanks) {
+    auto result =
+        translate_with_language(tables, text, dictionary_path, interface_language, progress, undefined, blanks);
     result.reclean_braille_endspace();
     result.bind_word_tokens();
     result.reclean_token();

@@ -34,18 +34,21 @@ inline constexpr char32_t PLACEHOLDER_CELL = U'\u28FF';
 // not define is translated with the first table of the map that does (the
 // default one first), or written as PLACEHOLDER_CELL and listed in
 // `undefined`.
+// Blanks that a table is known to translate to one cell are written without
+// liblouis (translate::translate_known_blanks); Blanks::Literal sends every
+// character, for checking that shortcut.
+enum class Blanks { Known, Literal };
 translate::TranslationResult translate_with_language(const config::TableMap& tables, const std::u32string& text,
                                                      const std::filesystem::path& dictionary_path,
                                                      const std::string& interface_language,
                                                      const Progress& progress = {},
-                                                     std::vector<UndefinedCharacter>* undefined = nullptr);
+                                                     std::vector<UndefinedCharacter>* undefined = nullptr,
+                                                     Blanks blanks = Blanks::Known);
 
 // (braille text, source text): lines of exactly `width` cells.
-std::pair<std::u32string, std::u32string> translate_and_wrap_both(const config::TableMap& tables,
-                                                                  const std::u32string& text, int width,
-                                                                  const std::filesystem::path& dictionary_path,
-                                                                  const std::string& interface_language,
-                                                                  const Progress& progress = {},
-                                                                  std::vector<UndefinedCharacter>* undefined = nullptr);
+std::pair<std::u32string, std::u32string> translate_and_wrap_both(
+    const config::TableMap& tables, const std::u32string& text, int width, const std::filesystem::path& dictionary_path,
+    const std::string& interface_language, const Progress& progress = {},
+    std::vector<UndefinedCharacter>* undefined = nullptr, Blanks blanks = Blanks::Known);
 
 }  // namespace kelvaro::driver

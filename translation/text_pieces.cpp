@@ -4,6 +4,7 @@
 
 #include "translation/languageDetection.h"
 #include "translation/mapping_table.h"
+#include "translation/translate.h"
 
 namespace kelvaro::text_pieces {
 
@@ -16,15 +17,6 @@ namespace {
 // character after one, and its `word` rules see a line feed and the end of
 // the text alike as the end of a word.
 const std::vector<std::string> CUT_SAFE_TABLES = {"zh-tw.ctb"};
-
-// Han characters and CJK punctuation: translated on their own by the
-// tables above, never part of a number, a word of letters or white space.
-bool is_cjk_text(char32_t c) {
-    return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0xF900 && c <= 0xFAFF) ||
-           (c >= 0x20000 && c <= 0x2FA1F) || (c >= 0x3001 && c <= 0x303F) || (c >= 0xFE30 && c <= 0xFE4F) ||
-           (c >= 0xFF01 && c <= 0xFF0F) || (c >= 0xFF1A && c <= 0xFF20) || (c >= 0xFF3B && c <= 0xFF40) ||
-           (c >= 0xFF5B && c <= 0xFF65);
-}
 
 std::string table_of(const config::TableMap& tables, const std::string& base) {
     if (const std::string* t = config::table_for(tables, base); t && !t->empty()) return *t;
@@ -83,7 +75,8 @@ std::vector<std::size_t> safe_cuts(const std::u32string& text, const conversion:
         const std::u32string& run = std::get<std::u32string>(item);
         if (language == start_language)
             for (std::size_t i = 1; i + 1 < run.size(); ++i)
-                if (run[i] == U'\n' && is_cjk_text(run[i - 1]) && is_cjk_text(run[i + 1])) cuts.push_back(offset + i);
+                if (run[i] == U'\n' && translate::is_cjk_text(run[i - 1]) && translate::is_cjk_text(run[i + 1]))
+                    cuts.push_back(offset + i);
         offset += run.size();
     }
     return cuts;

@@ -32,6 +32,9 @@ bool is_lead_punct(char32_t c);
 bool is_cjk_word_char(std::u32string_view text);
 // One white-space character other than a line feed: a word space.
 bool is_word_space(std::u32string_view token);
+// Han characters and CJK punctuation: never part of a number, a word of
+// letters, a capital passage or a combining sequence.
+bool is_cjk_text(char32_t c);
 // Holds an ASCII letter or digit, or is one CJK word character.
 bool is_word_token(std::u32string_view text);
 
@@ -75,6 +78,13 @@ bool table_defines(const std::string& table_file, char32_t c);
 
 // One token per character of `text` (NULs left out).
 TranslationResult translate(const std::string& table_file, const std::u32string& text, const std::u32string& raw);
+// As translate(text, text), but blanks and line feeds between CJK text are
+// not sent to liblouis for a table known to give each of them one cell
+// there (zh-tw.ctb): the text between them is translated piece by piece.
+TranslationResult translate_known_blanks(const std::string& table_file, const std::u32string& text);
+// Whether translate_known_blanks has a shortcut for the table.
+bool knows_blanks(const std::string& table_file);
+
 // One token, `raw`, whose braille is `cells`.
 TranslationResult single_token(const std::u32string& raw, const std::u32string& cells);
 // One token, `raw`, for the whole translation of `text`; empty for empty text.

@@ -41,8 +41,9 @@ std::u32string mixed_text(int lines, unsigned seed) {
     static const std::u32string han =
         U"的一是不了人我在有他這中大來上國個到說們為子和你地出道也時年得就那要下以生會自著去之過家學對銀行臺灣";
     static const std::u32string punct = U"，。、「」！？：；";
-    static const std::u32string extras[] = {U" braille ",        U"HELLO WORLD FOO ", U" 1,234.5 ", U"ㄅㄚˇㄇㄚ˙",
-                                            U"ひらがなカタカナ", U"\U0001F600",       U"Taiwan",    U"銀行"};
+    static const std::u32string extras[] = {
+        U" braille ",  U"HELLO WORLD FOO ", U" 1,234.5 ", U"ㄅㄚˇㄇㄚ˙", U"ひらがなカタカナ",
+        U"\U0001F600", U"Taiwan",           U"銀行",      U" ",          U"  "};
     std::mt19937 rng(seed);
     std::u32string out;
     for (int i = 0; i < lines; ++i) {
@@ -73,12 +74,13 @@ std::string first_difference(const std::u32string& a, const std::u32string& b) {
            text::to_utf8(b.substr(from, 80)) + "]";
 }
 
-// The whole text in one go, without pieces: what every path must give.
+// The whole text in one go, without pieces, every blank sent to liblouis:
+// what every path must give.
 conversion::Result whole(const std::u32string& text, const conversion::Settings& s) {
     conversion::Result r;
     std::tie(r.braille, r.placed_source) =
         driver::translate_and_wrap_both(s.tables, conversion::prepare_text(text), s.width, s.dictionary_path,
-                                        s.interface_language, nullptr, &r.undefined);
+                                        s.interface_language, nullptr, &r.undefined, driver::Blanks::Literal);
     if (s.output_mode == conversion::OUTPUT_ASCII) r.braille = conversion::to_ascii(r.braille);
     return r;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/unicode_text.h"
 #include "translation/louisHelper.h"
 
 using namespace kelvaro;
@@ -66,6 +67,19 @@ TEST(TranslationResult, CellsPassThroughAsLiblouisGivesThem) {
         EXPECT_EQ(louis.braille, all) << table;
         EXPECT_EQ(translate::translate_as_single_token(table, all, U"x").braille, all) << table;
     }
+}
+
+TEST(TranslationResult, KnownBlanksGiveWhatLiblouisGives) {
+    using namespace std::string_literals;
+    // Runs of blanks at the edges, between CJK text, next to letters and
+    // digits (sent to liblouis), before a combining mark, beside a NUL.
+    for (const std::u32string& t : {U"中 中"s, U"中\n\n中"s, U" 中"s, U"中 \n"s, U"  "s, U"\n"s, U"中。\n「中」"s,
+                                    U"中 a"s, U"1 中"s, U"中 \u0301"s, U"a b"s, U"中\0 中"s, U"中 文 字\n中"s}) {
+        EXPECT_EQ(translate::translate_known_blanks("zh-tw.ctb", t), translate::translate("zh-tw.ctb", t, t))
+            << text::to_utf8(t);
+    }
+    EXPECT_TRUE(translate::knows_blanks("zh-tw.ctb"));
+    EXPECT_FALSE(translate::knows_blanks("en-ueb-g1.ctb")) << "a table not checked takes the literal path";
 }
 
 }  // namespace
