@@ -20,7 +20,10 @@ target_include_directories(nlohmann_json::nlohmann_json INTERFACE ${_p}/include)
 
 add_library(Boost::filesystem INTERFACE IMPORTED)
 target_include_directories(Boost::filesystem INTERFACE ${_p}/include)
-target_compile_definitions(Boost::filesystem INTERFACE BOOST_ALL_NO_LIB BOOST_FILESYSTEM_STATIC_LINK=1)
+# Boost 1.74's Process names an MSVC annotation that MinGW lacks, and uses
+# DWORD without including windows.h.
+target_compile_definitions(Boost::filesystem INTERFACE BOOST_ALL_NO_LIB BOOST_FILESYSTEM_STATIC_LINK=1
+    WIN32_LEAN_AND_MEAN NOMINMAX __kernel_entry=)
 target_link_libraries(Boost::filesystem INTERFACE ${_p}/lib/libboost_filesystem.a ws2_32 mswsock)
 
 # liblouis is linked in; its tables go into the program folder.

@@ -39,7 +39,8 @@ log() { echo "windows_deps: $*"; }
 for tool in "$CC" "$CXX" cmake make apt-get dpkg-source autoreconf libtoolize; do
     command -v "$tool" >/dev/null || die "missing $tool (see scripts/setup_windows.sh)"
 done
-mkdir -p "$PREFIX/include" "$PREFIX/lib" "$SRC" "$STAMPS"
+# ICU installs its data library into bin/ on Windows.
+mkdir -p "$PREFIX/include" "$PREFIX/lib" "$PREFIX/bin" "$SRC" "$STAMPS"
 
 APT_READY=0
 APT=$CACHE/apt
@@ -187,7 +188,8 @@ build_icu() {
     )
     # The installed data library is a stub; the real one stays in the build.
     cp "$CACHE/build/icu/lib/sicudt.a" "$PREFIX/lib/libsicudt.a"
-    rm -rf "$CACHE/build/icu-native"
+    rm -f "$PREFIX/bin/sicudt.a"
+    rm -rf "$CACHE/build/icu-native" "$CACHE/build/icu"  # about 500 MB
 }
 
 build_wx() {
@@ -206,6 +208,7 @@ build_wx() {
         make -j "$JOBS" >/dev/null
         make install >/dev/null
     )
+    rm -rf "$CACHE/build/wx"
 }
 
 build_pugixml() {

@@ -19,6 +19,21 @@ constexpr const char* SNAPSHOT_SUFFIX = ".snapshot.json";
 constexpr const char* UNREADABLE_SUFFIX = ".unreadable";
 constexpr int FORMAT = 1;
 
+// Whether the package was saved after the snapshot was taken. File times
+// may be as coarse as a second (Windows' C runtime, FAT): at equal times
+// only a package holding exactly the snapshot's text and braille counts,
+// so that what was typed in that second is never thrown away.
+bool saved_since(const fs::path& package, fs::file_time_type package_time, fs::file_time_type snapshot_time,
+                 const Snapshot& snapshot) {
+    if (package_time != snapshot_time) return package_time > snapshot_time;
+    try {
+        const auto saved = document_workspace::load_document_package(package);
+        return saved.text == snapshot.text && saved.braille.value_or("") == snapshot.braille;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 }  // namespace
 
 fs::path recovery_directory(const fs::path& workspace_dir) {
@@ -81,8 +96,7 @@ std::vector<Found> find_unsaved(const fs::path& dir, const fs::path& workspace_d
         const fs::path package = document_workspace::document_package_path_for_name(snapshot.name, workspace_dir);
         const auto package_time = fs::last_write_time(package, time_error);
         const auto snapshot_time = fs::last_write_time(path, ec);
-        if (!time_error && !ec && package_time >= snapshot_time) {
-            // Saved since: nothing to restore.
+        if (!time_error && !ec && saved_since(package, package_time, snapshot_time, snapshot)) {
             fs::remove(path, ec);
             continue;
         }

@@ -39,6 +39,15 @@ TempDir::~TempDir() {
 
 fs::path TempDir::operator/(std::string_view name) const { return path_ / file_io::path_from_utf8(name); }
 
+bool file_names_are_case_sensitive(const fs::path& dir) {
+    const fs::path probe = dir / ".case-probe-a";
+    write_file(probe, "");
+    std::error_code ec;
+    const bool sensitive = !fs::exists(dir / ".CASE-PROBE-A", ec);
+    fs::remove(probe, ec);
+    return sensitive;
+}
+
 std::string read_file(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -26,6 +26,9 @@ private:
 void set_env(const char* name, const std::string& value);
 void unset_env(const char* name);
 
+// Whether "a" and "A" are two files in `dir` (not on Windows, nor macOS).
+bool file_names_are_case_sensitive(const std::filesystem::path& dir);
+
 std::string read_file(const std::filesystem::path& p);
 void write_file(const std::filesystem::path& p, std::string_view bytes);
 

@@ -65,6 +65,7 @@ TEST(FileIo, FailureNamesTheFileNotTheTemporaryOne) {
 
 TEST(FileIo, ALinkIsWrittenThroughAndTheModeIsKept) {
     TempDir dir;
+#ifndef _WIN32  // links need a privilege there, and modes are a read-only flag
     write_file(dir / "real.json", "old");
     fs::permissions(dir / "real.json", fs::perms::owner_read | fs::perms::owner_write);
     fs::create_symlink("real.json", dir / "link.json");
@@ -73,6 +74,7 @@ TEST(FileIo, ALinkIsWrittenThroughAndTheModeIsKept) {
     EXPECT_EQ(read_file(dir / "real.json"), "new");
     EXPECT_EQ(fs::status(dir / "real.json").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
+#endif
 
     // Nobody may write it: it is not replaced, root or not.
     write_file(dir / "locked.json", "keep");

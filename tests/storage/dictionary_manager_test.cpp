@@ -38,7 +38,10 @@ TEST_F(DictionaryStore, ListingSkipsOtherFilesAndSortsFolded) {
     EXPECT_TRUE(dm::list_dictionary_names(dir).empty());
     for (const char* n : {"b.csv", "A.csv", "a.csv", "B.csv", "notes.txt", "upper.CSV"}) write_file(dir / n, HEADER);
     fs::create_directories(dir / "x.csv");
-    EXPECT_EQ(dm::list_dictionary_names(dir), (std::vector<std::string>{"A", "a", "B", "b"}));
+    // Where case does not tell file names apart, "A.csv" was "a.csv".
+    EXPECT_EQ(dm::list_dictionary_names(dir), kelvaro::testing::file_names_are_case_sensitive(dir)
+                                                  ? (std::vector<std::string>{"A", "a", "B", "b"})
+                                                  : (std::vector<std::string>{"A", "b"}));
 }
 
 TEST_F(DictionaryStore, CreateTrimsChecksAndRefusesDuplicates) {

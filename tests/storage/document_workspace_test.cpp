@@ -6,6 +6,7 @@
 #include <zip.h>
 
 #include "base/errors.h"
+#include "base/file_io.h"
 #include "tests/test_support.h"
 
 namespace fs = std::filesystem;
@@ -24,7 +25,7 @@ using Entries = std::vector<std::pair<std::string, std::string>>;
 void make_zip(const fs::path& path, const Entries& entries) {
     fs::create_directories(path.parent_path());
     int err = 0;
-    zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    zip_t* za = zip_open(file_io::path_to_utf8(path).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
     ASSERT_NE(za, nullptr);
     for (const auto& [name, content] : entries) {
         if (name.ends_with('/')) {
@@ -47,7 +48,7 @@ struct RawEntry {
 std::vector<RawEntry> read_raw(const fs::path& path) {
     std::vector<RawEntry> out;
     int err = 0;
-    zip_t* za = zip_open(path.c_str(), ZIP_RDONLY, &err);
+    zip_t* za = zip_open(file_io::path_to_utf8(path).c_str(), ZIP_RDONLY, &err);
     if (!za) return out;
     const std::string bytes = read_file(path);
     for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
@@ -117,8 +118,9 @@ TEST_F(Workspace, NonAsciiNamesCarryTheUtf8FlagAndRoundTrip) {
 
 TEST_F(Workspace, NamesWithoutFlagAreReadAsCodePage437) {
     // 0x82 is é in code page 437; the package file name must match it.
-    make_zip(ws / "caf\u00e9.kvz", {{"caf\x82.txt", "t"}, {"caf\x82.brl", "b"}});
-    EXPECT_EQ(load_document_package(ws / "caf\u00e9.kvz"), (Document{"caf\u00e9", "t", std::string("b")}));
+    const fs::path package = ws / file_io::path_from_utf8("caf\u00e9.kvz");
+    make_zip(package, {{"caf\x82.txt", "t"}, {"caf\x82.brl", "b"}});
+    EXPECT_EQ(load_document_package(package), (Document{"caf\u00e9", "t", std::string("b")}));
 }
 
 TEST_F(Workspace, SaveRenormalizesNameAndReplacesAtomically) {
@@ -259,7 +261,11 @@ TEST_F(Workspace, TextImport) {
 
 TEST_F(Workspace, BrlExportWritesBrailleOnly) {
     export_document_brl(tmp / "out" / "a.brl", Document{"a", "t", std::string("⠁⠃\n⠉")});
+#ifdef _WIN32
+    EXPECT_EQ(read_file(tmp / "out" / "a.brl"), "⠁⠃\r\n⠉") << "Windows line ends";
+#else
     EXPECT_EQ(read_file(tmp / "out" / "a.brl"), "⠁⠃\n⠉");
+#endif
     export_document_brl(tmp / "p.brl", Document{"p", "t", std::nullopt});
     EXPECT_EQ(read_file(tmp / "p.brl"), "");
 }
@@ -302,10 +308,18 @@ TEST_F(Workspace, LoadingTheWorkspace) {
     auto [docs, invalid] = load_workspace_documents(ws);
     std::vector<std::string> names;
     for (const auto& d : docs) names.push_back(d.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"Abc", "abc", "b"}));
-    EXPECT_FALSE(docs[0].braille.has_value());
-    EXPECT_EQ(invalid, (std::vector<fs::path>{ws / "broken.kvz", ws / "renamed.kvz"}));
-    EXPECT_EQ(list_document_names(ws), (std::vector<std::string>{"Abc", "abc", "b", "broken", "renamed"}));
+    if (kelvaro::testing::file_names_are_case_sensitive(ws)) {
+        EXPECT_EQ(names, (std::vector<std::string>{"Abc", "abc", "b"}));
+        EXPECT_FALSE(docs[0].braille.has_value());
+        EXPECT_EQ(invalid, (std::vector<fs::path>{ws / "broken.kvz", ws / "renamed.kvz"}));
+        EXPECT_EQ(list_document_names(ws), (std::vector<std::string>{"Abc", "abc", "b", "broken", "renamed"}));
+    } else {
+        // "Abc.kvz" went into the file "abc.kvz", whose name no longer
+        // matches the document inside.
+        EXPECT_EQ(names, (std::vector<std::string>{"b"}));
+        EXPECT_EQ(invalid, (std::vector<fs::path>{ws / "abc.kvz", ws / "broken.kvz", ws / "renamed.kvz"}));
+        EXPECT_EQ(list_document_names(ws), (std::vector<std::string>{"abc", "b", "broken", "renamed"}));
+    }
     EXPECT_TRUE(list_document_names(tmp / "nowhere").empty());
 }
 

@@ -75,6 +75,22 @@ TEST_F(Recovery, FindsWhatWasNotSaved) {
     EXPECT_EQ(recovery::find_unsaved(dir(), ws()).size(), 2u);
 }
 
+TEST_F(Recovery, AtEqualFileTimesOnlyTheSameTextCountsAsSaved) {
+    // File times as coarse as a second: a save and a snapshot taken in the
+    // same second.
+    document_workspace::save_document_package(ws() / "same.kvz", {"same", "text", "b"});
+    document_workspace::save_document_package(ws() / "typed.kvz", {"typed", "text", "b"});
+    recovery::write(dir(), {"same", "text", "b"});
+    recovery::write(dir(), {"typed", "text and more", "b"});
+    for (const char* name : {"same", "typed"})
+        fs::last_write_time(recovery::snapshot_path(dir(), name),
+                            fs::last_write_time(document_workspace::document_package_path_for_name(name, ws())));
+    const auto found = recovery::find_unsaved(dir(), ws());
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].snapshot->name, "typed");
+    EXPECT_FALSE(fs::exists(recovery::snapshot_path(dir(), "same")));
+}
+
 TEST_F(Recovery, WriterKeepsOrderAndTheLatestText) {
     {
         recovery::Writer writer(dir());
