@@ -1,34 +1,60 @@
-# make package: a Debian package of the program folder, installed under
-# /opt/kelvaro with kelvaro and kelvaro-convert on the PATH, a desktop
-# entry and an icon. The folder stays whole (liblouis and its tables beside
-# the executables); its kelvaro-installed marker sends user data to
-# ~/.local/share/Kelvaro.
-set(_dest /opt/kelvaro)
-install(TARGETS kelvaro kelvaro-convert kelvaro-worker RUNTIME DESTINATION ${_dest})
-install(DIRECTORY ${KELVARO_PROGRAM_DIR}/ DESTINATION ${_dest}
-    FILES_MATCHING PATTERN "liblouis.so*"
-    PATTERN "data" EXCLUDE PATTERN "locales" EXCLUDE PATTERN "louis" EXCLUDE
-    PATTERN "workspace" EXCLUDE PATTERN "dictionary" EXCLUDE)
-install(DIRECTORY ${KELVARO_PROGRAM_DIR}/data ${KELVARO_PROGRAM_DIR}/locales ${KELVARO_PROGRAM_DIR}/louis
-    DESTINATION ${_dest})
+# make package: the program folder as an installable package — a Debian
+# package on Linux, an NSIS installer for Windows. Both keep the folder
+# whole (liblouis's tables, data and catalogues beside the executables) and
+# add the kelvaro-installed marker, which sends documents and dictionaries
+# to the user's own data folder (~/.local/share/Kelvaro,
+# %LOCALAPPDATA%\Kelvaro), where updates and uninstalls never touch them.
+if(WIN32)
+    set(_dest .)
+else()
+    set(_dest /opt/kelvaro)
+endif()
+set(_programs kelvaro-convert kelvaro-worker)
+if(KELVARO_GUI)
+    list(APPEND _programs kelvaro)
+endif()
+install(TARGETS ${_programs} RUNTIME DESTINATION ${_dest})
+install(DIRECTORY ${KELVARO_PROGRAM_DIR}/data ${KELVARO_PROGRAM_DIR}/louis DESTINATION ${_dest})
+if(KELVARO_GUI)
+    install(DIRECTORY ${KELVARO_PROGRAM_DIR}/locales DESTINATION ${_dest})
+endif()
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/kelvaro-installed DESTINATION ${_dest})
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/kelvaro.desktop DESTINATION share/applications)
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/kelvaro.svg DESTINATION share/icons/hicolor/scalable/apps)
-foreach(_program kelvaro kelvaro-convert)
-    install(CODE "file(MAKE_DIRECTORY \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin)
-        file(CREATE_LINK ${_dest}/${_program} \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/${_program} SYMBOLIC)")
-endforeach()
 
-set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kelvaro)
+set(CPACK_PACKAGE_VENDOR Kelvaro)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Kelvaro developers <kelvaro@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Text to fixed-width braille for embossing (Chinese, English, Zhuyin)")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_STRIP_FILES ON)
-# Dependencies from the executables' libraries; liblouis is the package's own.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${KELVARO_PROGRAM_DIR})
+
+if(WIN32)
+    set(CPACK_GENERATOR NSIS)
+    set(CPACK_PACKAGE_INSTALL_DIRECTORY Kelvaro)
+    set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Kelvaro)
+    set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/packaging/license.txt)
+    # Per user: no administrator, the program under the user's own
+    # Programs folder, the Start menu entry and the uninstaller.
+    set(CPACK_NSIS_INSTALL_ROOT "$LOCALAPPDATA\\\\Programs")
+    set(CPACK_NSIS_DEFINES "RequestExecutionLevel user")
+    set(CPACK_NSIS_DISPLAY_NAME Kelvaro)
+    set(CPACK_NSIS_PACKAGE_NAME Kelvaro)
+    set(CPACK_PACKAGE_EXECUTABLES kelvaro Kelvaro)
+    set(CPACK_NSIS_INSTALLED_ICON_NAME kelvaro.exe)
+    set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+else()
+    install(FILES ${CMAKE_SOURCE_DIR}/packaging/kelvaro.desktop DESTINATION share/applications)
+    install(FILES ${CMAKE_SOURCE_DIR}/packaging/kelvaro.svg DESTINATION share/icons/hicolor/scalable/apps)
+    install(FILES ${_louis_runtime} DESTINATION ${_dest})
+    foreach(_program kelvaro kelvaro-convert)
+        install(CODE "file(MAKE_DIRECTORY \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin)
+            file(CREATE_LINK ${_dest}/${_program} \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/${_program} SYMBOLIC)")
+    endforeach()
+    set(CPACK_GENERATOR DEB)
+    set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+    set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+    set(CPACK_DEBIAN_PACKAGE_SECTION text)
+    # Dependencies from the executables' libraries; liblouis is the package's own.
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${KELVARO_PROGRAM_DIR})
+endif()
 include(CPack)

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# make windows-test: the Windows program under Wine, on Xvfb.
+#   1. the storage tests, as Windows programs;
+#   2. kelvaro-convert.exe against the Linux build's braille, in one process
+#      and with worker processes;
+#   3. kelvaro.exe: starts, shows its window (docs/screenshot-windows.png),
+#      converts, saves the document when closed.
+# Usage: windows_smoke_test.sh LINUX_BUILD WINDOWS_BUILD CACHE_DIR
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+linux=$(cd "${1:?usage: windows_smoke_test.sh LINUX_BUILD WINDOWS_BUILD CACHE_DIR}" && pwd)
+windows=$(cd "${2:?}" && pwd)
+cache=${3:?}
+mkdir -p "$cache"
+
+if [ -z "${DISPLAY:-}" ]; then
+    exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
+fi
+
+export WINEPREFIX="$cache/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail() { echo "windows-test: FAILED: $*" >&2; exit 1; }
+step() { echo "windows-test: $*"; }
+
+[ -d "$WINEPREFIX" ] || { step "creating the Wine prefix"; wineboot -i >/dev/null 2>&1 || true; }
+
+step "storage tests"
+(cd "$windows" && ctest --output-on-failure) || fail "storage tests"
+
+step "kelvaro-convert.exe against the Linux build"
+example=$top/tests/windows/mixed_example.txt
+long=$tmp/long.txt
+for _ in $(seq 400); do cat "$example"; done > "$long"
+mkdir -p "$tmp/home"
+for args in "-w 20 $example" "-w 32 -f brf --lines-per-page 5 $example" "-j 1 $long" "-j 2 $long"; do
+    # shellcheck disable=SC2086
+    HOME=$tmp/home "$linux/program/kelvaro-convert" $args > "$tmp/linux.out"
+    # shellcheck disable=SC2086
+    wine "$windows/program/kelvaro-convert.exe" $args > "$tmp/windows.out" 2>"$tmp/windows.err" \
+        || fail "kelvaro-convert.exe $args: $(cat "$tmp/windows.err")"
+    cmp -s "$tmp/linux.out" "$tmp/windows.out" || fail "kelvaro-convert.exe $args differs from the Linux build"
+    step "  $args: the same $(wc -c < "$tmp/linux.out") bytes"
+done
+
+if [ ! -f "$windows/program/kelvaro.exe" ]; then
+    step "no kelvaro.exe (built without the window): done"
+    exit 0
+fi
+
+step "kelvaro.exe: start, convert, save, close"
+program=$tmp/program
+mkdir -p "$program/workspace"
+cp "$windows/program/"*.exe "$program/"
+for entry in data louis locales; do ln -s "$windows/program/$entry" "$program/$entry"; done
+/usr/bin/python3 - "$program/workspace" "$example" <<'PY'
+import sys, zipfile
+with zipfile.ZipFile(f"{sys.argv[1]}/smoke.kvz", "w", zipfile.ZIP_DEFLATED) as z:
+    z.writestr("smoke.txt", open(sys.argv[2], encoding="utf-8").read())
+    z.writestr("smoke.brl", "")
+PY
+(cd "$program" && wine kelvaro.exe > "$tmp/gui.log" 2>&1) &
+gui=$!
+xdotool search --sync --onlyvisible --name Kelvaro >/dev/null
+sleep 3
+xdotool key ctrl+Return   # convert the open document
+sleep 6
+xdotool key Return        # "Conversion completed."
+sleep 2
+import -window root "$top/docs/screenshot-windows.png"
+xdotool key alt+F4        # closing saves the open document
+for _ in $(seq 30); do kill -0 "$gui" 2>/dev/null || break; sleep 1; done
+kill -0 "$gui" 2>/dev/null && { kill "$gui"; fail "kelvaro.exe did not close"; }
+
+HOME=$tmp/home "$linux/program/kelvaro-convert" "$example" > "$tmp/expected.brl"
+/usr/bin/python3 - "$program/workspace/smoke.kvz" "$tmp/expected.brl" <<'PY' || fail "the saved braille differs from the Linux build's"
+import sys, zipfile
+saved = zipfile.ZipFile(sys.argv[1]).read("smoke.brl").decode("utf-8").replace("\r\n", "\n")
+expected = open(sys.argv[2], encoding="utf-8").read()
+sys.exit(0 if saved.strip("\n") == expected.strip("\n") else 1)
+PY
+step "  the saved document holds the Linux build's braille; screenshot in docs/screenshot-windows.png"
+step "passed"
