@@ -38,7 +38,7 @@ bool register_private_font_for_windows(const std::filesystem::path& font_path,
 #endif
     if (!add) return false;
     try {
-        return add(font_path.wstring(), FR_PRIVATE, nullptr) != 0;
+        return add(font_path.wstring(), PRIVATE_FONT_FLAG, nullptr) != 0;
     } catch (...) {
         return false;
     }

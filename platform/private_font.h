@@ -9,7 +9,8 @@
 
 namespace kelvaro::platform {
 
-inline constexpr unsigned FR_PRIVATE = 16;  // AddFontResourceExW: private to the process
+// AddFontResourceExW's FR_PRIVATE (a macro of windows.h, hence another name).
+inline constexpr unsigned PRIVATE_FONT_FLAG = 16;
 
 // Signature of AddFontResourceExW: path, flags, reserved -> fonts added.
 using AddFontResourceFunction = std::function<int(const std::wstring& path, unsigned flags, void* reserved)>;
