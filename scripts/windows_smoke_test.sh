@@ -43,13 +43,35 @@ for args in "-w 20 $example" "-w 32 -f brf --lines-per-page 5 $example" "-j 1 $l
     step "  $args: the same $(wc -c < "$tmp/linux.out") bytes"
 done
 
+# Wide-character paths: a file and a folder named in Chinese, with spaces.
+named="$tmp/點字 資料夾/範例 文件.txt"
+mkdir -p "$(dirname "$named")"
+cp "$example" "$named"
+HOME=$tmp/home "$linux/program/kelvaro-convert" -f pef "$named" | grep -v "dc:identifier\|dc:date" > "$tmp/linux.out"
+wine "$windows/program/kelvaro-convert.exe" -f pef "$named" 2>"$tmp/windows.err" | grep -v "dc:identifier\|dc:date" \
+    > "$tmp/windows.out" || fail "kelvaro-convert.exe on a Chinese file name: $(cat "$tmp/windows.err")"
+cmp -s "$tmp/linux.out" "$tmp/windows.out" || fail "PEF of a Chinese file name differs from the Linux build"
+step "  -f pef on a Chinese file name: the same PEF (title included) but its random identifier and date"
+
+# A program folder whose name the ANSI code page cannot hold (a Chinese
+# user name under %LOCALAPPDATA%): liblouis and the workers still start.
+moved="$tmp/使用者 程式"
+mkdir -p "$moved"
+cp "$windows/program/"*.exe "$moved/"
+for entry in data louis; do ln -s "$windows/program/$entry" "$moved/$entry"; done
+HOME=$tmp/home "$linux/program/kelvaro-convert" -j 2 "$long" > "$tmp/linux.out"
+wine "$moved/kelvaro-convert.exe" -j 2 "$long" > "$tmp/windows.out" 2>"$tmp/windows.err" \
+    || fail "kelvaro-convert.exe in a Chinese-named folder: $(cat "$tmp/windows.err")"
+cmp -s "$tmp/linux.out" "$tmp/windows.out" || fail "kelvaro-convert.exe in a Chinese-named folder differs"
+step "  -j 2 from a Chinese-named program folder: the same bytes"
+
 if [ ! -f "$windows/program/kelvaro.exe" ]; then
     step "no kelvaro.exe (built without the window): done"
     exit 0
 fi
 
 step "kelvaro.exe: start, convert, save, close"
-program=$tmp/program
+program="$tmp/程式 Kelvaro"  # the workspace beside it, through wide-character paths
 mkdir -p "$program/workspace"
 cp "$windows/program/"*.exe "$program/"
 for entry in data louis locales; do ln -s "$windows/program/$entry" "$program/$entry"; done

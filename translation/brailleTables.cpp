@@ -9,6 +9,7 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
+#include "platform/narrow_path.h"
 #include "platform/resource_folder.h"
 #include "translation/builtin_table_list.h"
 #include "translation/log.h"
@@ -65,7 +66,8 @@ void load(const Translator& translate_name) {
     });
 }
 
-std::filesystem::path tables_dir() { return platform::resource_folder() / "louis" / "tables"; }
+// liblouis opens the tables by their narrow names.
+std::filesystem::path tables_dir() { return platform::narrow_path(platform::resource_folder() / "louis" / "tables"); }
 
 std::optional<std::filesystem::path> tables_dir_for_source(const std::string& source) {
     ensure_loaded();

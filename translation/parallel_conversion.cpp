@@ -4,6 +4,8 @@
 #include <chrono>
 #include <csignal>
 #include <mutex>
+#include <string_view>
+#include <system_error>
 #include <thread>
 
 #ifdef _WIN32
@@ -20,6 +22,7 @@
 
 #include "base/file_io.h"
 #include "base/unicode_text.h"
+#include "platform/narrow_path.h"
 #include "platform/resource_folder.h"
 #include "translation/languageDetection.h"
 #include "translation/mapping_table.h"
@@ -29,6 +32,28 @@
 namespace kelvaro::parallel_conversion {
 
 namespace bp = boost::process;
+
+namespace {
+
+// A frame straight into the pipe, not through Boost's stream buffer: in
+// Boost 1.74 that one writes past its end once the reader is gone (a
+// broken pipe). False when the worker is no longer there to read it.
+bool send(bp::pipe& pipe, std::string_view bytes) {
+    const std::string frame = worker_protocol::encode_frame(bytes);
+    try {
+        for (std::size_t done = 0; done < frame.size();) {
+            const auto chunk = static_cast<int>(std::min<std::size_t>(frame.size() - done, std::size_t{1} << 20));
+            const int written = pipe.write(frame.data() + done, chunk);
+            if (written <= 0) return false;
+            done += static_cast<std::size_t>(written);
+        }
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 unsigned default_workers() { return std::max(1u, std::thread::hardware_concurrency()); }
 
@@ -60,7 +85,7 @@ std::optional<conversion::Result> convert(const std::u32string& text, const conv
     auto work = [&](unsigned slot) {
         // Here, not in the try: the main thread may reach the child through
         // `children` until this thread has taken it out of there.
-        bp::opstream to;
+        bp::pipe to;
         bp::ipstream from;
         bp::child child;
         try {
@@ -69,23 +94,25 @@ std::optional<conversion::Result> convert(const std::u32string& text, const conv
                 // exec: another worker holding them would keep this one's
                 // end of input or of output from ever being seen.
                 std::lock_guard lock(mutex);
-                child = bp::child(program.string(), bp::std_in<to, bp::std_out> from);
+                // Boost.Process starts it by its narrow name (the ANSI code
+                // page on Windows): the short form where that cannot hold it.
+                child = bp::child(platform::narrow_path(program).string(), bp::std_in<to, bp::std_out> from);
 #ifndef _WIN32
-                ::fcntl(to.pipe().native_sink(), F_SETFD, FD_CLOEXEC);
+                ::fcntl(to.native_sink(), F_SETFD, FD_CLOEXEC);
                 ::fcntl(from.pipe().native_source(), F_SETFD, FD_CLOEXEC);
 #endif
                 children[slot] = &child;
             }
-            worker_protocol::write_frame(to, settings_frame);
-            for (;;) {
+            bool gone = !send(to, settings_frame);
+            for (; !gone;) {
                 std::size_t index;
                 {
                     std::lock_guard lock(mutex);
                     if (stop || next == pieces.size()) break;
                     index = next++;
                 }
-                worker_protocol::write_frame(to, text::to_utf8(text_pieces::text_to_send(text, pieces[index])));
-                const auto frame = worker_protocol::read_frame(from);
+                gone = !send(to, text::to_utf8(text_pieces::text_to_send(text, pieces[index])));
+                const auto frame = gone ? std::nullopt : worker_protocol::read_frame(from);
                 auto answer = frame ? std::optional(worker_protocol::decode_answer(*frame)) : std::nullopt;
                 std::lock_guard lock(mutex);
                 if (!answer) {
@@ -98,8 +125,13 @@ std::optional<conversion::Result> convert(const std::u32string& text, const conv
                 done_chars += pieces[index].second - pieces[index].first;
                 if (progress) progress(done_chars, text.size());
             }
-            worker_protocol::write_frame(to, {});  // no more pieces
-            to.pipe().close();
+            if (!gone) send(to, {});  // no more pieces
+            to.close();
+            if (gone) {
+                std::lock_guard lock(mutex);
+                if (!stop) failure = "A conversion worker stopped unexpectedly.";
+                stop = true;
+            }
         } catch (const std::exception& e) {
             std::lock_guard lock(mutex);
             if (failure.empty()) failure = std::string("A conversion worker could not be run: ") + e.what();

@@ -12,15 +12,20 @@ namespace kelvaro::worker_protocol {
 
 using json = nlohmann::json;
 
-void write_frame(std::ostream& out, const std::string& bytes) {
-    unsigned char size[8];
+std::string encode_frame(std::string_view bytes) {
+    std::string frame(8, '\0');
     std::uint64_t n = bytes.size();
-    for (auto& b : size) {
-        b = static_cast<unsigned char>(n & 0xFF);
+    for (auto& b : frame) {
+        b = static_cast<char>(n & 0xFF);
         n >>= 8;
     }
-    out.write(reinterpret_cast<const char*>(size), sizeof size);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    frame += bytes;
+    return frame;
+}
+
+void write_frame(std::ostream& out, const std::string& bytes) {
+    const std::string frame = encode_frame(bytes);
+    out.write(frame.data(), static_cast<std::streamsize>(frame.size()));
     out.flush();
 }
 

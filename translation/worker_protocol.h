@@ -8,6 +8,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "translation/conversion.h"
 
@@ -20,6 +21,8 @@ inline constexpr const char* WORKER_PROGRAM = "kelvaro-worker.exe";
 inline constexpr const char* WORKER_PROGRAM = "kelvaro-worker";
 #endif
 
+// The frame of `bytes`: its length, then the bytes.
+std::string encode_frame(std::string_view bytes);
 void write_frame(std::ostream& out, const std::string& bytes);
 // The next frame, or none at the end of the stream (or a broken one).
 std::optional<std::string> read_frame(std::istream& in);
