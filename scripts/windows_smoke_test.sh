@@ -24,6 +24,18 @@ fail() { echo "windows-test: FAILED: $*" >&2; exit 1; }
 step() { echo "windows-test: $*"; }
 
 [ -d "$WINEPREFIX" ] || { step "creating the Wine prefix"; wineboot -i >/dev/null 2>&1 || true; }
+# A new prefix has no CJK font: Debian's AR PL UMing TW stands in for the
+# Traditional Chinese fonts Windows has (PMingLiU, Microsoft JhengHei).
+fonts="$WINEPREFIX/drive_c/windows/Fonts"
+if [ ! -f "$fonts/uming.ttc" ]; then
+    mkdir -p "$fonts"
+    cp /usr/share/fonts/truetype/arphic/uming.ttc "$fonts/"
+    printf '%s\r\n' 'REGEDIT4' '' \
+        '[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes]' \
+        '"PMingLiU"="AR PL UMing TW"' '"MingLiU"="AR PL UMing TW"' \
+        '"Microsoft JhengHei"="AR PL UMing TW"' '"Microsoft JhengHei UI"="AR PL UMing TW"' > "$tmp/fonts.reg"
+    wine regedit "$tmp/fonts.reg" >/dev/null 2>&1
+fi
 
 step "storage tests"
 (cd "$windows" && ctest --output-on-failure) || fail "storage tests"
@@ -89,7 +101,7 @@ xdotool key ctrl+Return   # convert the open document
 sleep 6
 xdotool key Return        # "Conversion completed."
 sleep 2
-import -window root "$top/docs/screenshot-windows.png"
+import -window root -crop 900x600+0+0 +repage "$top/docs/screenshot-windows.png"
 xdotool key alt+F4        # closing saves the open document
 for _ in $(seq 30); do kill -0 "$gui" 2>/dev/null || break; sleep 1; done
 kill -0 "$gui" 2>/dev/null && { kill "$gui"; fail "kelvaro.exe did not close"; }
