@@ -34,8 +34,15 @@ if(WIN32)
     set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/packaging/license.txt)
     # Per user: no administrator, the program under the user's own
     # Programs folder, the Start menu entry and the uninstaller.
-    set(CPACK_NSIS_INSTALL_ROOT "$LOCALAPPDATA\\\\Programs")
-    set(CPACK_NSIS_DEFINES "RequestExecutionLevel user")
+    # CPack's template turns to all users' folders for an administrator
+    # account; the program folder is named from the profile so that it is
+    # the user's own either way, and the shortcuts are made in the user's
+    # Start menu.
+    set(CPACK_NSIS_INSTALL_ROOT "$PROFILE\\\\AppData\\\\Local\\\\Programs")
+    set(CPACK_NSIS_EXTRA_PREINSTALL_COMMANDS "SetShellVarContext current")
+    set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "SetShellVarContext current")
+    # A 64-bit installer for the 64-bit program.
+    set(CPACK_NSIS_DEFINES "RequestExecutionLevel user\n  Target amd64-unicode")
     set(CPACK_NSIS_DISPLAY_NAME Kelvaro)
     set(CPACK_NSIS_PACKAGE_NAME Kelvaro)
     set(CPACK_PACKAGE_EXECUTABLES kelvaro Kelvaro)

@@ -114,4 +114,21 @@ expected = open(sys.argv[2], encoding="utf-8").read()
 sys.exit(0 if saved.strip("\n") == expected.strip("\n") else 1)
 PY
 step "  the saved document holds the Linux build's braille; screenshot in docs/screenshot-windows.png"
+installer=$(ls "$windows"/kelvaro-*-win64.exe 2>/dev/null | head -n 1 || true)
+if [ -n "$installer" ]; then
+    step "the installer (make package): per user, Start menu, uninstaller"
+    user_dir=$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData/Local | grep -v Public | head -n 1)
+    start_menu="$(dirname "$user_dir")/Roaming/Microsoft/Windows/Start Menu/Programs/Kelvaro"
+    wine "$installer" /S >/dev/null 2>&1 || fail "the installer failed"
+    [ -f "$user_dir/Programs/Kelvaro/kelvaro-installed" ] || fail "not installed in the user's Programs folder"
+    [ -f "$start_menu/Kelvaro.lnk" ] || fail "no Start menu entry"
+    wine "$user_dir/Programs/Kelvaro/kelvaro-convert.exe" -w 20 "$example" > "$tmp/windows.out" 2>/dev/null \
+        || fail "the installed kelvaro-convert.exe failed"
+    HOME=$tmp/home "$linux/program/kelvaro-convert" -w 20 "$example" | cmp -s - "$tmp/windows.out" \
+        || fail "the installed kelvaro-convert.exe differs"
+    wine "$user_dir/Programs/Kelvaro/Uninstall.exe" /S >/dev/null 2>&1
+    for _ in $(seq 20); do [ -e "$user_dir/Programs/Kelvaro/kelvaro.exe" ] || break; sleep 1; done
+    [ ! -e "$user_dir/Programs/Kelvaro/kelvaro.exe" ] || fail "the uninstaller left the program"
+    step "  installed in the user's Programs folder, converted, uninstalled"
+fi
 step "passed"
