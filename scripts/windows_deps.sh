@@ -68,7 +68,7 @@ apt_ready() {
 }
 
 # Unpacks Debian's source package $1 (at VERSION[$1]) into $SRC/$1 and
-# prints that folder; Debian's patches are applied.
+# prints that folder, with Debian's patches where the mirror still has them.
 source_tree() {
     local pkg=$1 version=${VERSION[$1]} dir=$SRC/$1
     if [ ! -f "$dir/.unpacked-$version" ]; then
