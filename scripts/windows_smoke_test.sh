@@ -114,14 +114,31 @@ expected = open(sys.argv[2], encoding="utf-8").read()
 sys.exit(0 if saved.strip("\n") == expected.strip("\n") else 1)
 PY
 step "  the saved document holds the Linux build's braille; screenshot in docs/screenshot-windows.png"
-installer=$(ls "$windows"/kelvaro-*-win64.exe 2>/dev/null | head -n 1 || true)
+installer=""
+for f in "$windows"/kelvaro-*-win64.exe; do [ -f "$f" ] && installer=$f; done
 if [ -n "$installer" ]; then
     step "the installer (make package): per user, Start menu, uninstaller"
-    user_dir=$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData/Local | grep -v Public | head -n 1)
+    for user_dir in "$WINEPREFIX"/drive_c/users/*/AppData/Local; do
+        [ "$user_dir" = "${user_dir#*/users/Public/}" ] && break
+    done
     start_menu="$(dirname "$user_dir")/Roaming/Microsoft/Windows/Start Menu/Programs/Kelvaro"
     wine "$installer" /S >/dev/null 2>&1 || fail "the installer failed"
     [ -f "$user_dir/Programs/Kelvaro/kelvaro-installed" ] || fail "not installed in the user's Programs folder"
     [ -f "$start_menu/Kelvaro.lnk" ] || fail "no Start menu entry"
+    if [ -f "$windows/program/kelvaro.exe" ]; then
+        # The entry must start the program, not only exist. xdotool may die on
+        # a window that goes while it looks, so each wait retries.
+        wine start /unix "$start_menu/Kelvaro.lnk" >/dev/null 2>&1 || fail "the Start menu entry did not start"
+        for _ in $(seq 60); do
+            xdotool search --onlyvisible --name '^Kelvaro' 2>/dev/null | grep -q . && break
+            sleep 1
+        done
+        xdotool search --onlyvisible --name '^Kelvaro' 2>/dev/null | grep -q . || fail "the Start menu entry opened no window"
+        sleep 3
+        xdotool key alt+F4
+        for _ in $(seq 30); do pgrep -f 'Programs.Kelvaro.kelvaro\.exe' >/dev/null || break; sleep 1; done
+        ! pgrep -f 'Programs.Kelvaro.kelvaro\.exe' >/dev/null || fail "the installed kelvaro.exe did not close"
+    fi
     wine "$user_dir/Programs/Kelvaro/kelvaro-convert.exe" -w 20 "$example" > "$tmp/windows.out" 2>/dev/null \
         || fail "the installed kelvaro-convert.exe failed"
     HOME=$tmp/home "$linux/program/kelvaro-convert" -w 20 "$example" | cmp -s - "$tmp/windows.out" \
@@ -129,6 +146,6 @@ if [ -n "$installer" ]; then
     wine "$user_dir/Programs/Kelvaro/Uninstall.exe" /S >/dev/null 2>&1
     for _ in $(seq 20); do [ -e "$user_dir/Programs/Kelvaro/kelvaro.exe" ] || break; sleep 1; done
     [ ! -e "$user_dir/Programs/Kelvaro/kelvaro.exe" ] || fail "the uninstaller left the program"
-    step "  installed in the user's Programs folder, converted, uninstalled"
+    step "  installed in the user's Programs folder, started from the Start menu, converted, uninstalled"
 fi
 step "passed"
