@@ -13,21 +13,33 @@
 #include <gtk/gtk.h>
 #endif
 
+#ifdef __WXMSW__
+#include <wx/msw/wrapwin.h>
+#include <wx/spinctrl.h>
+// The property and service identifiers are defined here, not imported.
+#include <initguid.h>
+#include <oleacc.h>
+#endif
+
 namespace kelvaro::platform {
 
 #if wxUSE_ACCESSIBILITY
 namespace {
 
-// Answers with a fixed name and description, whichever child is asked.
+// Names the control itself. Its children (a list's rows) keep what the
+// system gives them: answering for them too would read every row as the
+// list's name.
 class NamedControlAccessible : public wxAccessible {
 public:
     NamedControlAccessible(wxWindow* control, const wxString& name, const wxString& description)
         : wxAccessible(control), name_(name), description_(description) {}
-    wxAccStatus GetName(int, wxString* name) override {
+    wxAccStatus GetName(int child, wxString* name) override {
+        if (child != wxACC_SELF) return wxACC_NOT_IMPLEMENTED;
         *name = name_;
         return wxACC_OK;
     }
-    wxAccStatus GetDescription(int, wxString* description) override {
+    wxAccStatus GetDescription(int child, wxString* description) override {
+        if (child != wxACC_SELF || description_.empty()) return wxACC_NOT_IMPLEMENTED;
         *description = description_;
         return wxACC_OK;
     }
@@ -36,6 +48,52 @@ private:
     wxString name_;
     wxString description_;
 };
+
+}  // namespace
+#endif
+
+#ifdef __WXMSW__
+namespace {
+
+// A spin control takes the focus in its text part, a window of its own that
+// wxWidgets gives no accessible object. Windows names that part after the
+// label before it and gives it no description, so both are set on it
+// through the system's annotation service.
+HWND spin_text_part(wxSpinCtrl* spin) {
+    HWND parent = ::GetParent(static_cast<HWND>(spin->GetHWND()));
+    for (HWND child = parent ? ::GetWindow(parent, GW_CHILD) : nullptr; child; child = ::GetWindow(child, GW_HWNDNEXT))
+        if (spin->ContainsHWND(child)) return child;
+    return nullptr;
+}
+
+IAccPropServices* annotation_service() {
+    IAccPropServices* service = nullptr;
+    if (FAILED(::CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
+                                  reinterpret_cast<void**>(&service))))
+        return nullptr;
+    return service;
+}
+
+void annotate_spin(wxSpinCtrl* spin, const wxString& name, const wxString& description) {
+    HWND text = spin_text_part(spin);
+    IAccPropServices* service = text ? annotation_service() : nullptr;
+    if (!service) return;
+    const DWORD object = static_cast<DWORD>(OBJID_CLIENT);
+    service->SetHwndPropStr(text, object, CHILDID_SELF, PROPID_ACC_NAME, name.wc_str());
+    if (!description.empty())
+        service->SetHwndPropStr(text, object, CHILDID_SELF, PROPID_ACC_DESCRIPTION, description.wc_str());
+    service->Release();
+    // The annotations live as properties of the window: removed with it.
+    spin->Bind(wxEVT_DESTROY, [spin, text](wxWindowDestroyEvent& event) {
+        event.Skip();
+        if (event.GetWindow() != spin) return;
+        if (IAccPropServices* s = annotation_service()) {
+            MSAAPROPID props[] = {PROPID_ACC_NAME, PROPID_ACC_DESCRIPTION};
+            s->ClearHwndProps(text, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, props, 2);
+            s->Release();
+        }
+    });
+}
 
 }  // namespace
 #endif
@@ -83,6 +141,9 @@ void set_accessible_name(wxWindow* control, const wxString& name, const wxString
     control->SetName(name);
 #if wxUSE_ACCESSIBILITY
     control->SetAccessible(new NamedControlAccessible(control, name, description));
+#ifdef __WXMSW__
+    if (auto* spin = dynamic_cast<wxSpinCtrl*>(control)) annotate_spin(spin, name, description);
+#endif
 #elif defined(__WXGTK__)
     if (GtkWidget* widget = focus_widget(control)) name_widget(widget, name, description);
     // A choice gives the focus to a button inside it: name that one too.

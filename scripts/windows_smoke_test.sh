@@ -4,7 +4,9 @@
 #   2. kelvaro-convert.exe against the Linux build's braille, in one process
 #      and with worker processes;
 #   3. kelvaro.exe: starts, shows its window (docs/screenshot-windows.png),
-#      converts, saves the document when closed.
+#      converts, saves the document when closed; what a screen reader reads
+#      of it through MSAA;
+#   4. the installer, when make package has made it.
 # Usage: windows_smoke_test.sh LINUX_BUILD WINDOWS_BUILD CACHE_DIR
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,6 +24,14 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fail() { echo "windows-test: FAILED: $*" >&2; exit 1; }
 step() { echo "windows-test: $*"; }
+# xdotool may die on a window that goes while it looks: each wait retries.
+wait_for_window() {
+    for _ in $(seq 60); do
+        [ -n "$(xdotool search --onlyvisible --name "$1" 2>/dev/null || true)" ] && return 0
+        sleep 1
+    done
+    return 1
+}
 
 [ -d "$WINEPREFIX" ] || { step "creating the Wine prefix"; wineboot -i >/dev/null 2>&1 || true; }
 # A new prefix has no CJK font: Debian's AR PL UMing TW stands in for the
@@ -95,7 +105,7 @@ with zipfile.ZipFile(f"{sys.argv[1]}/smoke.kvz", "w", zipfile.ZIP_DEFLATED) as z
 PY
 (cd "$program" && wine kelvaro.exe > "$tmp/gui.log" 2>&1) &
 gui=$!
-xdotool search --sync --onlyvisible --name Kelvaro >/dev/null
+wait_for_window Kelvaro || fail "kelvaro.exe opened no window"
 sleep 3
 xdotool key ctrl+Return   # convert the open document
 sleep 6
@@ -114,6 +124,52 @@ expected = open(sys.argv[2], encoding="utf-8").read()
 sys.exit(0 if saved.strip("\n") == expected.strip("\n") else 1)
 PY
 step "  the saved document holds the Linux build's braille; screenshot in docs/screenshot-windows.png"
+
+# What NVDA and JAWS read, through MSAA, in a program folder without the
+# catalogue (English names). Wine's own objects name no button or list row,
+# so only what the program sets is checked.
+step "kelvaro.exe through MSAA: names and descriptions"
+english="$tmp/english"
+mkdir -p "$english/workspace"
+cp "$windows/program/kelvaro.exe" "$english/"
+for entry in data louis; do ln -s "$windows/program/$entry" "$english/$entry"; done
+cp "$program/workspace/smoke.kvz" "$english/workspace/"
+(cd "$english" && wine kelvaro.exe > "$tmp/english.log" 2>&1) &
+gui=$!
+wait_for_window Kelvaro || fail "kelvaro.exe opened no window"
+sleep 3
+wine "$windows/tests/msaa_probe.exe" > "$tmp/msaa.txt" 2>"$tmp/msaa.err" || fail "msaa_probe: $(cat "$tmp/msaa.err")"
+xdotool key alt+F4
+for _ in $(seq 30); do kill -0 "$gui" 2>/dev/null || break; sleep 1; done
+kill -0 "$gui" 2>/dev/null && { kill "$gui"; fail "kelvaro.exe did not close"; }
+/usr/bin/python3 - "$tmp/msaa.txt" <<'PY' || fail "what a screen reader reads (above)"
+import sys
+rows = [line.rstrip("\n").split("|") for line in open(sys.argv[1], encoding="utf-8")]
+by_name = {r[3]: r for r in rows if len(r) == 7}
+problems = []
+for wanted in ["Translation Tables...", "Braille Type", "Width", "Dictionary", "Actions \u25bc", "Convert",
+               "Lines per Page", "Page Numbers", "Document List", "Font Size", "Scheme", "Braille Font",
+               "Source Text", "Braille Result"]:
+    if wanted not in by_name:
+        problems.append("no control named %r" % wanted)
+unnamed = [r[1] for r in rows if len(r) != 7 or not r[3]]
+if unnamed:
+    problems.append("controls without a name: %s" % unnamed)
+docs = by_name.get("Document List")
+if docs:
+    if docs[4] != "Press the Applications key to open the menu.":
+        problems.append("the list's description is %r" % docs[4])
+    if docs[5] != "1":
+        problems.append("the list has %s rows, not the one document" % docs[5])
+    if docs[6] == "Document List":
+        problems.append("the list's row is read as the list's name")
+if not any(r[3] == "Lines per Page" and r[4].startswith("0 for no pages") for r in rows if len(r) == 7):
+    problems.append("Lines per Page has no description")
+for p in problems:
+    print("windows-test:   " + p, file=sys.stderr)
+sys.exit(1 if problems else 0)
+PY
+step "  every control that takes the focus has its name; the list keeps its rows' own names"
 installer=""
 for f in "$windows"/kelvaro-*-win64.exe; do [ -f "$f" ] && installer=$f; done
 if [ -n "$installer" ]; then
@@ -126,14 +182,9 @@ if [ -n "$installer" ]; then
     [ -f "$user_dir/Programs/Kelvaro/kelvaro-installed" ] || fail "not installed in the user's Programs folder"
     [ -f "$start_menu/Kelvaro.lnk" ] || fail "no Start menu entry"
     if [ -f "$windows/program/kelvaro.exe" ]; then
-        # The entry must start the program, not only exist. xdotool may die on
-        # a window that goes while it looks, so each wait retries.
+        # The entry must start the program, not only exist.
         wine start /unix "$start_menu/Kelvaro.lnk" >/dev/null 2>&1 || fail "the Start menu entry did not start"
-        for _ in $(seq 60); do
-            xdotool search --onlyvisible --name '^Kelvaro' 2>/dev/null | grep -q . && break
-            sleep 1
-        done
-        xdotool search --onlyvisible --name '^Kelvaro' 2>/dev/null | grep -q . || fail "the Start menu entry opened no window"
+        wait_for_window '^Kelvaro' || fail "the Start menu entry opened no window"
         sleep 3
         xdotool key alt+F4
         for _ in $(seq 30); do pgrep -f 'Programs.Kelvaro.kelvaro\.exe' >/dev/null || break; sleep 1; done
