@@ -108,7 +108,15 @@ gui=$!
 wait_for_window Kelvaro || fail "kelvaro.exe opened no window"
 sleep 3
 xdotool key ctrl+Return   # convert the open document
-sleep 6
+# "Conversion completed." and the busy dialog are both titled 訊息 (Info);
+# Return on the busy dialog would cancel, so wait for the one without 取消.
+for _ in $(seq 60); do
+    shown=$(wine "$windows/tests/msaa_probe.exe" 訊息 2>/dev/null || true)
+    [ -n "$shown" ] && ! grep -q '|取消|' <<< "$shown" && break
+    shown=""
+    sleep 1
+done
+[ -n "$shown" ] || fail "no message after converting"
 xdotool key Return        # "Conversion completed."
 sleep 2
 import -window root -crop 900x600+0+0 +repage "$top/docs/screenshot-windows.png"
@@ -126,8 +134,8 @@ PY
 step "  the saved document holds the Linux build's braille; screenshot in docs/screenshot-windows.png"
 
 # What NVDA and JAWS read, through MSAA, in a program folder without the
-# catalogue (English names). Wine's own objects name no button or list row,
-# so only what the program sets is checked.
+# catalogue (English names). Wine's standard objects give a button no role
+# and a list row no name, so names and descriptions are what is checked.
 step "kelvaro.exe through MSAA: names and descriptions"
 english="$tmp/english"
 mkdir -p "$english/workspace"
