@@ -110,7 +110,7 @@ step() {
 cmake_cross=(
     -DCMAKE_SYSTEM_NAME=Windows
     -DCMAKE_C_COMPILER="$CC" -DCMAKE_CXX_COMPILER="$CXX"
-    -DCMAKE_RC_COMPILER=$HOST-windres
+    -DCMAKE_RC_COMPILER="$HOST-windres"
     -DCMAKE_FIND_ROOT_PATH="$PREFIX"
     -DCMAKE_FIND_ROOT_PATH_MODE_PROGRAM=NEVER
     -DCMAKE_FIND_ROOT_PATH_MODE_LIBRARY=ONLY
@@ -247,8 +247,9 @@ build_boost() {
 # Headers only: copied, so that the cross build never sees the host's /usr/include.
 copy_headers() {
     [ -f /usr/include/nlohmann/json.hpp ] || die "missing nlohmann-json3-dev"
-    mkdir -p "$PREFIX/include/nlohmann"
-    cp -r /usr/include/nlohmann/. "$PREFIX/include/nlohmann/"
+    mkdir -p "$PREFIX/include"
+    rm -rf "$PREFIX/include/nlohmann"
+    cp -a /usr/include/nlohmann "$PREFIX/include/nlohmann"
 }
 
 # GoogleTest for the tests that run under Wine, from the host's sources.
@@ -257,7 +258,8 @@ build_gtest() {
     cmake_project gtest /usr/src/googletest -DINSTALL_GTEST=ON -Dgtest_disable_pthreads=OFF
 }
 
-copy_headers
+# Copied once per version: a new copy would rebuild everything that includes it.
+step nlohmann "$(dpkg-query -W -f='${Version}' nlohmann-json3-dev 2>/dev/null || echo unknown)" copy_headers
 step zlib "${VERSION[zlib]} static" build_zlib
 step libzip "${VERSION[libzip]} static no-crypto" build_libzip
 step liblouis "${VERSION[liblouis]} static ucs4 no-yaml" build_liblouis
