@@ -32,6 +32,14 @@ wait_for_window() {
     done
     return 1
 }
+# Alt+F4, then up to 30 s for the command given ("still running?") to fail.
+close_with_alt_f4() {
+    xdotool key alt+F4
+    for _ in $(seq 30); do "$@" || return 0; sleep 1; done
+    return 1
+}
+running() { kill -0 "$1" 2>/dev/null; }
+installed_running() { pgrep -f 'Programs.Kelvaro.kelvaro\.exe' >/dev/null; }
 
 [ -d "$WINEPREFIX" ] || { step "creating the Wine prefix"; wineboot -i >/dev/null 2>&1 || true; }
 # A new prefix has no CJK font: Debian's AR PL UMing TW stands in for the
@@ -120,9 +128,8 @@ done
 xdotool key Return        # "Conversion completed."
 sleep 2
 import -window root -crop 900x600+0+0 +repage "$top/docs/screenshot-windows.png"
-xdotool key alt+F4        # closing saves the open document
-for _ in $(seq 30); do kill -0 "$gui" 2>/dev/null || break; sleep 1; done
-kill -0 "$gui" 2>/dev/null && { kill "$gui"; fail "kelvaro.exe did not close"; }
+# Closing saves the open document.
+close_with_alt_f4 running "$gui" || { kill "$gui"; fail "kelvaro.exe did not close"; }
 
 HOME=$tmp/home "$linux/program/kelvaro-convert" "$example" > "$tmp/expected.brl"
 /usr/bin/python3 - "$program/workspace/smoke.kvz" "$tmp/expected.brl" <<'PY' || fail "the saved braille differs from the Linux build's"
@@ -147,9 +154,7 @@ gui=$!
 wait_for_window Kelvaro || fail "kelvaro.exe opened no window"
 sleep 3
 wine "$windows/tests/msaa_probe.exe" > "$tmp/msaa.txt" 2>"$tmp/msaa.err" || fail "msaa_probe: $(cat "$tmp/msaa.err")"
-xdotool key alt+F4
-for _ in $(seq 30); do kill -0 "$gui" 2>/dev/null || break; sleep 1; done
-kill -0 "$gui" 2>/dev/null && { kill "$gui"; fail "kelvaro.exe did not close"; }
+close_with_alt_f4 running "$gui" || { kill "$gui"; fail "kelvaro.exe did not close"; }
 /usr/bin/python3 - "$tmp/msaa.txt" <<'PY' || fail "what a screen reader reads (above)"
 import sys
 rows = [line.rstrip("\n").split("|") for line in open(sys.argv[1], encoding="utf-8")]
@@ -194,9 +199,7 @@ if [ -n "$installer" ]; then
         wine start /unix "$start_menu/Kelvaro.lnk" >/dev/null 2>&1 || fail "the Start menu entry did not start"
         wait_for_window '^Kelvaro' || fail "the Start menu entry opened no window"
         sleep 3
-        xdotool key alt+F4
-        for _ in $(seq 30); do pgrep -f 'Programs.Kelvaro.kelvaro\.exe' >/dev/null || break; sleep 1; done
-        ! pgrep -f 'Programs.Kelvaro.kelvaro\.exe' >/dev/null || fail "the installed kelvaro.exe did not close"
+        close_with_alt_f4 installed_running || fail "the installed kelvaro.exe did not close"
     fi
     wine "$user_dir/Programs/Kelvaro/kelvaro-convert.exe" -w 20 "$example" > "$tmp/windows.out" 2>/dev/null \
         || fail "the installed kelvaro-convert.exe failed"
