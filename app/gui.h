@@ -99,8 +99,8 @@ public:
     wxSpinCtrl* font_size_spin() const { return font_size_spin_; }
     wxChoice* scheme_choice() const { return scheme_choice_; }
     wxChoice* braille_font_choice() const { return braille_font_choice_; }
-    wxTextCtrl* input_txt() const { return input_txt_; }
-    wxTextCtrl* output_txt() const { return output_txt_; }
+    wxTextCtrl* source_editor() const { return source_editor_; }
+    wxTextCtrl* braille_editor() const { return braille_editor_; }
     wxStatusBar* status_bar() const { return status_bar_; }
 
     // Commands and event handlers.
@@ -275,8 +275,8 @@ private:
     wxSpinCtrl* font_size_spin_ = nullptr;
     wxChoice* scheme_choice_ = nullptr;
     wxChoice* braille_font_choice_ = nullptr;
-    wxTextCtrl* input_txt_ = nullptr;
-    wxTextCtrl* output_txt_ = nullptr;
+    wxTextCtrl* source_editor_ = nullptr;
+    wxTextCtrl* braille_editor_ = nullptr;
     wxStatusBar* status_bar_ = nullptr;
     EditHistory input_history_;
     std::vector<paging::Place> braille_places_;  // per line of the braille result; empty without pages

@@ -6,8 +6,8 @@
 #include "base/file_io.h"
 #include "platform/accessible_name.h"
 #include "platform/resource_folder.h"
-#include "translation/brailleTables.h"
-#include "translation/louisHelper.h"
+#include "translation/braille_tables.h"
+#include "translation/louis_gate.h"
 
 namespace kelvaro {
 
@@ -76,16 +76,16 @@ bool BrailleApp::OnInit() {
     register_braille_view_font();
     setup_message_catalogue();
     platform::name_message_boxes_by_title();
-    brailleTables::load([](const char* english) { return wxGetTranslation(english).utf8_string(); });
+    braille_tables::load([](const char* english) { return wxGetTranslation(english).utf8_string(); });
     (void)language_map_translate_table();
-    louisHelper::initialize();
+    louis_gate::initialize();
     frame = new BrailleFrame(nullptr);
     frame->Show();
     return true;
 }
 
 int BrailleApp::OnExit() {
-    louisHelper::terminate();
+    louis_gate::terminate();
     return 0;
 }
 

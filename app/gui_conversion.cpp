@@ -83,8 +83,8 @@ void run_conversion(BrailleFrame* frame, int job_id, const std::string& raw_text
 }  // namespace
 
 std::vector<wxWindow*> BrailleFrame::conversion_controls() const {
-    return {table_btn_,   output_choice_,           width_spin_, dictionary_choice_, actions_btn_,
-            convert_btn_, document_list_->window(), input_txt_};
+    return {table_btn_,   output_choice_,           width_spin_,   dictionary_choice_, actions_btn_,
+            convert_btn_, document_list_->window(), source_editor_};
 }
 
 bool BrailleFrame::conversion_running() const { return convert_thread_ && convert_thread_->load(); }
@@ -100,7 +100,7 @@ void BrailleFrame::on_convert(wxCommandEvent&) {
         show_message(_("Please select the output format first."), _("Info"), wxICON_INFORMATION);
         return;
     }
-    start_conversion(input_txt_->GetValue().utf8_string(), conversion_settings());
+    start_conversion(source_editor_->GetValue().utf8_string(), conversion_settings());
 }
 
 conversion::Settings BrailleFrame::conversion_settings() const {
@@ -144,7 +144,7 @@ void BrailleFrame::finish_cancelled_conversion(int job_id) {
     end_conversion_job();
     // The result editor keeps what it had.
     status_bar_->SetStatusText(_("Conversion cancelled."));
-    output_txt_->SetFocus();
+    braille_editor_->SetFocus();
 }
 
 void BrailleFrame::end_conversion_job() {
@@ -174,8 +174,8 @@ void BrailleFrame::finish_conversion(int job_id, const std::string& display_text
         show_message(error_message, _("Error"), wxICON_ERROR);
         return;
     }
-    output_txt_->SetValue(text_format::utf8(display_text));
-    output_txt_->SetFocus();
+    braille_editor_->SetValue(text_format::utf8(display_text));
+    braille_editor_->SetFocus();
     show_message(_("Conversion completed."), _("Info"), wxICON_INFORMATION);
     // One message for all of them, not one per character.
     if (!undefined_list.empty())

@@ -35,14 +35,14 @@ void BrailleFrame::refresh_document_list(const std::optional<std::string>& prefe
 }
 
 void BrailleFrame::clear_document_editors() {
-    input_txt_->Clear();
-    output_txt_->Clear();
+    source_editor_->Clear();
+    braille_editor_->Clear();
     reset_input_history();
 }
 
 void BrailleFrame::load_document_into_editors(const dw::Document& document) {
-    input_txt_->SetValue(text_format::utf8(document.text));
-    output_txt_->SetValue(text_format::utf8(document.braille.value_or("")));
+    source_editor_->SetValue(text_format::utf8(document.text));
+    braille_editor_->SetValue(text_format::utf8(document.braille.value_or("")));
     reset_input_history();
 }
 
@@ -74,9 +74,9 @@ void BrailleFrame::open_document_by_name(const std::optional<std::string>& name)
 }
 
 bool BrailleFrame::save_open_document_with_feedback() {
-    const auto outcome = documents_.save_open(input_txt_->GetValue().utf8_string(),
-                                              output_txt_->GetValue().utf8_string(), auto_convert());
-    if (outcome.editor_braille) output_txt_->SetValue(text_format::utf8(*outcome.editor_braille));
+    const auto outcome = documents_.save_open(source_editor_->GetValue().utf8_string(),
+                                              braille_editor_->GetValue().utf8_string(), auto_convert());
+    if (outcome.editor_braille) braille_editor_->SetValue(text_format::utf8(*outcome.editor_braille));
     if (outcome.file_error) {
         show_file_error(_("Failed to save document: {error}"), text_format::utf8(*outcome.file_error));
         return false;
@@ -118,7 +118,7 @@ bool BrailleFrame::create_document(const std::string& name, const std::string& t
     }
     refresh_document_list(name);
     open_document_by_name(name);
-    if (focus_input) input_txt_->SetFocus();
+    if (focus_input) source_editor_->SetFocus();
     return true;
 }
 
@@ -183,7 +183,7 @@ void BrailleFrame::on_open_document() {
     if (!name) return;
     if (!save_open_document_with_feedback()) return;
     open_document_by_name(name);
-    input_txt_->SetFocus();
+    source_editor_->SetFocus();
 }
 
 void BrailleFrame::on_add_document() {

@@ -85,7 +85,7 @@ BrailleFrame::BrailleFrame(wxWindow* parent, const FrameFolders& folders)
     bind_events();
     clear_document_editors();
     load_workspace_documents_at_startup();
-    input_txt_->SetFocus();
+    source_editor_->SetFocus();
     // Once the window is up: the question about a crash's snapshot has a
     // window behind it.
     CallAfter([this] { start_recovery(); });
@@ -199,17 +199,17 @@ void BrailleFrame::build_controls(int width, int font_size) {
     // editor as labelled by the View group above it.
     auto* source_label = label_of(panel, _("Source Te&xt"));
     editors->Add(source_label, 0, wxLEFT | wxRIGHT, 8);
-    input_txt_ = new wxTextCtrl(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE);
-    editors->Add(input_txt_, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
+    source_editor_ = new wxTextCtrl(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE);
+    editors->Add(source_editor_, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
     auto* result_label = label_of(panel, _("Braille Res&ult"));
     editors->Add(result_label, 0, wxLEFT | wxRIGHT, 8);
     // The braille lines are the lines that will be embossed: never wrapped.
-    output_txt_ = new wxTextCtrl(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                 wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP | wxHSCROLL);
+    braille_editor_ = new wxTextCtrl(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                     wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP | wxHSCROLL);
     // A small minimum, so that the two share the height equally whatever
     // their text and font size.
-    for (wxTextCtrl* editor : {input_txt_, output_txt_}) editor->SetMinSize(wxSize(200, 80));
-    editors->Add(output_txt_, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
+    for (wxTextCtrl* editor : {source_editor_, braille_editor_}) editor->SetMinSize(wxSize(200, 80));
+    editors->Add(braille_editor_, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
     content->Add(editors, 1, wxEXPAND | wxRIGHT | wxBOTTOM, 8);
     main->Add(content, 1, wxEXPAND);
     panel->SetSizer(main);
@@ -220,12 +220,12 @@ void BrailleFrame::build_controls(int width, int font_size) {
     SetMinClientSize(wxSize(best.x, best.y + status_bar_->GetSize().y));
     SetClientSize(
         wxSize(std::max(GetClientSize().x, best.x), std::max(GetClientSize().y, best.y + status_bar_->GetSize().y)));
-    default_output_font_ = output_txt_->GetFont();
+    default_output_font_ = braille_editor_->GetFont();
 
     set_control_accessible_name(document_list_->window(), _("Document List"),
                                 _("Press the Applications key to open the menu."));
-    set_control_accessible_name(input_txt_, _("Source Text"));
-    set_control_accessible_name(output_txt_, _("Braille Result"));
+    set_control_accessible_name(source_editor_, _("Source Text"));
+    set_control_accessible_name(braille_editor_, _("Braille Result"));
     // Controls without a label of their own read as the text beside them.
     platform::set_accessible_name(output_choice_, _("Braille Type"));
     platform::set_accessible_name(width_spin_, _("Width"));
@@ -245,8 +245,8 @@ void BrailleFrame::build_controls(int width, int font_size) {
                                   {font_size_label, font_size_spin_},
                                   {scheme_label, scheme_choice_},
                                   {braille_font_label, braille_font_choice_},
-                                  {source_label, input_txt_},
-                                  {result_label, output_txt_}})
+                                  {source_label, source_editor_},
+                                  {result_label, braille_editor_}})
         platform::link_label(label, control);
 }
 
@@ -265,16 +265,16 @@ void BrailleFrame::bind_events() {
     font_size_spin_->Bind(wxEVT_TEXT, &BrailleFrame::on_font_size_change, this);
     scheme_choice_->Bind(wxEVT_CHOICE, &BrailleFrame::on_scheme_change, this);
     braille_font_choice_->Bind(wxEVT_CHOICE, &BrailleFrame::on_braille_font_change, this);
-    input_txt_->Bind(wxEVT_KEY_DOWN, &BrailleFrame::on_input_text_key_down, this);
-    input_txt_->Bind(wxEVT_TEXT, &BrailleFrame::on_input_text_changed, this);
+    source_editor_->Bind(wxEVT_KEY_DOWN, &BrailleFrame::on_input_text_key_down, this);
+    source_editor_->Bind(wxEVT_TEXT, &BrailleFrame::on_input_text_changed, this);
     // The result changes only as a whole (conversion, another document).
-    output_txt_->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
+    braille_editor_->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
         e.Skip();
         update_page_view();
         schedule_snapshot();
     });
     // The caret moves with keys, clicks and focus: follow it in the status bar.
-    for (wxTextCtrl* editor : {input_txt_, output_txt_}) {
+    for (wxTextCtrl* editor : {source_editor_, braille_editor_}) {
         auto follow = [this, editor](auto& e) {
             e.Skip();
             CallAfter([this, editor] { update_caret_status(editor); });
@@ -283,13 +283,13 @@ void BrailleFrame::bind_events() {
         editor->Bind(wxEVT_LEFT_UP, [follow](wxMouseEvent& e) { follow(e); });
         editor->Bind(wxEVT_SET_FOCUS, [follow](wxFocusEvent& e) { follow(e); });
     }
-    input_txt_->Bind(wxEVT_MOUSEWHEEL, &BrailleFrame::on_editor_mousewheel, this);
-    output_txt_->Bind(wxEVT_MOUSEWHEEL, &BrailleFrame::on_editor_mousewheel, this);
+    source_editor_->Bind(wxEVT_MOUSEWHEEL, &BrailleFrame::on_editor_mousewheel, this);
+    braille_editor_->Bind(wxEVT_MOUSEWHEEL, &BrailleFrame::on_editor_mousewheel, this);
     document_list_->on_selection_changed = [this] { on_document_selection_changed(); };
     document_list_->on_activated = [this] { on_document_activated(); };
     document_list_->on_context_menu = [this](const wxPoint& position) { on_document_context_menu(position); };
     document_list_->on_key_down = [this](wxKeyEvent& e) { return on_document_list_key_down(e); };
-    output_txt_->Bind(wxEVT_KEY_DOWN, &BrailleFrame::on_output_text_key_down, this);
+    braille_editor_->Bind(wxEVT_KEY_DOWN, &BrailleFrame::on_output_text_key_down, this);
     Bind(wxEVT_CHAR_HOOK, &BrailleFrame::on_char_hook, this);
     Bind(wxEVT_CLOSE_WINDOW, &BrailleFrame::on_close, this);
 }

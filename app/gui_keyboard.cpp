@@ -16,8 +16,8 @@ std::vector<std::pair<std::string, std::vector<wxWindow*>>> BrailleFrame::get_se
           page_numbers_check_}},
         {section_navigation::DOCUMENT_LIST_SECTION, {document_list_->window()}},
         {section_navigation::VIEW_SECTION, {font_size_spin_, scheme_choice_, braille_font_choice_}},
-        {section_navigation::SOURCE_TEXT_SECTION, {input_txt_}},
-        {section_navigation::BRAILLE_RESULT_SECTION, {output_txt_}},
+        {section_navigation::SOURCE_TEXT_SECTION, {source_editor_}},
+        {section_navigation::BRAILLE_RESULT_SECTION, {braille_editor_}},
     };
 }
 
@@ -79,7 +79,7 @@ void BrailleFrame::update_caret_status(wxTextCtrl* editor) {
     long column = 0, line = 0;
     if (!editor->PositionToXY(editor->GetInsertionPoint(), &column, &line)) return;
     wxString where;
-    if (editor != output_txt_) {
+    if (editor != braille_editor_) {
         where = text_format::fill(
             _("Source text: line {line}, column {column}"),
             {{"line", wxString::Format("%ld", line + 1)}, {"column", wxString::Format("%ld", column + 1)}});
@@ -97,21 +97,23 @@ void BrailleFrame::update_caret_status(wxTextCtrl* editor) {
 }
 
 void BrailleFrame::on_input_text_changed(wxCommandEvent& event) {
-    input_history_.record(text::to_u32(input_txt_->GetValue().utf8_string()));
-    update_caret_status(input_txt_);
+    input_history_.record(text::to_u32(source_editor_->GetValue().utf8_string()));
+    update_caret_status(source_editor_);
     schedule_snapshot();
     event.Skip();
 }
 
-void BrailleFrame::reset_input_history() { input_history_.reset(text::to_u32(input_txt_->GetValue().utf8_string())); }
+void BrailleFrame::reset_input_history() {
+    input_history_.reset(text::to_u32(source_editor_->GetValue().utf8_string()));
+}
 
 void BrailleFrame::undo_or_redo(bool redo) {
     const auto state = redo ? input_history_.redo() : input_history_.undo();
     if (!state) return;
     // ChangeValue: the history already knows this text.
-    input_txt_->ChangeValue(text_format::utf8(text::to_utf8(state->text)));
-    input_txt_->SetInsertionPoint(static_cast<long>(state->caret));
-    update_caret_status(input_txt_);
+    source_editor_->ChangeValue(text_format::utf8(text::to_utf8(state->text)));
+    source_editor_->SetInsertionPoint(static_cast<long>(state->caret));
+    update_caret_status(source_editor_);
 }
 
 }  // namespace kelvaro

@@ -23,15 +23,15 @@ void BrailleFrame::on_page_setup_change() {
 }
 
 void BrailleFrame::update_page_view() {
-    if (output_txt_->GetLastPosition() > 0) {
+    if (braille_editor_->GetLastPosition() > 0) {
         wxTextAttr plain;
         plain.SetFontUnderlined(false);
-        output_txt_->SetStyle(0, output_txt_->GetLastPosition(), plain);
+        braille_editor_->SetStyle(0, braille_editor_->GetLastPosition(), plain);
     }
     braille_places_.clear();
     const auto setup = page_setup();
     if (setup.layout.lines_per_page > 0) {
-        const auto lines = paging::braille_lines(text::to_u32(output_txt_->GetValue().utf8_string()));
+        const auto lines = paging::braille_lines(text::to_u32(braille_editor_->GetValue().utf8_string()));
         const auto pages = paging::paginate(lines, paging::line_width(lines, setup.width), setup.layout);
         braille_places_ = paging::places(pages, lines.size());
         // The last line of every page but the last is underlined: the break
@@ -43,12 +43,12 @@ void BrailleFrame::update_page_view() {
             const auto last =
                 std::find_if(rows.rbegin(), rows.rend(), [](const auto& r) { return r.line.has_value(); });
             if (last == rows.rend()) continue;
-            const long start = output_txt_->XYToPosition(0, static_cast<long>(*last->line));
+            const long start = braille_editor_->XYToPosition(0, static_cast<long>(*last->line));
             if (start < 0) continue;
-            output_txt_->SetStyle(start, start + static_cast<long>(lines[*last->line].size()), page_end);
+            braille_editor_->SetStyle(start, start + static_cast<long>(lines[*last->line].size()), page_end);
         }
     }
-    if (wxWindow::FindFocus() == output_txt_) update_caret_status(output_txt_);
+    if (wxWindow::FindFocus() == braille_editor_) update_caret_status(braille_editor_);
 }
 
 std::optional<paging::Place> BrailleFrame::braille_place(std::size_t line) const {

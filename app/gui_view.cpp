@@ -39,9 +39,9 @@ std::string BrailleFrame::get_selected_braille_font() const {
 }
 
 void BrailleFrame::apply_editor_font_size(int size) {
-    wxFont source_font = input_txt_->GetFont();
+    wxFont source_font = source_editor_->GetFont();
     source_font.SetPointSize(size);
-    input_txt_->SetFont(source_font);
+    source_editor_->SetFont(source_font);
 
     wxFont braille_font = default_output_font_;
     braille_font.SetPointSize(size);
@@ -51,12 +51,12 @@ void BrailleFrame::apply_editor_font_size(int size) {
     else if (get_selected_output_mode() == conversion::OUTPUT_ASCII)
         // ASCII braille lines up cell by cell only in a fixed-width face.
         braille_font = wxFont(wxFontInfo(size).Family(wxFONTFAMILY_TELETYPE));
-    output_txt_->SetFont(braille_font);
+    braille_editor_->SetFont(braille_font);
 }
 
 void BrailleFrame::apply_editor_scheme(const std::string& scheme) {
     const SchemeColours& colours = view_schemes().at(normalize_view_scheme(scheme));
-    for (wxTextCtrl* editor : {input_txt_, output_txt_}) {
+    for (wxTextCtrl* editor : {source_editor_, braille_editor_}) {
         editor->SetBackgroundColour(colours.background);
         editor->SetForegroundColour(colours.foreground);
         // New text and the text already there take the colours.

@@ -11,9 +11,9 @@
 
 #include "base/unicode_text.h"
 #include "platform/resource_folder.h"
-#include "translation/Bopomofo.h"
 #include "translation/conversion.h"
-#include "translation/louisHelper.h"
+#include "translation/louis_gate.h"
+#include "translation/zhuyin.h"
 
 using namespace kelvaro;
 
@@ -83,11 +83,11 @@ void BM_Conversion(benchmark::State& state) {
     conversion::Settings settings{config::default_translation_tables(), 40, "unicode", generated_dictionary()};
     settings.workers = static_cast<unsigned>(state.range(1));
     conversion::convert(U"暖身", settings);  // tables compiled before timing
-    const auto louis_before = louisHelper::time_in_liblouis();
+    const auto louis_before = louis_gate::time_in_liblouis();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) benchmark::DoNotOptimize(conversion::convert(text, settings));
     const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double louis = std::chrono::duration<double>(louisHelper::time_in_liblouis() - louis_before).count();
+    const double louis = std::chrono::duration<double>(louis_gate::time_in_liblouis() - louis_before).count();
     const double per_run = static_cast<double>(state.iterations());
     state.counters["liblouis_s"] = louis / per_run;
     state.counters["outside_liblouis_%"] = 100.0 * (total - louis) / total;
@@ -107,10 +107,10 @@ BENCHMARK(BM_Conversion)->ArgsProduct({{10'000, 100'000, 1'000'000}, {1, 2}})->U
 
 int main(int argc, char** argv) {
     platform::set_resource_folder(KELVARO_PROGRAM_DIR);
-    louisHelper::initialize();
+    louis_gate::initialize();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    louisHelper::terminate();
+    louis_gate::terminate();
     return 0;
 }

@@ -49,9 +49,9 @@ void BM_PostProcess(benchmark::State& state) {
         state.PauseTiming();
         TranslationResult r = input;
         state.ResumeTiming();
-        r.reclean_braille_endspace();
+        r.trim_token_end_blanks();
         r.bind_word_tokens();
-        r.reclean_token();
+        r.separate_adjacent_brackets();
         auto lines = r.wrap(40);
         benchmark::DoNotOptimize(lines);
     }

@@ -24,9 +24,9 @@
 #include "platform/command_line.h"
 #include "storage/config.h"
 #include "storage/dictionary_manager.h"
-#include "translation/brailleTables.h"
+#include "translation/braille_tables.h"
 #include "translation/conversion.h"
-#include "translation/louisHelper.h"
+#include "translation/louis_gate.h"
 
 using namespace kelvaro;
 
@@ -91,11 +91,11 @@ int run(const cli::Options& o) {
         return 0;
     }
     if (o.version) {
-        std::cout << "kelvaro-convert " << KELVARO_VERSION << " (liblouis " << louisHelper::version() << ")\n";
+        std::cout << "kelvaro-convert " << KELVARO_VERSION << " (liblouis " << louis_gate::version() << ")\n";
         return 0;
     }
     if (o.list_tables) {
-        for (const auto& t : brailleTables::list_tables())
+        for (const auto& t : braille_tables::list_tables())
             if (t.output) std::cout << t.file_name << '\t' << t.display_name << '\n';
         return 0;
     }
@@ -179,7 +179,7 @@ int main(int argc, char** argv) {
         std::cerr << "kelvaro-convert: " << e.what() << "\nTry 'kelvaro-convert --help'.\n";
         return 2;
     }
-    louisHelper::initialize();
+    louis_gate::initialize();
     int status = 0;
     try {
         status = run(options);
@@ -190,6 +190,6 @@ int main(int argc, char** argv) {
         std::cerr << "kelvaro-convert: " << e.what() << '\n';
         status = 1;
     }
-    louisHelper::terminate();
+    louis_gate::terminate();
     return status;
 }

@@ -7,7 +7,7 @@
 #include "base/unicode_text.h"
 #include "platform/command_line.h"
 #include "translation/conversion.h"
-#include "translation/louisHelper.h"
+#include "translation/louis_gate.h"
 #include "translation/worker_protocol.h"
 
 using namespace kelvaro;
@@ -20,7 +20,7 @@ int main() {
     const auto settings_frame = worker_protocol::read_frame(std::cin);
     if (!settings_frame) return 0;
     const conversion::Settings settings = worker_protocol::decode_settings(*settings_frame);
-    louisHelper::initialize();
+    louis_gate::initialize();
     int status = 0;
     for (auto piece = worker_protocol::read_frame(std::cin); piece && !piece->empty();
          piece = worker_protocol::read_frame(std::cin)) {
@@ -40,6 +40,6 @@ int main() {
             break;
         }
     }
-    louisHelper::terminate();
+    louis_gate::terminate();
     return status;
 }

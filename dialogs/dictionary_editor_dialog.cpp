@@ -9,7 +9,7 @@
 #include "dialogs/dictionary_entry_dialog.h"
 #include "platform/accessible_name.h"
 #include "platform/native_list.h"
-#include "translation/Bopomofo.h"
+#include "translation/zhuyin.h"
 
 namespace kelvaro {
 
@@ -33,7 +33,7 @@ DictionaryEditorDialog::DictionaryEditorDialog(wxWindow* parent, std::filesystem
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       dictionary_path_(std::move(dictionary_path)) {
     try {
-        entries_ = de::load_entries(dictionary_path_, Bopomofo::is_valid_reading);
+        entries_ = de::load_entries(dictionary_path_, zhuyin::is_valid_reading);
     } catch (const std::exception& e) {
         load_error_ = e.what();
     }

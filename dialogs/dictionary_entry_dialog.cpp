@@ -9,7 +9,7 @@
 
 #include "base/unicode_text.h"
 #include "platform/accessible_name.h"
-#include "translation/Bopomofo.h"
+#include "translation/zhuyin.h"
 
 namespace kelvaro {
 
@@ -76,7 +76,7 @@ de::DictionaryEntry DictionaryEntryDialog::get_entry() const {
 }
 
 wxString DictionaryEntryDialog::validate_entry() const {
-    switch (de::check_entry(get_entry(), Bopomofo::is_valid_reading)) {
+    switch (de::check_entry(get_entry(), zhuyin::is_valid_reading)) {
     case de::EntryProblem::None: return {};
     case de::EntryProblem::EmptySource: return _("Please enter the source text.");
     case de::EntryProblem::InvalidReading: return _("Please enter the a valid Bopomofo sequence.");
@@ -86,7 +86,7 @@ wxString DictionaryEntryDialog::validate_entry() const {
 }
 
 void DictionaryEntryDialog::on_ok(wxCommandEvent& event) {
-    const auto problem = de::check_entry(get_entry(), Bopomofo::is_valid_reading);
+    const auto problem = de::check_entry(get_entry(), zhuyin::is_valid_reading);
     if (problem != de::EntryProblem::None) {
         wxMessageBox(validate_entry(), _("Info"), wxOK | wxICON_INFORMATION, this);
         (problem == de::EntryProblem::EmptySource ? identifier_ctrl_ : braille_ctrl_)->SetFocus();

@@ -8,7 +8,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "translation/brailleTables.h"
+#include "translation/braille_tables.h"
 
 namespace kelvaro {
 
@@ -46,7 +46,7 @@ TranslationTableDialog::TranslationTableDialog(wxWindow* parent, const config::T
 }
 
 void TranslationTableDialog::load_table_options() {
-    for (const auto& t : brailleTables::list_tables())
+    for (const auto& t : braille_tables::list_tables())
         if (t.output) table_options_.push_back({t.file_name, t.display_name});
     std::stable_sort(table_options_.begin(), table_options_.end(), [](const TableOption& a, const TableOption& b) {
         return lowered(a.display_name) < lowered(b.display_name);

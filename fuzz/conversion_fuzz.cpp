@@ -9,9 +9,9 @@
 #include "base/unicode_text.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/resource_folder.h"
-#include "translation/brailleTables.h"
+#include "translation/braille_tables.h"
 #include "translation/conversion.h"
-#include "translation/louisHelper.h"
+#include "translation/louis_gate.h"
 
 namespace {
 
@@ -35,8 +35,8 @@ bool lines_have_width(const std::u32string& braille, int width) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     config::set_config_path(fuzz::scratch_folder() / "config.json");
     platform::set_resource_folder(KELVARO_PROGRAM_DIR);
-    brailleTables::load();
-    louisHelper::initialize();
+    braille_tables::load();
+    louis_gate::initialize();
     return 0;
 }
 

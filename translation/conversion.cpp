@@ -5,10 +5,10 @@
 
 #include "base/unicode_text.h"
 #include "platform/resource_folder.h"
-#include "translation/bracket_markers.h"
+#include "translation/internal/bracket_markers.h"
+#include "translation/internal/parallel_conversion.h"
+#include "translation/internal/text_pieces.h"
 #include "translation/mapping_table.h"
-#include "translation/parallel_conversion.h"
-#include "translation/text_pieces.h"
 
 namespace kelvaro::conversion {
 

@@ -6,17 +6,17 @@
 
 #include "base/unicode_text.h"
 #include "platform/resource_folder.h"
-#include "translation/Bopomofo.h"
-#include "translation/bracket_markers.h"
-#include "translation/languageDetection.h"
-#include "translation/user_dictionary.h"
+#include "translation/internal/bracket_markers.h"
+#include "translation/internal/language_detection.h"
+#include "translation/internal/user_dictionary.h"
+#include "translation/zhuyin.h"
 
 namespace kelvaro::driver {
 
 namespace {
 
 std::string table_for_language(const config::TableMap& tables, const std::string& code) {
-    const std::string base = languageDetection::base_of(code);
+    const std::string base = language_detection::base_of(code);
     if (const std::string* t = config::table_for(tables, base); t && !t->empty()) return *t;
     const std::string* d = config::table_for(tables, "default");
     return d ? *d : std::string();
@@ -39,13 +39,13 @@ translate::TranslationResult translate_with_language(const config::TableMap& tab
     std::vector<std::string> languages;
     for (const auto& [code, table] : tables)
         if (code != "default" && !table.empty()) languages.push_back(code);
-    const languageDetection::LanguageDetector detector(languages, interface_language);
-    const auto runs = detector.add_detected_language_commands({text});
+    const language_detection::LanguageDetector detector(languages, interface_language);
+    const auto runs = detector.add_language_switches({text});
 
     // Read once for the whole text, and kept for the next conversions while
     // the file is unchanged; an edited dictionary counts from the next one.
     const auto dictionary = user_dictionary::UserDictionary::load_cached(
-        dictionary_path, platform::resource_path("data/Bopomofo2Braille.csv"), Bopomofo::normalize_zhuyin_sequence);
+        dictionary_path, platform::resource_path("data/Bopomofo2Braille.csv"), zhuyin::normalize_zhuyin_sequence);
     // A dictionary piece that comes back is translated once per table.
     std::map<std::pair<std::string, std::u32string>, std::u32string> piece_cells;
     std::map<std::string, translate::TranslationResult> switch_blanks;  // by table
@@ -108,7 +108,7 @@ translate::TranslationResult translate_with_language(const config::TableMap& tab
     };
 
     for (const auto& item : runs) {
-        if (const auto* marker = std::get_if<languageDetection::LangChangeCommand>(&item)) {
+        if (const auto* marker = std::get_if<language_detection::LanguageSwitch>(&item)) {
             const std::string previous = current;
             current = table_for_language(tables, marker->lang.value_or(""));
             if (current != previous && translated_any && last_piece_tokens > 0 && !white_space_only(last_token)) {
@@ -181,9 +181,9 @@ std::pair<std::u32string, std::u32string> translate_and_wrap_both(
     Blanks blanks) {
     auto result =
         translate_with_language(tables, text, dictionary_path, interface_language, progress, undefined, blanks);
-    result.reclean_braille_endspace();
+    result.trim_token_end_blanks();
     result.bind_word_tokens();
-    result.reclean_token();
+    result.separate_adjacent_brackets();
     return result.wrap(width);
 }
 

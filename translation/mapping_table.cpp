@@ -3,7 +3,7 @@
 #include "base/errors.h"
 #include "base/file_io.h"
 #include "base/unicode_text.h"
-#include "translation/bracket_markers.h"
+#include "translation/internal/bracket_markers.h"
 
 namespace fs = std::filesystem;
 

@@ -5,9 +5,9 @@
 #include <stdexcept>
 
 #include "base/unicode_text.h"
-#include "translation/brailleTables.h"
-#include "translation/char.h"
-#include "translation/louisHelper.h"
+#include "translation/braille_tables.h"
+#include "translation/internal/char.h"
+#include "translation/louis_gate.h"
 
 namespace kelvaro::translate {
 
@@ -123,10 +123,10 @@ bool is_word_space(std::u32string_view token) {
     return token.size() == 1 && token[0] != U'\n' && text::is_white_space(token[0]);
 }
 
-void TranslationResult::reclean_braille_endspace() {
+void TranslationResult::trim_token_end_blanks() {
     if (raw.empty() || braille.empty() || braille_to_raw_pos.empty() || raw_to_braille_pos.empty()) return;
     if (raw_to_braille_pos.size() != raw.size() || !starts_are_ordered()) {
-        reclean_braille_endspace_literal();
+        trim_token_end_blanks_one_by_one();
         return;
     }
     // One pass: copy the cells, leaving out each token's trailing blanks.
@@ -159,7 +159,7 @@ void TranslationResult::reclean_braille_endspace() {
     braille_to_raw_pos = std::move(cell_tokens);
 }
 
-void TranslationResult::reclean_braille_endspace_literal() {
+void TranslationResult::trim_token_end_blanks_one_by_one() {
     for (std::size_t i = 0; i < raw.size() && i < raw_to_braille_pos.size(); ++i) {
         const auto [start, end] = cell_span(i);
         if (end - start <= 1 || braille[end - 1] != BLANK) continue;
@@ -327,7 +327,7 @@ void TranslationResult::insert_token(long idx, const std::u32string& text, const
     braille_to_raw_pos = std::move(owners);
 }
 
-void TranslationResult::reclean_token() {
+void TranslationResult::separate_adjacent_brackets() {
     // Tokens before which a blank goes: a closing mark, then an opening one.
     std::vector<std::size_t> sites;
     for (std::size_t i = 1; i < raw.size(); ++i) {
@@ -494,15 +494,15 @@ TranslationResult single_token(const std::u32string& raw, const std::u32string& 
 }
 
 bool table_defines(const std::string& table_file, char32_t c) {
-    const auto path = (brailleTables::tables_dir() / table_file).string();
-    const auto t = louisHelper::translate({path}, std::u32string(1, c), nullptr, std::nullopt,
-                                          louisHelper::DOTS_IO | louisHelper::NO_UNDEFINED);
+    const auto path = (braille_tables::tables_dir() / table_file).string();
+    const auto t = louis_gate::translate({path}, std::u32string(1, c), nullptr, std::nullopt,
+                                         louis_gate::DOTS_IO | louis_gate::NO_UNDEFINED);
     return !t.cells.empty();
 }
 
 TranslationResult translate(const std::string& table_file, const std::u32string& text, const std::u32string&) {
-    const auto path = (brailleTables::tables_dir() / table_file).string();
-    auto t = louisHelper::translate({path}, text, nullptr, std::nullopt, louisHelper::DOTS_IO);
+    const auto path = (braille_tables::tables_dir() / table_file).string();
+    auto t = louis_gate::translate({path}, text, nullptr, std::nullopt, louis_gate::DOTS_IO);
     TranslationResult r;
     r.raw.reserve(text.size());
     for (char32_t c : text)
@@ -581,8 +581,8 @@ TranslationResult translate_as_single_token(const std::string& table_file, const
         return c >= BRAILLE_UNICODE_PATTERNS_START && c < BRAILLE_UNICODE_PATTERNS_START + 256;
     });
     if (only_cells) return single_token(raw, text);
-    const auto path = (brailleTables::tables_dir() / table_file).string();
-    const auto t = louisHelper::translate({path}, text, nullptr, std::nullopt, louisHelper::DOTS_IO);
+    const auto path = (braille_tables::tables_dir() / table_file).string();
+    const auto t = louis_gate::translate({path}, text, nullptr, std::nullopt, louis_gate::DOTS_IO);
     if (text.empty()) return {};
     std::u32string cells;
     cells.reserve(t.cells.size());

@@ -54,10 +54,10 @@ public:
     friend TranslationResult operator+(TranslationResult a, const TranslationResult& b) { return a += b; }
     bool operator==(const TranslationResult& o) const;
 
-    void reclean_braille_endspace();
+    void trim_token_end_blanks();
     void bind_word_tokens();
     void insert_token(long idx, const std::u32string& text, const std::u32string& cells);
-    void reclean_token();
+    void separate_adjacent_brackets();
     // (braille text, source text), lines of exactly `width` cells.
     std::pair<std::u32string, std::u32string> wrap(int width) const;
 
@@ -69,7 +69,7 @@ public:
 
 private:
     bool starts_are_ordered() const;
-    void reclean_braille_endspace_literal();
+    void trim_token_end_blanks_one_by_one();
 };
 
 // Whether the table gives `c` braille of its own rather than an escape

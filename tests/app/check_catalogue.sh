@@ -6,7 +6,7 @@ src=${1:?source folder}
 po="$src/locales/zh_TW/LC_MESSAGES/kelvaro.po"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-{ find "$src/app" "$src/dialogs" \( -name '*.cpp' -o -name '*.h' \); echo "$src/translation/builtin_table_list.cpp"; } |
+{ find "$src/app" "$src/dialogs" \( -name '*.cpp' -o -name '*.h' \); echo "$src/translation/internal/builtin_table_list.cpp"; } |
     sort > "$tmp/files"
 xgettext --language=C++ --from-code=UTF-8 --keyword=_ --keyword=wxTRANSLATE --keyword=N_ \
     --no-location -o "$tmp/sources.pot" -f "$tmp/files"

@@ -184,10 +184,10 @@ TEST_F(Dictionaries, EditorAddsEditsAndSavesWithOk) {
     EXPECT_EQ(read_file(dir / "課本.csv"), "text,braille,type\r\n銀行,ㄧㄣˊㄏㄤˊ,Bopomofo\r\n台,⠞⠁,Braille\r\n");
 
     // The reading's cells reach the braille.
-    frame->input_txt()->SetValue(wxString::FromUTF8("我去銀行"));
+    frame->source_editor()->SetValue(wxString::FromUTF8("我去銀行"));
     convert_expecting("Conversion completed.");
-    EXPECT_NE(frame->output_txt()->GetValue().utf8_string().find("⠹⠂⠗⠭⠂"), std::string::npos)
-        << frame->output_txt()->GetValue().utf8_string();
+    EXPECT_NE(frame->braille_editor()->GetValue().utf8_string().find("⠹⠂⠗⠭⠂"), std::string::npos)
+        << frame->braille_editor()->GetValue().utf8_string();
 }
 
 TEST_F(Dictionaries, CancelLeavesTheFileByteForByte) {

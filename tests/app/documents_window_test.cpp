@@ -148,7 +148,7 @@ TEST_F(DocumentCommands, F2RenamesAndDeleteDeletesTheSelectedDocument) {
         },
         ExpectMessage("Do you want to delete document \"c\"?", wxID_YES));
     EXPECT_EQ(frame->document_list().count(), 1);
-    EXPECT_EQ(frame->input_txt()->GetValue(), "first") << "the open document stays";
+    EXPECT_EQ(frame->source_editor()->GetValue(), "first") << "the open document stays";
 }
 
 TEST_F(DocumentCommands, DeletingTheLastDocumentCreatesNew) {
@@ -157,7 +157,7 @@ TEST_F(DocumentCommands, DeletingTheLastDocumentCreatesNew) {
     EXPECT_EQ(FrameTestAccess::open_name(*frame), "new");
     EXPECT_TRUE(fs::exists(ws / "new.kvz"));
     EXPECT_FALSE(fs::exists(ws / "only.kvz"));
-    EXPECT_EQ(wxWindow::FindFocus(), frame->input_txt());
+    EXPECT_EQ(wxWindow::FindFocus(), frame->source_editor());
 }
 
 TEST_F(DocumentCommands, AddWithATakenNameComesBackPrefilled) {
@@ -172,10 +172,10 @@ TEST_F(DocumentCommands, AddWithATakenNameComesBackPrefilled) {
 
 TEST_F(DocumentCommands, CtrlSExportsTheOpenDocumentAndKeepsTheFocus) {
     open({{"doc", "", ""}});
-    frame->input_txt()->SetValue(wxString::FromUTF8("你好 Hello 123"));
+    frame->source_editor()->SetValue(wxString::FromUTF8("你好 Hello 123"));
     convert_expecting("Conversion completed.");
-    frame->output_txt()->SetFocus();
-    ASSERT_TRUE(wait_until([&] { return wxWindow::FindFocus() == frame->output_txt(); }));
+    frame->braille_editor()->SetFocus();
+    ASSERT_TRUE(wait_until([&] { return wxWindow::FindFocus() == frame->braille_editor(); }));
     wxTEST_DIALOG(
         {
             sim.Char('S', wxMOD_CONTROL);
@@ -185,18 +185,18 @@ TEST_F(DocumentCommands, CtrlSExportsTheOpenDocumentAndKeepsTheFocus) {
     conversion::Settings settings{config::default_translation_tables(), 40, "unicode", tmp / "none.csv"};
     EXPECT_EQ(read_file(tmp / "out.brl"), conversion::convert_for_output("你好 Hello 123", settings));
     EXPECT_EQ(dw::load_document_package(ws / "doc.kvz").text, "你好 Hello 123") << "saved first";
-    EXPECT_TRUE(wait_until([&] { return wxWindow::FindFocus() == frame->output_txt(); }));
+    EXPECT_TRUE(wait_until([&] { return wxWindow::FindFocus() == frame->braille_editor(); }));
 }
 
 TEST_F(DocumentCommands, CtrlSOnAPendingDocumentDuringAConversionIsRefused) {
     open({{"pending", "x", std::nullopt}});
     FrameTestAccess::worker(*frame) = std::make_shared<std::atomic<bool>>(true);  // a job still running
-    frame->output_txt()->SetFocus();
-    ASSERT_TRUE(wait_until([&] { return wxWindow::FindFocus() == frame->output_txt(); }));
+    frame->braille_editor()->SetFocus();
+    ASSERT_TRUE(wait_until([&] { return wxWindow::FindFocus() == frame->braille_editor(); }));
     wxTEST_DIALOG(
         {
             sim.Char('S', wxMOD_CONTROL);
-            ASSERT_TRUE(wait_until([&] { return wxWindow::FindFocus() == frame->output_txt(); }));
+            ASSERT_TRUE(wait_until([&] { return wxWindow::FindFocus() == frame->braille_editor(); }));
             pump_events();
         },
         ExpectMessage("A conversion is running. Please try again when it has finished."));
@@ -284,9 +284,9 @@ TEST_F(DocumentCommands, UnavailableWorkspaceIsReportedOnceAndConversionStillWor
     wxTEST_DIALOG(open({}), wxExpectModal<wxMessageDialog>(wxID_OK));
     EXPECT_EQ(frame->document_list().count(), 0);
     EXPECT_FALSE(FrameTestAccess::open_name(*frame));
-    frame->input_txt()->SetValue("ab");
+    frame->source_editor()->SetValue("ab");
     convert_expecting("Conversion completed.");
-    EXPECT_FALSE(frame->output_txt()->GetValue().empty());
+    EXPECT_FALSE(frame->braille_editor()->GetValue().empty());
 }
 
 }  // namespace

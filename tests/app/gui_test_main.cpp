@@ -10,8 +10,8 @@
 
 #include "tests/app/gui_test_support.h"
 #include "tests/test_support.h"
-#include "translation/brailleTables.h"
-#include "translation/louisHelper.h"
+#include "translation/braille_tables.h"
+#include "translation/louis_gate.h"
 
 namespace kelvaro::testing {
 
@@ -91,10 +91,10 @@ int main(int argc, char** argv) {
     CatchAllHook catch_all;
     catch_all.Register();
 
-    kelvaro::brailleTables::load();
-    kelvaro::louisHelper::initialize();
+    kelvaro::braille_tables::load();
+    kelvaro::louis_gate::initialize();
     const int result = RUN_ALL_TESTS();
-    kelvaro::louisHelper::terminate();
+    kelvaro::louis_gate::terminate();
     catch_all.Unregister();
     wxTheApp->OnExit();
     wxEntryCleanup();

@@ -51,7 +51,7 @@ TEST_F(MainWindow, StartsWithDefaultsAndTheNewDocument) {
     EXPECT_EQ(frame->document_list().count(), 1);
     EXPECT_EQ(frame->document_list().selected_row(), 0);
     EXPECT_FALSE(dw::load_document_package(tmp / "workspace" / "new.kvz").braille.has_value());
-    EXPECT_EQ(wxWindow::FindFocus(), frame->input_txt());
+    EXPECT_EQ(wxWindow::FindFocus(), frame->source_editor());
 }
 
 TEST_F(MainWindow, StoredValuesAreMadeValid) {
@@ -74,7 +74,7 @@ TEST_F(MainWindow, StoredValuesAreMadeValid) {
         EXPECT_EQ(frame->font_size_spin()->GetValue(), c.font_size);
         EXPECT_EQ(frame->output_choice()->GetStringSelection(), c.mode);
         EXPECT_EQ(frame->scheme_choice()->GetStringSelection(), c.scheme);
-        EXPECT_EQ(frame->input_txt()->GetFont().GetPointSize(), c.font_size);
+        EXPECT_EQ(frame->source_editor()->GetFont().GetPointSize(), c.font_size);
         frame->Destroy();
         frame = nullptr;
         pump_events();
@@ -83,27 +83,27 @@ TEST_F(MainWindow, StoredValuesAreMadeValid) {
 
 TEST_F(MainWindow, ConvertingEmptyTextGivesEmptyResult) {
     open();
-    frame->output_txt()->SetValue("old");
+    frame->braille_editor()->SetValue("old");
     convert_expecting("Conversion completed.");
-    EXPECT_EQ(frame->output_txt()->GetValue(), "");
+    EXPECT_EQ(frame->braille_editor()->GetValue(), "");
 }
 
 TEST_F(MainWindow, ConversionIsShownInTheResult) {
     open();
-    frame->input_txt()->SetValue(wxString::FromUTF8("ab"));
+    frame->source_editor()->SetValue(wxString::FromUTF8("ab"));
     frame->width_spin()->SetValue(10);
     convert_expecting("Conversion completed.");
-    EXPECT_EQ(frame->output_txt()->GetValue().utf8_string(), "⠁⠃⠀⠀⠀⠀⠀⠀⠀⠀");
-    EXPECT_EQ(wxWindow::FindFocus(), frame->output_txt());
+    EXPECT_EQ(frame->braille_editor()->GetValue().utf8_string(), "⠁⠃⠀⠀⠀⠀⠀⠀⠀⠀");
+    EXPECT_EQ(wxWindow::FindFocus(), frame->braille_editor());
 
     frame->output_choice()->SetSelection(1);  // ASCII
     convert_expecting("Conversion completed.");
-    EXPECT_EQ(frame->output_txt()->GetValue(), "AB        ");
+    EXPECT_EQ(frame->braille_editor()->GetValue(), "AB        ");
 }
 
 TEST_F(MainWindow, ConversionFailures) {
     open();
-    frame->output_txt()->SetValue("kept");
+    frame->braille_editor()->SetValue("kept");
     config::set_table(language_map_translate_table(), "default", "");
     const int jobs = FrameTestAccess::job_id(*frame);
     wxTEST_DIALOG(
@@ -115,7 +115,7 @@ TEST_F(MainWindow, ConversionFailures) {
     EXPECT_EQ(FrameTestAccess::job_id(*frame), jobs);
 
     language_map_translate_table() = {{"default", "no-such-table.ctb"}};
-    frame->input_txt()->SetValue("abc");
+    frame->source_editor()->SetValue("abc");
     wxTEST_DIALOG(
         {
             wxCommandEvent click(wxEVT_BUTTON);
@@ -123,7 +123,7 @@ TEST_F(MainWindow, ConversionFailures) {
             ASSERT_TRUE(wait_until([&] { return !FrameTestAccess::worker(*frame); }));
         },
         wxExpectModal<wxMessageDialog>(wxID_OK));
-    EXPECT_EQ(frame->output_txt()->GetValue(), "kept");
+    EXPECT_EQ(frame->braille_editor()->GetValue(), "kept");
     EXPECT_TRUE(frame->convert_btn()->IsEnabled());
 }
 
@@ -131,7 +131,7 @@ TEST_F(MainWindow, ConversionControlsAreDisabledWhileAJobRuns) {
     open();
     wxString text;
     for (int i = 0; i < 400; ++i) text += wxString::FromUTF8("中文點字 braille 123，");
-    frame->input_txt()->SetValue(text);
+    frame->source_editor()->SetValue(text);
     wxTEST_DIALOG(
         {
             wxCommandEvent click(wxEVT_BUTTON);
@@ -139,7 +139,7 @@ TEST_F(MainWindow, ConversionControlsAreDisabledWhileAJobRuns) {
             for (wxWindow* w : FrameTestAccess::conversion_controls(*frame))
                 EXPECT_FALSE(w->IsEnabled()) << w->GetName();
             for (wxWindow* w : std::initializer_list<wxWindow*>{frame->font_size_spin(), frame->scheme_choice(),
-                                                                frame->braille_font_choice(), frame->output_txt()})
+                                                                frame->braille_font_choice(), frame->braille_editor()})
                 EXPECT_TRUE(w->IsEnabled());
             // a second Convert while the first runs starts nothing
             const int job = FrameTestAccess::job_id(*frame);
@@ -170,15 +170,15 @@ TEST_F(MainWindow, BusyDialogCannotBeClosedAndGoesWithTheJob) {
     FrameTestAccess::worker(*frame)->store(false);
     wxTEST_DIALOG(FrameTestAccess::finish_conversion(*frame, 7, "done", ""), ExpectMessage("Conversion completed."));
     EXPECT_EQ(FrameTestAccess::busy_dialog(*frame), nullptr);
-    EXPECT_EQ(frame->output_txt()->GetValue(), "done");
+    EXPECT_EQ(frame->braille_editor()->GetValue(), "done");
 }
 
 TEST_F(MainWindow, CancelStopsTheJobAndKeepsTheResult) {
     open();
-    frame->output_txt()->SetValue("before");
+    frame->braille_editor()->SetValue("before");
     std::u32string text;
     for (int i = 0; i < 4000; ++i) text += U"第一段的文字，這是一行中文。\n";
-    frame->input_txt()->SetValue(wxString::FromUTF8(text::to_utf8(text)));
+    frame->source_editor()->SetValue(wxString::FromUTF8(text::to_utf8(text)));
     wxCommandEvent click(wxEVT_BUTTON, frame->convert_btn()->GetId());
     frame->on_convert(click);
     ASSERT_TRUE(FrameTestAccess::worker(*frame));
@@ -190,7 +190,7 @@ TEST_F(MainWindow, CancelStopsTheJobAndKeepsTheResult) {
     dialog->cancel_button()->GetEventHandler()->ProcessEvent(cancel);
     ASSERT_TRUE(wait_until([&] { return !FrameTestAccess::worker(*frame); }, std::chrono::seconds(30)));
     EXPECT_EQ(FrameTestAccess::busy_dialog(*frame), nullptr);
-    EXPECT_EQ(frame->output_txt()->GetValue(), "before");
+    EXPECT_EQ(frame->braille_editor()->GetValue(), "before");
     EXPECT_EQ(frame->status_bar()->GetStatusText(), "Conversion cancelled.");
     EXPECT_TRUE(frame->convert_btn()->IsEnabled());
 }
@@ -202,7 +202,7 @@ TEST_F(MainWindow, TabVisitsTheControlsInLayoutOrder) {
         frame->dictionary_choice(),   frame->actions_btn(),        frame->convert_btn(),
         frame->lines_per_page_spin(), frame->page_numbers_check(), frame->document_list().window(),
         frame->font_size_spin(),      frame->scheme_choice(),      frame->braille_font_choice(),
-        frame->input_txt(),           frame->output_txt(),
+        frame->source_editor(),       frame->braille_editor(),
     };
     auto focus_in = [](wxWindow* control) { return platform::focus_is_within(control); };
     frame->table_btn()->SetFocus();
@@ -225,10 +225,10 @@ TEST_F(MainWindow, TabVisitsTheControlsInLayoutOrder) {
 
 TEST_F(MainWindow, ResultOfAnOlderJobIsIgnored) {
     open();
-    frame->output_txt()->SetValue("current");
+    frame->braille_editor()->SetValue("current");
     FrameTestAccess::job_id(*frame) = 5;
     FrameTestAccess::finish_conversion(*frame, 4, "stale", "");
-    EXPECT_EQ(frame->output_txt()->GetValue(), "current");
+    EXPECT_EQ(frame->braille_editor()->GetValue(), "current");
 }
 
 TEST_F(MainWindow, SettingsAreWrittenAtOnce) {
@@ -242,29 +242,29 @@ TEST_F(MainWindow, SettingsAreWrittenAtOnce) {
     frame->scheme_choice()->SetSelection(1);
     frame->on_scheme_change(e);
     EXPECT_EQ(config::get_view_scheme(), "dark");
-    EXPECT_EQ(frame->input_txt()->GetBackgroundColour(), wxColour(0, 0, 0));
-    EXPECT_EQ(frame->output_txt()->GetForegroundColour(), wxColour(255, 255, 255));
+    EXPECT_EQ(frame->source_editor()->GetBackgroundColour(), wxColour(0, 0, 0));
+    EXPECT_EQ(frame->braille_editor()->GetForegroundColour(), wxColour(255, 255, 255));
 
     FrameTestAccess::set_view_font_size(*frame, 60);
     EXPECT_EQ(frame->font_size_spin()->GetValue(), 48);
     EXPECT_EQ(config::get_view_font_size(), 48);
-    EXPECT_EQ(frame->output_txt()->GetFont().GetPointSize(), 48);
+    EXPECT_EQ(frame->braille_editor()->GetFont().GetPointSize(), 48);
 }
 
 TEST_F(MainWindow, BrailleFontAppliesToTheResultOnly) {
     open();
     ASSERT_TRUE(FrameTestAccess::simbraille_available(*frame)) << "SimBraille.ttf could not be registered";
-    const wxString source_face = frame->input_txt()->GetFont().GetFaceName();
-    const wxString default_face = frame->output_txt()->GetFont().GetFaceName();
+    const wxString source_face = frame->source_editor()->GetFont().GetFaceName();
+    const wxString default_face = frame->braille_editor()->GetFont().GetFaceName();
     wxCommandEvent e;
     frame->braille_font_choice()->SetSelection(1);
     frame->on_braille_font_change(e);
-    EXPECT_EQ(frame->output_txt()->GetFont().GetFaceName(), font_support::SIMBRAILLE_FACE_NAME);
-    EXPECT_EQ(frame->input_txt()->GetFont().GetFaceName(), source_face);
+    EXPECT_EQ(frame->braille_editor()->GetFont().GetFaceName(), font_support::SIMBRAILLE_FACE_NAME);
+    EXPECT_EQ(frame->source_editor()->GetFont().GetFaceName(), source_face);
     EXPECT_EQ(config::get_braille_font(), "simbraille");
     frame->braille_font_choice()->SetSelection(0);
     frame->on_braille_font_change(e);
-    EXPECT_EQ(frame->output_txt()->GetFont().GetFaceName(), default_face);
+    EXPECT_EQ(frame->braille_editor()->GetFont().GetFaceName(), default_face);
 }
 
 TEST_F(MainWindow, F6CyclesTheSections) {
@@ -276,14 +276,14 @@ TEST_F(MainWindow, F6CyclesTheSections) {
         wxWindow* to;
     };
     const Case cases[] = {
-        {frame->output_txt(), wxMOD_NONE, frame->table_btn()},
-        {frame->table_btn(), wxMOD_SHIFT, frame->output_txt()},
+        {frame->braille_editor(), wxMOD_NONE, frame->table_btn()},
+        {frame->table_btn(), wxMOD_SHIFT, frame->braille_editor()},
         {frame->dictionary_choice(), wxMOD_NONE, frame->document_list().window()},
-        {frame->dictionary_choice(), wxMOD_SHIFT, frame->output_txt()},
+        {frame->dictionary_choice(), wxMOD_SHIFT, frame->braille_editor()},
         {frame->width_spin(), wxMOD_NONE, frame->document_list().window()},
         {frame->document_list().window(), wxMOD_NONE, frame->font_size_spin()},
-        {frame->braille_font_choice(), wxMOD_NONE, frame->input_txt()},
-        {frame->input_txt(), wxMOD_NONE, frame->output_txt()},
+        {frame->braille_font_choice(), wxMOD_NONE, frame->source_editor()},
+        {frame->source_editor(), wxMOD_NONE, frame->braille_editor()},
     };
     auto is_focus_in = [](wxWindow* control) {
         for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
@@ -301,10 +301,10 @@ TEST_F(MainWindow, F6CyclesTheSections) {
 
 TEST_F(MainWindow, CtrlEnterConvertsWithoutAddingALine) {
     open();
-    frame->input_txt()->SetValue("abc");
-    frame->input_txt()->SetFocus();
-    frame->input_txt()->SetInsertionPointEnd();
-    ASSERT_TRUE(wait_until([&] { return wxWindow::FindFocus() == frame->input_txt(); }, std::chrono::seconds(5)));
+    frame->source_editor()->SetValue("abc");
+    frame->source_editor()->SetFocus();
+    frame->source_editor()->SetInsertionPointEnd();
+    ASSERT_TRUE(wait_until([&] { return wxWindow::FindFocus() == frame->source_editor(); }, std::chrono::seconds(5)));
     wxUIActionSimulator sim;
     wxTEST_DIALOG(
         {
@@ -313,19 +313,19 @@ TEST_F(MainWindow, CtrlEnterConvertsWithoutAddingALine) {
                 wait_until([&] { return FrameTestAccess::job_id(*frame) == 1 && !FrameTestAccess::worker(*frame); }));
         },
         ExpectMessage("Conversion completed."));
-    EXPECT_EQ(frame->input_txt()->GetValue(), "abc");
+    EXPECT_EQ(frame->source_editor()->GetValue(), "abc");
 
-    frame->input_txt()->SetFocus();
-    ASSERT_TRUE(wait_until([&] { return wxWindow::FindFocus() == frame->input_txt(); }, std::chrono::seconds(5)));
-    frame->input_txt()->SetInsertionPointEnd();
+    frame->source_editor()->SetFocus();
+    ASSERT_TRUE(wait_until([&] { return wxWindow::FindFocus() == frame->source_editor(); }, std::chrono::seconds(5)));
+    frame->source_editor()->SetInsertionPointEnd();
     sim.Char(WXK_RETURN);
-    EXPECT_TRUE(wait_until([&] { return frame->input_txt()->GetValue() == "abc\n"; }, std::chrono::seconds(5)));
+    EXPECT_TRUE(wait_until([&] { return frame->source_editor()->GetValue() == "abc\n"; }, std::chrono::seconds(5)));
     EXPECT_EQ(FrameTestAccess::job_id(*frame), 1);
 }
 
 TEST_F(MainWindow, ClosingSavesTheOpenDocument) {
     open();
-    frame->input_txt()->SetValue(wxString::FromUTF8("你好"));
+    frame->source_editor()->SetValue(wxString::FromUTF8("你好"));
     EXPECT_TRUE(frame->Close());
     frame = nullptr;
     pump_events();
@@ -338,7 +338,7 @@ TEST_F(MainWindow, ClosingSavesTheOpenDocument) {
 
 TEST_F(MainWindow, FailedSaveKeepsTheWindowOpen) {
     open();
-    frame->input_txt()->SetValue("text");
+    frame->source_editor()->SetValue("text");
     fs::remove_all(tmp / "workspace");
     write_file(tmp / "workspace", "a file where the folder was");
     wxTEST_DIALOG(EXPECT_FALSE(frame->Close()), wxExpectModal<wxMessageDialog>(wxID_OK));
@@ -353,8 +353,8 @@ TEST_F(MainWindow, OpensTheFirstDocumentOfTheWorkspace) {
     dw::save_document_package(tmp / "workspace" / "A.kvz", {"A", "first", std::string("⠁")});
     open();
     EXPECT_EQ(FrameTestAccess::open_name(*frame), "A");
-    EXPECT_EQ(frame->input_txt()->GetValue(), "first");
-    EXPECT_EQ(frame->output_txt()->GetValue().utf8_string(), "⠁");
+    EXPECT_EQ(frame->source_editor()->GetValue(), "first");
+    EXPECT_EQ(frame->braille_editor()->GetValue().utf8_string(), "⠁");
     EXPECT_EQ(frame->document_list().count(), 2);
     EXPECT_EQ(frame->document_list().text_at(1), "b");
 }
@@ -363,14 +363,14 @@ TEST_F(MainWindow, ActivatingARowSavesTheOpenDocumentAndOpensIt) {
     dw::save_document_package(tmp / "workspace" / "A.kvz", {"A", "first", std::string("⠁")});
     dw::save_document_package(tmp / "workspace" / "b.kvz", {"b", "second", std::string("⠃")});
     open();
-    frame->input_txt()->SetValue("first, edited");
+    frame->source_editor()->SetValue("first, edited");
     frame->document_list().select_row(1);
     frame->on_document_selection_changed();
     EXPECT_EQ(FrameTestAccess::open_name(*frame), "A");  // selecting opens nothing
     frame->on_document_activated();
     EXPECT_EQ(FrameTestAccess::open_name(*frame), "b");
-    EXPECT_EQ(frame->input_txt()->GetValue(), "second");
-    EXPECT_EQ(wxWindow::FindFocus(), frame->input_txt());
+    EXPECT_EQ(frame->source_editor()->GetValue(), "second");
+    EXPECT_EQ(wxWindow::FindFocus(), frame->source_editor());
     EXPECT_EQ(dw::load_document_package(tmp / "workspace" / "A.kvz").text, "first, edited");
 }
 
@@ -413,28 +413,28 @@ TEST_F(MainWindow, AccessibleNames) {
     EXPECT_EQ(platform::get_accessible_name(frame->document_list().window()), "Document List");
     EXPECT_EQ(platform::get_accessible_description(frame->document_list().window()),
               "Press the Applications key to open the menu.");
-    EXPECT_EQ(platform::get_accessible_name(frame->input_txt()), "Source Text");
-    EXPECT_EQ(platform::get_accessible_name(frame->output_txt()), "Braille Result");
+    EXPECT_EQ(platform::get_accessible_name(frame->source_editor()), "Source Text");
+    EXPECT_EQ(platform::get_accessible_name(frame->braille_editor()), "Braille Result");
     EXPECT_EQ(platform::get_accessible_name(frame->width_spin()), "Width");
 }
 
 TEST_F(MainWindow, BrailleResultNeverWrapsAndAsciiIsFixedWidth) {
     open();
-    EXPECT_TRUE(frame->output_txt()->HasFlag(wxTE_DONTWRAP));
+    EXPECT_TRUE(frame->braille_editor()->HasFlag(wxTE_DONTWRAP));
     frame->output_choice()->SetSelection(1);  // ASCII
     wxCommandEvent e(wxEVT_CHOICE);
     frame->on_output_mode_change(e);
-    EXPECT_TRUE(frame->output_txt()->GetFont().IsFixedWidth());
+    EXPECT_TRUE(frame->braille_editor()->GetFont().IsFixedWidth());
 }
 
 TEST_F(MainWindow, SchemeChangeRecoloursTheTextAlreadyThere) {
     open();
-    frame->input_txt()->SetValue("typed before");
+    frame->source_editor()->SetValue("typed before");
     frame->scheme_choice()->SetSelection(1);  // Dark
     wxCommandEvent e(wxEVT_CHOICE);
     frame->on_scheme_change(e);
     wxTextAttr style;
-    ASSERT_TRUE(frame->input_txt()->GetStyle(3, style));
+    ASSERT_TRUE(frame->source_editor()->GetStyle(3, style));
     EXPECT_EQ(style.GetTextColour(), *wxWHITE);
     EXPECT_EQ(style.GetBackgroundColour(), *wxBLACK);
 }
@@ -445,25 +445,25 @@ TEST_F(MainWindow, EveryControlStaysVisibleAtTheSmallestSize) {
     pump_events();
     const wxRect client(frame->GetClientAreaOrigin(), frame->GetClientSize());
     for (wxWindow* w : std::vector<wxWindow*>{frame->convert_btn(), frame->actions_btn(), frame->braille_font_choice(),
-                                              frame->output_txt()}) {
+                                              frame->braille_editor()}) {
         const wxRect r(frame->ScreenToClient(w->GetScreenPosition()), w->GetSize());
         EXPECT_TRUE(client.Contains(r)) << w->GetName() << " at " << r.x << "," << r.y << " " << r.width << "x"
                                         << r.height;
     }
-    EXPECT_GE(frame->output_txt()->GetSize().GetHeight(), 60);
-    EXPECT_NEAR(frame->input_txt()->GetSize().GetHeight(), frame->output_txt()->GetSize().GetHeight(), 1);
+    EXPECT_GE(frame->braille_editor()->GetSize().GetHeight(), 60);
+    EXPECT_NEAR(frame->source_editor()->GetSize().GetHeight(), frame->braille_editor()->GetSize().GetHeight(), 1);
 }
 
 TEST_F(MainWindow, EditorsShareTheHeightWhateverTheirText) {
     open();
     std::string long_text;
     for (int i = 0; i < 200; ++i) long_text += "line " + std::to_string(i) + "\n";
-    frame->input_txt()->SetValue(long_text);
+    frame->source_editor()->SetValue(long_text);
     FrameTestAccess::set_view_font_size(*frame, 40);
     pump_events();
-    EXPECT_NEAR(frame->input_txt()->GetSize().GetHeight(), frame->output_txt()->GetSize().GetHeight(), 1);
-    const wxRect source(frame->input_txt()->GetScreenPosition(), frame->input_txt()->GetSize());
-    const wxRect result(frame->output_txt()->GetScreenPosition(), frame->output_txt()->GetSize());
+    EXPECT_NEAR(frame->source_editor()->GetSize().GetHeight(), frame->braille_editor()->GetSize().GetHeight(), 1);
+    const wxRect source(frame->source_editor()->GetScreenPosition(), frame->source_editor()->GetSize());
+    const wxRect result(frame->braille_editor()->GetScreenPosition(), frame->braille_editor()->GetSize());
     EXPECT_FALSE(source.Intersects(result));
 }
 
@@ -474,28 +474,28 @@ TEST_F(MainWindow, StatusBarShowsWhereTheCaretIs) {
         EXPECT_TRUE(wait_until([&] { return frame->status_bar()->GetStatusText() == text; }, std::chrono::seconds(5)))
             << frame->status_bar()->GetStatusText() << " instead of " << text;
     };
-    frame->input_txt()->SetValue("ab\ncd");
-    frame->input_txt()->SetFocus();
-    frame->input_txt()->SetInsertionPointEnd();
+    frame->source_editor()->SetValue("ab\ncd");
+    frame->source_editor()->SetFocus();
+    frame->source_editor()->SetInsertionPointEnd();
     sim.Char(WXK_LEFT);
     expect_status("Source text: line 2, column 2");
-    frame->output_txt()->SetValue(wxString::FromUTF8("⠁⠃⠉\n⠙⠑⠋\n⠁⠀⠀"));
-    frame->output_txt()->SetFocus();
-    frame->output_txt()->SetInsertionPoint(6);
+    frame->braille_editor()->SetValue(wxString::FromUTF8("⠁⠃⠉\n⠙⠑⠋\n⠁⠀⠀"));
+    frame->braille_editor()->SetFocus();
+    frame->braille_editor()->SetInsertionPoint(6);
     sim.Char(WXK_RIGHT);
     expect_status("Braille result: page 1, line 2, cell 4");
 
     // Two lines a page: the break is marked after line 2, line 3 starts page 2.
     FrameTestAccess::set_page_setup(*frame, 2, false);
     wxTextAttr style;
-    ASSERT_TRUE(frame->output_txt()->GetStyle(5, style));
+    ASSERT_TRUE(frame->braille_editor()->GetStyle(5, style));
     EXPECT_TRUE(style.GetFontUnderlined()) << "the last line of page 1";
-    ASSERT_TRUE(frame->output_txt()->GetStyle(9, style));
+    ASSERT_TRUE(frame->braille_editor()->GetStyle(9, style));
     EXPECT_FALSE(style.GetFontUnderlined()) << "the last page has no break";
-    frame->output_txt()->SetInsertionPoint(9);
+    frame->braille_editor()->SetInsertionPoint(9);
     sim.Char(WXK_RIGHT);
     expect_status("Braille result: page 2, line 1, cell 3");
-    EXPECT_EQ(frame->output_txt()->GetValue(), wxString::FromUTF8("⠁⠃⠉\n⠙⠑⠋\n⠁⠀⠀")) << "the text stays as it is";
+    EXPECT_EQ(frame->braille_editor()->GetValue(), wxString::FromUTF8("⠁⠃⠉\n⠙⠑⠋\n⠁⠀⠀")) << "the text stays as it is";
 
     // No pages: lines only.
     FrameTestAccess::set_page_setup(*frame, 0, false);
@@ -507,26 +507,26 @@ TEST_F(MainWindow, UndoAndRedoInTheSourceEditor) {
     dw::save_document_package(tmp / "workspace" / "doc.kvz", {"doc", "start ", std::string()});
     open();
     wxUIActionSimulator sim;
-    frame->input_txt()->SetFocus();
-    frame->input_txt()->SetInsertionPointEnd();
-    ASSERT_TRUE(wait_until([&] { return wxWindow::FindFocus() == frame->input_txt(); }));
+    frame->source_editor()->SetFocus();
+    frame->source_editor()->SetInsertionPointEnd();
+    ASSERT_TRUE(wait_until([&] { return wxWindow::FindFocus() == frame->source_editor(); }));
     sim.Text("abc");
-    ASSERT_TRUE(wait_until([&] { return frame->input_txt()->GetValue() == "start abc"; }));
+    ASSERT_TRUE(wait_until([&] { return frame->source_editor()->GetValue() == "start abc"; }));
     sim.Char('Z', wxMOD_CONTROL);
-    EXPECT_TRUE(wait_until([&] { return frame->input_txt()->GetValue() == "start "; }));
+    EXPECT_TRUE(wait_until([&] { return frame->source_editor()->GetValue() == "start "; }));
     sim.Char('Z', wxMOD_CONTROL);
     pump_events();
-    EXPECT_EQ(frame->input_txt()->GetValue(), "start ") << "the opened document's text is where undo stops";
+    EXPECT_EQ(frame->source_editor()->GetValue(), "start ") << "the opened document's text is where undo stops";
     sim.Char('Y', wxMOD_CONTROL);
-    EXPECT_TRUE(wait_until([&] { return frame->input_txt()->GetValue() == "start abc"; }));
+    EXPECT_TRUE(wait_until([&] { return frame->source_editor()->GetValue() == "start abc"; }));
     sim.Char('Z', wxMOD_CONTROL);
     sim.Char('Z', wxMOD_CONTROL | wxMOD_SHIFT);
-    EXPECT_TRUE(wait_until([&] { return frame->input_txt()->GetValue() == "start abc"; }));
+    EXPECT_TRUE(wait_until([&] { return frame->source_editor()->GetValue() == "start abc"; }));
 }
 
 TEST_F(MainWindow, CharactersNoTableDefinesAreNamedAfterTheConversion) {
     open();
-    frame->input_txt()->SetValue(wxString::FromUTF8("笑😀\n😀\x01"));
+    frame->source_editor()->SetValue(wxString::FromUTF8("笑😀\n😀\x01"));
     wxTEST_DIALOG(
         {
             wxCommandEvent click(wxEVT_BUTTON);

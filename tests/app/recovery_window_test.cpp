@@ -21,8 +21,8 @@ protected:
     fs::path snapshot() const { return recovery::snapshot_path(recovery::recovery_directory(ws), "chapter"); }
     // Types into the source editor and waits for the snapshot of it.
     void type_and_wait(const std::string& text) {
-        frame->input_txt()->SetFocus();
-        frame->input_txt()->AppendText(wxString::FromUTF8(text));
+        frame->source_editor()->SetFocus();
+        frame->source_editor()->AppendText(wxString::FromUTF8(text));
         ASSERT_TRUE(wait_until([&] { return fs::exists(snapshot()); }, std::chrono::seconds(15)));
     }
     // As a crash would: the window goes without its close handler.
@@ -44,7 +44,7 @@ TEST_F(CrashRecovery, RestoreGivesBackWhatWasTyped) {
     EXPECT_EQ(dw::load_document_package(ws / "chapter.kvz").text, "saved ") << "the package keeps its meaning";
 
     wxTEST_DIALOG(open_window(ws), ExpectMessage(question, wxID_YES));
-    EXPECT_EQ(frame->input_txt()->GetValue().utf8_string(), "saved 第一段 typed");
+    EXPECT_EQ(frame->source_editor()->GetValue().utf8_string(), "saved 第一段 typed");
     EXPECT_EQ(FrameTestAccess::open_name(*frame), "chapter");
     EXPECT_EQ(frame->document_list().count(), 1) << "no snapshot is ever listed";
 
@@ -63,8 +63,8 @@ TEST_F(CrashRecovery, DiscardRemovesTheSnapshotAndAGoneDocumentComesBack) {
     crash();
     wxTEST_DIALOG(open_window(ws), ExpectMessage(question, wxID_NO));
     EXPECT_FALSE(fs::exists(snapshot()));
-    EXPECT_EQ(frame->input_txt()->GetValue(), "");
-    frame->input_txt()->AppendText("again");
+    EXPECT_EQ(frame->source_editor()->GetValue(), "");
+    frame->source_editor()->AppendText("again");
     ASSERT_TRUE(wait_until([&] { return fs::exists(snapshot()); }, std::chrono::seconds(15)));
     crash();
 
@@ -73,7 +73,7 @@ TEST_F(CrashRecovery, DiscardRemovesTheSnapshotAndAGoneDocumentComesBack) {
     dw::save_document_package(ws / "other.kvz", {"other", "", ""});
     wxTEST_DIALOG(open_window(ws), ExpectMessage(question, wxID_YES));
     EXPECT_EQ(FrameTestAccess::open_name(*frame), "chapter");
-    EXPECT_EQ(frame->input_txt()->GetValue(), "again");
+    EXPECT_EQ(frame->source_editor()->GetValue(), "again");
 }
 
 TEST_F(CrashRecovery, ASavePointRemovesTheSnapshot) {

@@ -4,7 +4,7 @@
 
 #include "base/errors.h"
 #include "tests/test_support.h"
-#include "translation/Bopomofo.h"
+#include "translation/zhuyin.h"
 
 namespace fs = std::filesystem;
 using namespace kelvaro;
@@ -15,7 +15,7 @@ using kelvaro::testing::write_file;
 
 namespace {
 
-const ReadingCheck reading_ok = Bopomofo::is_valid_reading;
+const ReadingCheck reading_ok = zhuyin::is_valid_reading;
 
 TEST(DictionaryEntries, LoadingSkipsWhatCannotBeUsed) {
     TempDir tmp;

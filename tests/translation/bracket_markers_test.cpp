@@ -1,4 +1,4 @@
-#include "translation/bracket_markers.h"
+#include "translation/internal/bracket_markers.h"
 
 #include <gtest/gtest.h>
 

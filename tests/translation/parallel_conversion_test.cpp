@@ -1,4 +1,4 @@
-#include "translation/parallel_conversion.h"
+#include "translation/internal/parallel_conversion.h"
 
 #include <random>
 #include <tuple>
@@ -9,8 +9,8 @@
 #include "platform/resource_folder.h"
 #include "tests/test_support.h"
 #include "translation/driver.h"
-#include "translation/louisHelper.h"
-#include "translation/text_pieces.h"
+#include "translation/internal/text_pieces.h"
+#include "translation/louis_gate.h"
 
 namespace fs = std::filesystem;
 using namespace kelvaro;
@@ -21,7 +21,7 @@ namespace {
 
 class ParallelConversion : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { louisHelper::initialize(); }
+    static void SetUpTestSuite() { louis_gate::initialize(); }
     conversion::Settings settings(unsigned workers, const fs::path& dictionary = {}) const {
         conversion::Settings s;
         s.tables = config::default_translation_tables();

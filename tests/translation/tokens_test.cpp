@@ -88,7 +88,7 @@ TEST(BindWordTokens, RecordWithMismatchedMapsIsLeftAlone) {
 TEST(RecleanBrailleEndspace, TrimsTrailingBlanksPerToken) {
     auto r =
         record({{U"，", U"\u2806\u2800"}, {U"x", U"\u2800\u2800"}, {U" ", U"\u2800"}, {U"y", U"\u2801\u2800\u2800"}});
-    r.reclean_braille_endspace();
+    r.trim_token_end_blanks();
     EXPECT_EQ(r, record({{U"，", U"\u2806"}, {U"x", U"\u2800"}, {U" ", U"\u2800"}, {U"y", U"\u2801"}}));
 }
 
@@ -97,7 +97,7 @@ TEST(RecleanBrailleEndspace, RealChineseComma) {
     const auto comma = r.cell_span(1);
     ASSERT_EQ(r.braille[comma.second - 1], BLANK) << "zh-tw.ctb no longer pads the comma";
     const std::size_t before = r.braille.size();
-    r.reclean_braille_endspace();
+    r.trim_token_end_blanks();
     EXPECT_EQ(r.braille.size(), before - 1);
     EXPECT_NE(r.braille[r.cell_span(1).second - 1], BLANK);
 }
@@ -133,13 +133,13 @@ TEST(RecleanToken, BlankBetweenClosingAndOpeningMarks) {
     for (const auto& c : cases) {
         auto r = characters(c.text);
         r.bind_word_tokens();
-        r.reclean_token();
+        r.separate_adjacent_brackets();
         EXPECT_EQ(joined(r.raw), c.tokens) << text::to_utf8(c.text);
         EXPECT_EQ(r.braille.size(), r.braille_to_raw_pos.size());
     }
     auto r = characters(U"a)(b");
     r.bind_word_tokens();
-    r.reclean_token();
+    r.separate_adjacent_brackets();
     EXPECT_EQ(r.braille, U"\u2801\u2801\u2800\u2801\u2801");
     EXPECT_EQ(r.raw_to_braille_pos, (std::vector<int>{0, 2, 3}));
     EXPECT_EQ(r.braille_to_raw_pos, (std::vector<int>{0, 0, 1, 2, 2}));
@@ -217,9 +217,9 @@ TEST(Wrap, Examples) {
 TEST(Wrap, LongEnglishWordThenChinese) {
     auto r = translate::translate("en-ueb-g1.ctb", U"Supercalifragilistic ", U"Supercalifragilistic ") +
              translate::translate("zh-tw.ctb", U"好", U"好");
-    r.reclean_braille_endspace();
+    r.trim_token_end_blanks();
     r.bind_word_tokens();
-    r.reclean_token();
+    r.separate_adjacent_brackets();
     const auto [braille, source] = r.wrap(10);
     EXPECT_EQ(source, U"Supercalifragilistic\n好");
     const auto second = braille.substr(braille.find(U'\n') + 1);
@@ -229,9 +229,9 @@ TEST(Wrap, LongEnglishWordThenChinese) {
 
 TEST(Wrap, RealChineseSentence) {
     auto r = translate::translate("zh-tw.ctb", U"你好，世界。", U"你好，世界。");
-    r.reclean_braille_endspace();
+    r.trim_token_end_blanks();
     r.bind_word_tokens();
-    r.reclean_token();
+    r.separate_adjacent_brackets();
     const auto [braille, source] = r.wrap(40);
     EXPECT_EQ(source, U"你好，世界。");
     EXPECT_EQ(braille.size(), 40u);
@@ -258,7 +258,7 @@ void reference_endspace(TranslationResult& r) {
     for (int& v : r.raw_to_braille_pos) v = std::min(v, static_cast<int>(r.braille.size()));
 }
 
-void reference_reclean_token(TranslationResult& r) {
+void reference_separate_adjacent_brackets(TranslationResult& r) {
     for (std::size_t i = 1; i < r.raw.size(); ++i) {
         const auto& a = r.raw[i - 1];
         const auto& b = r.raw[i];
@@ -288,13 +288,13 @@ TEST(TokenOperations, OnePassVersionsMatchTheStepwiseOnes) {
             for (int& v : r.braille_to_raw_pos) v = static_cast<int>(rng() % r.raw.size());
         }
         TranslationResult fast = r, slow = r;
-        fast.reclean_braille_endspace();
+        fast.trim_token_end_blanks();
         reference_endspace(slow);
         ASSERT_EQ(fast, slow) << "round " << round;
         fast.bind_word_tokens();
         slow.bind_word_tokens();
-        fast.reclean_token();
-        reference_reclean_token(slow);
+        fast.separate_adjacent_brackets();
+        reference_separate_adjacent_brackets(slow);
         ASSERT_EQ(fast, slow) << "round " << round;
         ASSERT_EQ(fast.wrap(5), slow.wrap(5));
     }

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/unicode_text.h"
-#include "translation/louisHelper.h"
+#include "translation/louis_gate.h"
 
 using namespace kelvaro;
 using kelvaro::translate::TranslationResult;
@@ -52,7 +52,7 @@ TEST(TranslationResult, ConcatenationShiftsPositions) {
 }
 
 TEST(TranslationResult, UnknownTableIsATranslationFailure) {
-    EXPECT_THROW(translate::translate("no-such.ctb", U"a", U"a"), louisHelper::TranslationError);
+    EXPECT_THROW(translate::translate("no-such.ctb", U"a", U"a"), louis_gate::TranslationError);
 }
 
 // Dictionary cells skip liblouis: for the tables that pass cells through,

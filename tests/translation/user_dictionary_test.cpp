@@ -1,4 +1,4 @@
-#include "translation/user_dictionary.h"
+#include "translation/internal/user_dictionary.h"
 
 #include <algorithm>
 #include <random>
@@ -9,9 +9,9 @@
 #include "base/unicode_text.h"
 #include "platform/resource_folder.h"
 #include "tests/test_support.h"
-#include "translation/Bopomofo.h"
-#include "translation/bracket_markers.h"
+#include "translation/internal/bracket_markers.h"
 #include "translation/translate.h"
+#include "translation/zhuyin.h"
 
 namespace fs = std::filesystem;
 using namespace kelvaro;
@@ -39,7 +39,7 @@ class Dictionary : public ::testing::Test {
 protected:
     SubstitutionResult apply(const std::string& rows, const std::u32string& run) {
         write_file(path, "text,braille,type\r\n" + rows);
-        return apply_dictionary(run, path, bopomofo_table(), Bopomofo::normalize_zhuyin_sequence);
+        return apply_dictionary(run, path, bopomofo_table(), zhuyin::normalize_zhuyin_sequence);
     }
     TempDir tmp;
     fs::path path = tmp / "d.csv";
@@ -47,13 +47,13 @@ protected:
 
 TEST_F(Dictionary, ByteOrderMarkOfASpreadsheetIsAccepted) {
     write_file(path, "\xEF\xBB\xBFtext,braille,type\r\na,⠁,Braille\r\n");
-    EXPECT_EQ(apply_dictionary(U"ba", path, bopomofo_table(), Bopomofo::normalize_zhuyin_sequence),
+    EXPECT_EQ(apply_dictionary(U"ba", path, bopomofo_table(), zhuyin::normalize_zhuyin_sequence),
               (SubstitutionResult{U"b" + O + U"a" + C, U"b" + O + U"⠁" + C}));
 }
 
 TEST_F(Dictionary, NoFileOrNoRowsLeavesTheRun) {
     EXPECT_EQ(
-        apply_dictionary(U"abc", tmp / "missing.csv", tmp / "also-missing.csv", Bopomofo::normalize_zhuyin_sequence),
+        apply_dictionary(U"abc", tmp / "missing.csv", tmp / "also-missing.csv", zhuyin::normalize_zhuyin_sequence),
         (SubstitutionResult{U"abc", U"abc"}));
     EXPECT_EQ(apply("", U"abc"), (SubstitutionResult{U"abc", U"abc"}));
 }
@@ -122,18 +122,16 @@ TEST_F(Dictionary, ReadingFailures) {
         write_file(path, c.dictionary);
         write_file(tmp / "table.csv", c.table);
         try {
-            apply_dictionary(U"x", path, tmp / "table.csv", Bopomofo::normalize_zhuyin_sequence);
+            apply_dictionary(U"x", path, tmp / "table.csv", zhuyin::normalize_zhuyin_sequence);
             FAIL() << c.message;
         } catch (const InvalidValueError& e) {
             EXPECT_EQ(std::string(e.what()), c.message);
         }
     }
     write_file(path, "text,braille,type\r\n");
-    EXPECT_THROW(apply_dictionary(U"x", path, tmp / "missing.csv", Bopomofo::normalize_zhuyin_sequence),
-                 FileSystemError);
+    EXPECT_THROW(apply_dictionary(U"x", path, tmp / "missing.csv", zhuyin::normalize_zhuyin_sequence), FileSystemError);
     write_file(path, "text,braille,type\r\n\xff,x,General\r\n");
-    EXPECT_THROW(apply_dictionary(U"x", path, bopomofo_table(), Bopomofo::normalize_zhuyin_sequence),
-                 InvalidValueError);
+    EXPECT_THROW(apply_dictionary(U"x", path, bopomofo_table(), zhuyin::normalize_zhuyin_sequence), InvalidValueError);
 }
 
 // The shipped tables: Zhuyin readings give the cells zh-tw.ctb gives the
@@ -153,7 +151,7 @@ TEST(DataTables, ReadingsMatchTheChineseTable) {
         write_file(tmp / "d.csv", "text,braille,type\r\n" + text::to_utf8(c.character) + "," +
                                       text::to_utf8(c.reading) + ",Bopomofo\r\n");
         const auto r =
-            apply_dictionary(c.character, tmp / "d.csv", bopomofo_table(), Bopomofo::normalize_zhuyin_sequence);
+            apply_dictionary(c.character, tmp / "d.csv", bopomofo_table(), zhuyin::normalize_zhuyin_sequence);
         const auto pieces = split_bracket_segments(r.replacement);
         ASSERT_EQ(pieces.size(), 1u);
         const auto louis = translate::translate("zh-tw.ctb", c.character, c.character).braille;
@@ -230,7 +228,7 @@ TEST(DictionaryDifferential, MatchesRowByRowApplication) {
         }
         write_file(tmp / "d.csv", rows);
         const auto dictionary =
-            UserDictionary::load(tmp / "d.csv", bopomofo_table(), Bopomofo::normalize_zhuyin_sequence);
+            UserDictionary::load(tmp / "d.csv", bopomofo_table(), zhuyin::normalize_zhuyin_sequence);
         ASSERT_TRUE(dictionary.has_value());
         for (int t = 0; t < 5; ++t) {
             const std::u32string run = random_text(14, markers);
@@ -257,16 +255,16 @@ TEST(DictionaryCache, KeptWhileTheFileIsUnchanged) {
     const fs::path path = tmp / "d.csv";
     const fs::path table = platform::resource_path("data/Bopomofo2Braille.csv");
     write_file(path, "text,braille,type\r\na,1,General\r\n");
-    const auto first = UserDictionary::load_cached(path, table, Bopomofo::normalize_zhuyin_sequence);
+    const auto first = UserDictionary::load_cached(path, table, zhuyin::normalize_zhuyin_sequence);
     ASSERT_TRUE(first);
-    EXPECT_EQ(UserDictionary::load_cached(path, table, Bopomofo::normalize_zhuyin_sequence), first);
+    EXPECT_EQ(UserDictionary::load_cached(path, table, zhuyin::normalize_zhuyin_sequence), first);
     write_file(path, "text,braille,type\r\na,2,General\r\n");  // same size, new content
     fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(1));
-    const auto edited = UserDictionary::load_cached(path, table, Bopomofo::normalize_zhuyin_sequence);
+    const auto edited = UserDictionary::load_cached(path, table, zhuyin::normalize_zhuyin_sequence);
     ASSERT_TRUE(edited);
     EXPECT_NE(edited, first);
     EXPECT_EQ(edited->apply(U"a").replacement, bracket_markers::MARKER_OPEN + U"2" + bracket_markers::MARKER_CLOSE);
-    EXPECT_EQ(UserDictionary::load_cached(tmp / "none.csv", table, Bopomofo::normalize_zhuyin_sequence), nullptr);
+    EXPECT_EQ(UserDictionary::load_cached(tmp / "none.csv", table, zhuyin::normalize_zhuyin_sequence), nullptr);
 }
 
 }  // namespace

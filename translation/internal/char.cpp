@@ -1,4 +1,4 @@
-#include "translation/char.h"
+#include "translation/internal/char.h"
 
 #include <algorithm>
 

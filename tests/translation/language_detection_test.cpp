@@ -1,20 +1,20 @@
-#include "translation/languageDetection.h"
+#include "translation/internal/language_detection.h"
 
 #include <gtest/gtest.h>
 
 #include "base/unicode_text.h"
-#include "translation/char.h"
+#include "translation/internal/char.h"
 
 using namespace kelvaro;
-using namespace kelvaro::languageDetection;
+using namespace kelvaro::language_detection;
 
 namespace {
 
 // A segmentation written compactly: markers as "<lang>", texts as they are.
-std::vector<std::string> render(const SpeechSequence& seq) {
+std::vector<std::string> render(const TextRuns& seq) {
     std::vector<std::string> out;
     for (const auto& item : seq) {
-        if (const auto* m = std::get_if<LangChangeCommand>(&item))
+        if (const auto* m = std::get_if<LanguageSwitch>(&item))
             out.push_back("<" + m->lang.value_or("") + ">");
         else
             out.push_back(text::to_utf8(std::get<std::u32string>(item)));
@@ -37,7 +37,7 @@ const std::string UI = "zh_TW";
 TEST_P(Segmentation, CutsIntoRuns) {
     const Case& c = GetParam();
     const LanguageDetector detector(c.languages, UI);
-    EXPECT_EQ(render(detector.add_detected_language_commands({text::to_u32(c.text)})), c.expected);
+    EXPECT_EQ(render(detector.add_language_switches({text::to_u32(c.text)})), c.expected);
 }
 
 const std::vector<std::string> USUAL = {"en", "zh", "ja"};
@@ -59,9 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LanguageDetection, MarkerInTheInputChangesTheDeclaredLanguage) {
     const LanguageDetector detector(USUAL, UI);
-    const SpeechSequence in = {LangChangeCommand("en"), std::u32string(U"中"), LangChangeCommand("en"),
-                               std::u32string(U"\u3002")};
-    EXPECT_EQ(render(detector.add_detected_language_commands(in)),
+    const TextRuns in = {LanguageSwitch("en"), std::u32string(U"中"), LanguageSwitch("en"), std::u32string(U"\u3002")};
+    EXPECT_EQ(render(detector.add_language_switches(in)),
               (V{"<zh_TW>", "<en>", "<zh_TW>", "中", "<en>", "<ja>", "\u3002"}));
 }
 
@@ -86,9 +85,8 @@ TEST(LanguageDetection, PreferredFullLanguage) {
     EXPECT_EQ(detector.preferred_full_lang("zh", std::string("zh_HK")), "zh_HK");
     EXPECT_EQ(detector.preferred_full_lang("en", std::string("zh_TW")), "en");
     EXPECT_EQ(detector.preferred_full_lang("pt"), "pt_BR");
-    EXPECT_EQ(LangChangeCommand("en").repr(), "LangChangeCommand ('en')");
-    EXPECT_TRUE(LangChangeCommand("").is_default);
-    EXPECT_FALSE(LangChangeCommand("ja").is_default);
+    EXPECT_TRUE(LanguageSwitch("").is_default);
+    EXPECT_FALSE(LanguageSwitch("ja").is_default);
 }
 
 TEST(Blocks, TableRows) {

@@ -6,25 +6,23 @@
 #include <variant>
 #include <vector>
 
-#include "translation/char.h"
+#include "translation/internal/char.h"
 
-namespace kelvaro::languageDetection {
+namespace kelvaro::language_detection {
 
 // Marks where text in another language starts; absent lang = the interface
 // language.
-struct LangChangeCommand {
+struct LanguageSwitch {
     std::optional<std::string> lang;
     bool is_default;
 
-    explicit LangChangeCommand(std::optional<std::string> l = std::nullopt)
+    explicit LanguageSwitch(std::optional<std::string> l = std::nullopt)
         : lang(std::move(l)), is_default(!lang || lang->empty()) {}
-    bool operator==(const LangChangeCommand& o) const { return lang == o.lang; }
-    // "LangChangeCommand ('en')"
-    std::string repr() const;
+    bool operator==(const LanguageSwitch& o) const { return lang == o.lang; }
 };
 
-using SpeechItem = std::variant<std::u32string, LangChangeCommand>;
-using SpeechSequence = std::vector<SpeechItem>;
+using TextItem = std::variant<std::u32string, LanguageSwitch>;
+using TextRuns = std::vector<TextItem>;
 
 inline const std::vector<std::string> BASIC_LATIN = {"en", "ha", "so", "id", "la", "sw", "eu",
                                                      "nr", "zu", "xh", "ss", "st", "tn", "ts"};
@@ -44,7 +42,7 @@ public:
     // detected language prefers ("zh_TW" makes "zh" runs "zh_TW").
     LanguageDetector(std::vector<std::string> available_languages, std::string interface_language);
 
-    SpeechSequence add_detected_language_commands(const SpeechSequence& speech_sequence) const;
+    TextRuns add_language_switches(const TextRuns& text_runs) const;
 
     std::string find_language_for_charset(blocks::BlockId charset, const std::string& cur_lang) const;
     // The full code for a base code: the current language's when it has the
@@ -66,4 +64,4 @@ private:
     std::vector<std::vector<std::string>> block_languages_;  // indexed by BlockId
 };
 
-}  // namespace kelvaro::languageDetection
+}  // namespace kelvaro::language_detection

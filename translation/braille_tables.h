@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace kelvaro::brailleTables {
+namespace kelvaro::braille_tables {
 
 namespace TableSource {
 inline constexpr const char* BUILTIN = "builtin";
@@ -65,4 +65,4 @@ std::vector<BrailleTable> list_tables();
 std::string default_table_for_language(TableType table_type, std::string lang);
 void terminate();
 
-}  // namespace kelvaro::brailleTables
+}  // namespace kelvaro::braille_tables

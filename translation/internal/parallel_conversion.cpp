@@ -1,4 +1,4 @@
-#include "translation/parallel_conversion.h"
+#include "translation/internal/parallel_conversion.h"
 
 #include <algorithm>
 #include <chrono>
@@ -24,9 +24,9 @@
 #include "base/unicode_text.h"
 #include "platform/narrow_path.h"
 #include "platform/resource_folder.h"
-#include "translation/languageDetection.h"
+#include "translation/internal/language_detection.h"
+#include "translation/internal/text_pieces.h"
 #include "translation/mapping_table.h"
-#include "translation/text_pieces.h"
 #include "translation/worker_protocol.h"
 
 namespace kelvaro::parallel_conversion {

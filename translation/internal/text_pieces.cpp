@@ -1,8 +1,8 @@
-#include "translation/text_pieces.h"
+#include "translation/internal/text_pieces.h"
 
 #include <algorithm>
 
-#include "translation/languageDetection.h"
+#include "translation/internal/language_detection.h"
 #include "translation/mapping_table.h"
 #include "translation/translate.h"
 
@@ -56,7 +56,7 @@ bool dictionary_may_span_lines(const std::filesystem::path& path) {
 // Wrapping and the token passes start afresh at every line feed.
 std::vector<std::size_t> safe_cuts(const std::u32string& text, const conversion::Settings& settings) {
     std::vector<std::size_t> cuts;
-    const std::string start_language = languageDetection::base_of(settings.interface_language);
+    const std::string start_language = language_detection::base_of(settings.interface_language);
     const std::string table = table_of(settings.tables, start_language);
     if (std::find(CUT_SAFE_TABLES.begin(), CUT_SAFE_TABLES.end(), table) == CUT_SAFE_TABLES.end()) return cuts;
     if (dictionary_may_span_lines(settings.dictionary_path)) return cuts;
@@ -64,12 +64,12 @@ std::vector<std::size_t> safe_cuts(const std::u32string& text, const conversion:
     std::vector<std::string> languages;
     for (const auto& [code, file] : settings.tables)
         if (code != "default" && !file.empty()) languages.push_back(code);
-    const languageDetection::LanguageDetector detector(languages, settings.interface_language);
+    const language_detection::LanguageDetector detector(languages, settings.interface_language);
     std::size_t offset = 0;
     std::string language = start_language;
-    for (const auto& item : detector.add_detected_language_commands({text})) {
-        if (const auto* marker = std::get_if<languageDetection::LangChangeCommand>(&item)) {
-            language = languageDetection::base_of(marker->lang.value_or(settings.interface_language));
+    for (const auto& item : detector.add_language_switches({text})) {
+        if (const auto* marker = std::get_if<language_detection::LanguageSwitch>(&item)) {
+            language = language_detection::base_of(marker->lang.value_or(settings.interface_language));
             continue;
         }
         const std::u32string& run = std::get<std::u32string>(item);

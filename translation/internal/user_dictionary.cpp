@@ -1,10 +1,10 @@
-#include "translation/user_dictionary.h"
+#include "translation/internal/user_dictionary.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <mutex>
 
-#include "translation/bracket_markers.h"
+#include "translation/internal/bracket_markers.h"
 #include "translation/mapping_table.h"
 
 namespace fs = std::filesystem;

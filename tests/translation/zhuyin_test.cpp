@@ -1,11 +1,11 @@
-#include "translation/Bopomofo.h"
+#include "translation/zhuyin.h"
 
 #include <gtest/gtest.h>
 
 #include "base/unicode_text.h"
 
 using namespace kelvaro;
-using namespace kelvaro::Bopomofo;
+using namespace kelvaro::zhuyin;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "translation/Bopomofo.h"
+#include "translation/zhuyin.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -7,7 +7,7 @@
 
 #include "base/unicode_text.h"
 
-namespace kelvaro::Bopomofo {
+namespace kelvaro::zhuyin {
 
 const std::u32string GENERAL_INITIALS = U"ㄅㄆㄇㄈㄉㄊㄋㄌㄍㄎㄏㄐㄑㄒ";
 const std::u32string SPECIAL_INITIALS = U"ㄓㄔㄕㄖㄗㄘㄙ";
@@ -150,4 +150,4 @@ bool is_valid_reading(const std::string& reading) {
     }
 }
 
-}  // namespace kelvaro::Bopomofo
+}  // namespace kelvaro::zhuyin

@@ -1,4 +1,4 @@
-#include "translation/louisHelper.h"
+#include "translation/louis_gate.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,12 +10,12 @@
 
 #include "base/file_io.h"
 #include "platform/library_loading.h"
-#include "translation/brailleTables.h"
-#include "translation/log.h"
+#include "translation/braille_tables.h"
+#include "translation/internal/log.h"
 
 namespace fs = std::filesystem;
 
-namespace kelvaro::louisHelper {
+namespace kelvaro::louis_gate {
 
 namespace {
 
@@ -133,7 +133,7 @@ void EXPORT_CALL louis_log(logLevels level, const char* message) {
 
 void start_locked() {
     if (started) return;
-    brailleTables::load();
+    braille_tables::load();
     lou_registerLogCallback(louis_log);
     lou_setLogLevel(LOU_LOG_DEBUG);
     lou_registerTableResolver(resolve_table);
@@ -178,13 +178,13 @@ std::vector<std::string> resolve_table_inner(const std::vector<std::string>& tab
     std::vector<std::string> resolved;
     for (const auto& name : tables) {
         trace("Resolving " + quoted(name));
-        std::vector<fs::path> folders = {brailleTables::tables_dir()};
+        std::vector<fs::path> folders = {braille_tables::tables_dir()};
         std::optional<fs::path> preferred;
         if (!base) {
             try {
-                const auto table = brailleTables::get_table(name);
-                preferred = brailleTables::tables_dir_for_source(table.source);
-            } catch (const brailleTables::TableNotFoundError&) {
+                const auto table = braille_tables::get_table(name);
+                preferred = braille_tables::tables_dir_for_source(table.source);
+            } catch (const braille_tables::TableNotFoundError&) {
                 trace("Table " + quoted(name) + " not registered, falling back to built-in table lookup");
             }
         } else {
@@ -286,4 +286,4 @@ int char_size() {
     return lou_charSize();
 }
 
-}  // namespace kelvaro::louisHelper
+}  // namespace kelvaro::louis_gate

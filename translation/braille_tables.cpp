@@ -1,4 +1,4 @@
-#include "translation/brailleTables.h"
+#include "translation/braille_tables.h"
 
 #include <algorithm>
 #include <map>
@@ -11,10 +11,10 @@
 
 #include "platform/narrow_path.h"
 #include "platform/resource_folder.h"
-#include "translation/builtin_table_list.h"
-#include "translation/log.h"
+#include "translation/internal/builtin_table_list.h"
+#include "translation/internal/log.h"
 
-namespace kelvaro::brailleTables {
+namespace kelvaro::braille_tables {
 
 namespace {
 
@@ -147,4 +147,4 @@ void terminate() {
     state().tables_dirs.back().clear();
 }
 
-}  // namespace kelvaro::brailleTables
+}  // namespace kelvaro::braille_tables

@@ -1,15 +1,15 @@
-#include "translation/brailleTables.h"
+#include "translation/braille_tables.h"
 
 #include <cstdlib>
 
 #include <gtest/gtest.h>
 
 #include "storage/config.h"
-#include "translation/builtin_table_list.h"
-#include "translation/louisHelper.h"
+#include "translation/internal/builtin_table_list.h"
+#include "translation/louis_gate.h"
 
 using namespace kelvaro;
-using namespace kelvaro::brailleTables;
+using namespace kelvaro::braille_tables;
 
 namespace {
 
@@ -44,13 +44,13 @@ TEST_F(Catalogue, HoldsTheBuiltInList) {
 
 TEST_F(Catalogue, EveryBuiltInTableIsShipped) {
     for (const auto& t : list_tables()) {
-        EXPECT_NO_THROW(louisHelper::detail::resolve_table_inner({t.file_name}, std::nullopt)) << t.file_name;
+        EXPECT_NO_THROW(louis_gate::detail::resolve_table_inner({t.file_name}, std::nullopt)) << t.file_name;
     }
 }
 
 TEST_F(Catalogue, DefaultTablesCompile) {
     for (const auto& [lang, file] : config::default_translation_tables())
-        EXPECT_TRUE(louisHelper::check_table({file})) << file;
+        EXPECT_TRUE(louis_gate::check_table({file})) << file;
 }
 
 TEST_F(Catalogue, ListingPutsBuiltInFirstThenCollates) {

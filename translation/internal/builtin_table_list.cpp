@@ -1,10 +1,10 @@
 // The liblouis tables the program knows, in registration order.
 // Display names are English source texts, translated at registration.
-#include "translation/builtin_table_list.h"
+#include "translation/internal/builtin_table_list.h"
 
-#include "translation/brailleTables.h"
+#include "translation/braille_tables.h"
 
-namespace kelvaro::brailleTables {
+namespace kelvaro::braille_tables {
 
 namespace {
 
@@ -252,4 +252,4 @@ void register_builtin_tables(const Translator& translate_name) {
 
 std::size_t builtin_table_count() { return std::size(ROWS); }
 
-}  // namespace kelvaro::brailleTables
+}  // namespace kelvaro::braille_tables

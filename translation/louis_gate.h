@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace kelvaro::louisHelper {
+namespace kelvaro::louis_gate {
 
 inline constexpr int DOTS_IO = 4;         // liblouis dotsIO: cells as dot patterns
 inline constexpr int NO_UNDEFINED = 128;  // liblouis noUndefined: no escape sequence for an unknown character
@@ -57,4 +57,4 @@ std::vector<std::string> resolve_table_inner(const std::vector<std::string>& tab
                                              const std::optional<std::string>& base);
 }  // namespace detail
 
-}  // namespace kelvaro::louisHelper
+}  // namespace kelvaro::louis_gate

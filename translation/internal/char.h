@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "translation/blocks.h"
+#include "translation/internal/blocks.h"
 
 namespace kelvaro::chars {
 

@@ -2,12 +2,12 @@
 
 #include <cstddef>
 
-#include "translation/brailleTables.h"
+#include "translation/braille_tables.h"
 
-namespace kelvaro::brailleTables {
+namespace kelvaro::braille_tables {
 
 // Registers the built-in tables with add_table, in their order.
 void register_builtin_tables(const Translator& translate_name);
 std::size_t builtin_table_count();
 
-}  // namespace kelvaro::brailleTables
+}  // namespace kelvaro::braille_tables

@@ -6,7 +6,7 @@
 
 #include "base/errors.h"
 
-namespace kelvaro::Bopomofo {
+namespace kelvaro::zhuyin {
 
 inline constexpr char32_t ER = U'\u3126';  // ㄦ
 
@@ -46,4 +46,4 @@ std::vector<std::u32string> normalize_zhuyin_sequence(const std::u32string& seq)
 // Whether a UTF-8 reading passes normalize_zhuyin_sequence.
 bool is_valid_reading(const std::string& reading);
 
-}  // namespace kelvaro::Bopomofo
+}  // namespace kelvaro::zhuyin

@@ -1,4 +1,4 @@
-#include "translation/louisHelper.h"
+#include "translation/louis_gate.h"
 
 #include <regex>
 #include <thread>
@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/test_support.h"
-#include "translation/brailleTables.h"
-#include "translation/log.h"
+#include "translation/braille_tables.h"
+#include "translation/internal/log.h"
 
 namespace fs = std::filesystem;
 using namespace kelvaro;
@@ -25,11 +25,11 @@ public:
     std::vector<std::string> lines;
 };
 
-std::string tables() { return brailleTables::tables_dir().string(); }
+std::string tables() { return braille_tables::tables_dir().string(); }
 
 std::string resolve_failure(const std::vector<std::string>& names, const std::optional<std::string>& base) {
     try {
-        louisHelper::detail::resolve_table_inner(names, base);
+        louis_gate::detail::resolve_table_inner(names, base);
     } catch (const std::exception& e) {
         return e.what();
     }
@@ -37,34 +37,34 @@ std::string resolve_failure(const std::vector<std::string>& names, const std::op
 }
 
 TEST(LouisHelper, UsesTheShippedRelease) {
-    EXPECT_EQ(louisHelper::version(), "3.39.0");
-    EXPECT_EQ(louisHelper::char_size(), 4);
+    EXPECT_EQ(louis_gate::version(), "3.39.0");
+    EXPECT_EQ(louis_gate::char_size(), 4);
 }
 
 TEST(LouisHelper, NulOnlyTextTranslatesToNothing) {
-    const auto t = louisHelper::translate({"en-ueb-g1.ctb"}, std::u32string(3, U'\0'), nullptr, std::nullopt,
-                                          louisHelper::DOTS_IO);
+    const auto t =
+        louis_gate::translate({"en-ueb-g1.ctb"}, std::u32string(3, U'\0'), nullptr, std::nullopt, louis_gate::DOTS_IO);
     EXPECT_TRUE(t.cells.empty());
     EXPECT_TRUE(t.braille_to_text.empty());
     EXPECT_TRUE(t.text_to_braille.empty());
 }
 
 TEST(LouisHelper, NulsAreRemovedBeforePositionsAreCounted) {
-    const auto t = louisHelper::translate({"en-ueb-g1.ctb"}, std::u32string(U"a\0b", 3), nullptr, std::nullopt,
-                                          louisHelper::DOTS_IO);
+    const auto t = louis_gate::translate({"en-ueb-g1.ctb"}, std::u32string(U"a\0b", 3), nullptr, std::nullopt,
+                                         louis_gate::DOTS_IO);
     EXPECT_EQ(t.cells, (std::vector<std::uint8_t>{0x01, 0x03}));
     EXPECT_EQ(t.text_to_braille, (std::vector<int>{0, 1}));
     EXPECT_EQ(t.braille_to_text, (std::vector<int>{0, 1}));
 }
 
 TEST(LouisHelper, CursorIsAbsentUnlessGiven) {
-    EXPECT_FALSE(louisHelper::translate({"en-ueb-g1.ctb"}, U"ab", nullptr, std::nullopt, 4).cursor.has_value());
-    EXPECT_EQ(louisHelper::translate({"en-ueb-g1.ctb"}, U"ab", nullptr, 0, 4).cursor, 0);
+    EXPECT_FALSE(louis_gate::translate({"en-ueb-g1.ctb"}, U"ab", nullptr, std::nullopt, 4).cursor.has_value());
+    EXPECT_EQ(louis_gate::translate({"en-ueb-g1.ctb"}, U"ab", nullptr, 0, 4).cursor, 0);
 }
 
 TEST(LouisHelper, CharactersOutsideTheBmpKeepTheirPositions) {
     // CJK Extension B and an emoji are one character each.
-    const auto t = louisHelper::translate({"zh-tw.ctb"}, U"a\U00020000b\U0001F600c", nullptr, std::nullopt, 4);
+    const auto t = louis_gate::translate({"zh-tw.ctb"}, U"a\U00020000b\U0001F600c", nullptr, std::nullopt, 4);
     ASSERT_EQ(t.text_to_braille.size(), 5u);
     EXPECT_EQ(t.braille_to_text.front(), 0);
     EXPECT_EQ(t.braille_to_text.back(), 4);
@@ -74,10 +74,10 @@ TEST(LouisHelper, CharactersOutsideTheBmpKeepTheirPositions) {
 TEST(LouisHelper, OutputLongerThanTheFirstBufferIsRetried) {
     // zh-tw.ctb writes U+2900 as eight cells, twice what the first buffer allows.
     const std::u32string one = U"\u2900";
-    const auto single = louisHelper::translate({"zh-tw.ctb"}, one, nullptr, std::nullopt, 4);
+    const auto single = louis_gate::translate({"zh-tw.ctb"}, one, nullptr, std::nullopt, 4);
     ASSERT_GT(single.cells.size(), 4u);
     const std::u32string text(3000, U'\u2900');
-    const auto t = louisHelper::translate({"zh-tw.ctb"}, text, nullptr, std::nullopt, 4);
+    const auto t = louis_gate::translate({"zh-tw.ctb"}, text, nullptr, std::nullopt, 4);
     EXPECT_EQ(t.cells.size(), single.cells.size() * text.size());
     EXPECT_EQ(t.text_to_braille.size(), text.size());
     EXPECT_EQ(t.text_to_braille.back(), static_cast<int>(single.cells.size() * (text.size() - 1)));
@@ -87,9 +87,9 @@ TEST(LouisHelper, OutputLongerThanTheFirstBufferIsRetried) {
 TEST(LouisHelper, MissingTableFailsWithOneErrorLine) {
     LogCapture log;
     try {
-        louisHelper::translate({"en-ueb-g1.ctb", "no-such-table.ctb"}, U"a", nullptr, std::nullopt, 4);
+        louis_gate::translate({"en-ueb-g1.ctb", "no-such-table.ctb"}, U"a", nullptr, std::nullopt, 4);
         FAIL() << "translated with a missing table";
-    } catch (const louisHelper::TranslationError& e) {
+    } catch (const louis_gate::TranslationError& e) {
         EXPECT_NE(std::string(e.what()).find("no-such-table.ctb"), std::string::npos) << e.what();
     }
     int errors = 0;
@@ -110,22 +110,22 @@ TEST(LouisHelper, LogLinesHaveTheProgramLayout) {
 TEST(LouisHelper, ResolverSearchOrder) {
     TempDir dir;
     const std::string include = "latinLetterDef6Dots.uti";
-    ASSERT_TRUE(fs::exists(brailleTables::tables_dir() / include));
+    ASSERT_TRUE(fs::exists(braille_tables::tables_dir() / include));
     write_file(dir / include, "# local copy\n");
     const std::string base = (dir / "main.utb").string();
     write_file(base, "include " + include + "\n");
 
-    EXPECT_EQ(louisHelper::detail::resolve_table_inner({include}, base),
+    EXPECT_EQ(louis_gate::detail::resolve_table_inner({include}, base),
               std::vector<std::string>{(dir / include).string()});
-    EXPECT_EQ(louisHelper::detail::resolve_table_inner({include}, std::nullopt),
-              std::vector<std::string>{(brailleTables::tables_dir() / include).string()});
+    EXPECT_EQ(louis_gate::detail::resolve_table_inner({include}, std::nullopt),
+              std::vector<std::string>{(braille_tables::tables_dir() / include).string()});
     // A full path is its own answer.
-    EXPECT_EQ(louisHelper::detail::resolve_table_inner({base}, std::nullopt), std::vector<std::string>{base});
+    EXPECT_EQ(louis_gate::detail::resolve_table_inner({base}, std::nullopt), std::vector<std::string>{base});
     // Case-insensitive fallback for catalogue names that differ in case from the files.
-    const auto no = louisHelper::detail::resolve_table_inner({"No-No-g1.ctb"}, std::nullopt);
+    const auto no = louis_gate::detail::resolve_table_inner({"No-No-g1.ctb"}, std::nullopt);
     EXPECT_EQ(fs::path(no[0]).filename(), "no-no-g1.ctb");
 
-    EXPECT_EQ(resolve_failure({"missing.utb"}, (brailleTables::tables_dir() / "x.ctb").string()),
+    EXPECT_EQ(resolve_failure({"missing.utb"}, (braille_tables::tables_dir() / "x.ctb").string()),
               "Could not resolve table 'missing.utb', looked in paths: ['" + tables() + "']");
     EXPECT_EQ(resolve_failure({"missing.utb"}, base), "Could not resolve table 'missing.utb', looked in paths: ['" +
                                                           dir.path().string() + "', '" + tables() + "']");
@@ -136,13 +136,13 @@ TEST(LouisHelper, ResolverSearchOrder) {
 
 TEST(LouisHelper, TranslationsFromSeveralThreadsDoNotInterfere) {
     const std::u32string text = U"你好 Hello 世界。123";
-    const auto expected = louisHelper::translate({"zh-tw.ctb"}, text, nullptr, std::nullopt, 4);
+    const auto expected = louis_gate::translate({"zh-tw.ctb"}, text, nullptr, std::nullopt, 4);
     std::vector<std::thread> threads;
     std::atomic<int> mismatches{0};
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&] {
             for (int i = 0; i < 50; ++i) {
-                const auto got = louisHelper::translate({"zh-tw.ctb"}, text, nullptr, std::nullopt, 4);
+                const auto got = louis_gate::translate({"zh-tw.ctb"}, text, nullptr, std::nullopt, 4);
                 if (got.cells != expected.cells || got.text_to_braille != expected.text_to_braille) ++mismatches;
             }
         });

@@ -1,11 +1,11 @@
-#include "translation/languageDetection.h"
+#include "translation/internal/language_detection.h"
 
 #include <algorithm>
 #include <set>
 
 #include "base/unicode_text.h"
 
-namespace kelvaro::languageDetection {
+namespace kelvaro::language_detection {
 
 namespace {
 
@@ -39,8 +39,6 @@ const char* const CYRILLIC_BLOCKS[] = {"Cyrillic", "Cyrillic Supplement", "Cyril
 const char* const GREEK_BLOCKS[] = {"Greek and Coptic", "Greek Extended"};
 
 }  // namespace
-
-std::string LangChangeCommand::repr() const { return "LangChangeCommand ('" + lang.value_or("None") + "')"; }
 
 std::string base_of(const std::string& lang) { return lang.substr(0, lang.find('_')); }
 
@@ -116,16 +114,16 @@ std::string LanguageDetector::preferred_full_lang(const std::string& base,
     return base;
 }
 
-SpeechSequence LanguageDetector::add_detected_language_commands(const SpeechSequence& speech_sequence) const {
-    SpeechSequence out;
+TextRuns LanguageDetector::add_language_switches(const TextRuns& text_runs) const {
+    TextRuns out;
     const std::string& ui = interface_language_;
     std::string declared = ui;
     std::string run = base_of(ui);
     BlockId last_block = blocks::NO_BLOCK;
-    out.emplace_back(LangChangeCommand(declared));
+    out.emplace_back(LanguageSwitch(declared));
 
-    for (const auto& item : speech_sequence) {
-        if (const auto* marker = std::get_if<LangChangeCommand>(&item)) {
+    for (const auto& item : text_runs) {
+        if (const auto* marker = std::get_if<LanguageSwitch>(&item)) {
             declared = marker->lang ? *marker->lang : ui;
             run = base_of(declared);
             last_block = blocks::NO_BLOCK;
@@ -147,11 +145,11 @@ SpeechSequence LanguageDetector::add_detected_language_commands(const SpeechSequ
             if (i > start) out.emplace_back(text.substr(start, i - start));
             start = i;
             run = lang_base;
-            out.emplace_back(LangChangeCommand(preferred_full_lang(run, declared)));
+            out.emplace_back(LanguageSwitch(preferred_full_lang(run, declared)));
         }
         if (text.size() > start) out.emplace_back(text.substr(start));
     }
     return out;
 }
 
-}  // namespace kelvaro::languageDetection
+}  // namespace kelvaro::language_detection

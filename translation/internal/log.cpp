@@ -1,4 +1,4 @@
-#include "translation/log.h"
+#include "translation/internal/log.h"
 
 #include <cstdio>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "translation/blocks.h"
+#include "translation/internal/blocks.h"
 
 #include <algorithm>
 #include <array>
