@@ -5,7 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "translation/translate.h"
+#include "translation/tokens.h"
 
 using kelvaro::translate::TranslationResult;
 

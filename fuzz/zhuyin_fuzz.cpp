@@ -13,11 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::u32string seq = text::to_u32(bytes);
     (void)zhuyin::is_valid_reading(std::string(bytes));
     try {
-        (void)zhuyin::parse_zhuyin_sequence(seq);
+        (void)zhuyin::normalize_zhuyin_sequence(seq);
     } catch (const zhuyin::ParseError& e) {
         // The index counts in the text with ㄦ inserted, so it may pass seq's end.
         if (e.index() < 0 || static_cast<std::size_t>(e.index()) > 2 * seq.size()) std::abort();
     }
-    fuzz::allow_reported_failures([&] { (void)zhuyin::normalize_zhuyin_sequence(seq); });
     return 0;
 }

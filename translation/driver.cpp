@@ -8,6 +8,7 @@
 #include "platform/resource_folder.h"
 #include "translation/internal/bracket_markers.h"
 #include "translation/internal/language_detection.h"
+#include "translation/internal/louis_translate.h"
 #include "translation/internal/user_dictionary.h"
 #include "translation/zhuyin.h"
 
@@ -87,7 +88,7 @@ translate::TranslationResult translate_with_language(const config::TableMap& tab
             bool found = false;
             for (const auto& other : fallbacks)
                 if (other != table && defines(other, token[0])) {
-                    cells = translate::translate(other, token, token).braille;
+                    cells = translate::translate(other, token).braille;
                     found = true;
                     break;
                 }
@@ -115,7 +116,7 @@ translate::TranslationResult translate_with_language(const config::TableMap& tab
                 // The same call gives the same cells: one per table and conversion.
                 auto it = switch_blanks.find(previous);
                 if (it == switch_blanks.end())
-                    it = switch_blanks.emplace(previous, translate::translate(previous, U" ", U" ")).first;
+                    it = switch_blanks.emplace(previous, translate::translate(previous, U" ")).first;
                 append(it->second);
             }
             continue;
@@ -148,7 +149,7 @@ translate::TranslationResult translate_with_language(const config::TableMap& tab
                         // The same cells as one liblouis call on the whole
                         // piece, with characters the table lacks mended like
                         // the text's own.
-                        auto piece = translate::translate(current, rep.text, rep.text);
+                        auto piece = translate::translate(current, rep.text);
                         mend_undefined(piece, current);
                         cells = std::move(piece.braille);
                     }
@@ -162,7 +163,7 @@ translate::TranslationResult translate_with_language(const config::TableMap& tab
                 }
                 append(translate::single_token(raw.text, it->second));
             } else {
-                auto piece = blanks == Blanks::Literal ? translate::translate(current, rep.text, raw.text)
+                auto piece = blanks == Blanks::Literal ? translate::translate(current, rep.text)
                                                        : translate::translate_known_blanks(current, rep.text);
                 mend_undefined(piece, current);
                 append(std::move(piece));

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "storage/config.h"
-#include "translation/translate.h"
+#include "translation/tokens.h"
 
 namespace kelvaro::driver {
 

@@ -179,20 +179,11 @@ std::vector<std::string> resolve_table_inner(const std::vector<std::string>& tab
     for (const auto& name : tables) {
         trace("Resolving " + quoted(name));
         std::vector<fs::path> folders = {braille_tables::tables_dir()};
-        std::optional<fs::path> preferred;
-        if (!base) {
-            try {
-                const auto table = braille_tables::get_table(name);
-                preferred = braille_tables::tables_dir_for_source(table.source);
-            } catch (const braille_tables::TableNotFoundError&) {
-                trace("Table " + quoted(name) + " not registered, falling back to built-in table lookup");
-            }
-        } else {
-            preferred = fs::path(*base).parent_path();
+        // A table another one includes is looked for beside it first.
+        if (base) {
+            const fs::path beside = fs::path(*base).parent_path();
+            if (beside.string() != folders.front().string()) folders.insert(folders.begin(), beside);
         }
-        if (preferred && std::none_of(folders.begin(), folders.end(),
-                                      [&](const fs::path& f) { return f.string() == preferred->string(); }))
-            folders.insert(folders.begin(), *preferred);
 
         std::optional<fs::path> hit;
         for (const auto& folder : folders) {

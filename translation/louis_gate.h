@@ -50,8 +50,8 @@ std::string version();
 int char_size();
 
 namespace detail {
-// Resolves table names as liblouis asks: the preferred folder first (beside
-// the including table, or the catalogue's folder), then the built-in folder.
+// Resolves table names as liblouis asks: beside the including table `base`
+// first, then the catalogue's folder.
 // Throws std::runtime_error("Could not resolve table ...") on a miss.
 std::vector<std::string> resolve_table_inner(const std::vector<std::string>& tables,
                                              const std::optional<std::string>& base);

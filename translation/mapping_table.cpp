@@ -3,7 +3,6 @@
 #include "base/errors.h"
 #include "base/file_io.h"
 #include "base/unicode_text.h"
-#include "translation/internal/bracket_markers.h"
 
 namespace fs = std::filesystem;
 
@@ -56,19 +55,6 @@ std::u32string CharMap::apply(std::u32string_view text) const {
 std::u32string map_chars(const std::u32string& text, const fs::path& path, const std::string& from_field,
                          const std::string& to_field) {
     return CharMap::load(path, from_field, to_field).apply(text);
-}
-
-std::u32string map_strings(const std::u32string& text, const fs::path& path, const std::string& from_field,
-                           const std::string& to_field) {
-    std::error_code ec;
-    if (!fs::exists(path, ec)) return text;
-    const csv::Table t = read_table(path, {from_field, to_field});
-    std::vector<bracket_markers::ReplacementPair> pairs;
-    for (const auto& row : t.rows) {
-        auto from = text::to_u32(t.cell(row, t.column(from_field)));
-        if (!from.empty()) pairs.emplace_back(std::move(from), text::to_u32(t.cell(row, t.column(to_field))));
-    }
-    return bracket_markers::mapping(text, std::move(pairs));
 }
 
 }  // namespace kelvaro::mapping_table

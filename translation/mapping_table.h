@@ -1,6 +1,6 @@
 #pragma once
 // The program's CSV mapping tables (data/*.csv): read, checked for their
-// columns, and applied character by character or string by string.
+// columns, and applied character by character.
 
 #include <filesystem>
 #include <string>
@@ -31,8 +31,5 @@ private:
 // `to_field` value.
 std::u32string map_chars(const std::u32string& text, const std::filesystem::path& path, const std::string& from_field,
                          const std::string& to_field);
-// Each source string replaced, longest first; a missing table changes nothing.
-std::u32string map_strings(const std::u32string& text, const std::filesystem::path& path, const std::string& from_field,
-                           const std::string& to_field);
 
 }  // namespace kelvaro::mapping_table

@@ -9,6 +9,9 @@
 
 namespace kelvaro::zhuyin {
 
+namespace {
+
+constexpr char32_t ER = U'\u3126';  // ㄦ
 const std::u32string GENERAL_INITIALS = U"ㄅㄆㄇㄈㄉㄊㄋㄌㄍㄎㄏㄐㄑㄒ";
 const std::u32string SPECIAL_INITIALS = U"ㄓㄔㄕㄖㄗㄘㄙ";
 const std::u32string INITIALS = GENERAL_INITIALS + SPECIAL_INITIALS;
@@ -17,9 +20,7 @@ const std::vector<std::u32string> FINALS_2 = {
     U"ㄧㄚ", U"ㄧㄛ", U"ㄧㄝ", U"ㄧㄞ", U"ㄧㄠ", U"ㄧㄡ", U"ㄧㄢ", U"ㄧㄣ", U"ㄧㄤ", U"ㄧㄥ", U"ㄨㄚ",
     U"ㄨㄛ", U"ㄨㄞ", U"ㄨㄟ", U"ㄨㄢ", U"ㄨㄣ", U"ㄨㄤ", U"ㄨㄥ", U"ㄩㄝ", U"ㄩㄢ", U"ㄩㄣ", U"ㄩㄥ",
 };
-const std::u32string TONES = U" \u02CA\u02C7\u02CB\u02D9";
-
-namespace {
+const std::u32string TONES = U" \u02CA\u02C7\u02CB\u02D9";  // the first tone is a space
 
 bool in(char32_t c, const std::u32string& set) { return set.find(c) != std::u32string::npos; }
 
@@ -113,7 +114,7 @@ std::u32string context(const std::u32string& text, int index, int radius) {
 
 }  // namespace detail
 
-std::vector<std::u32string> parse_zhuyin_sequence(const std::u32string& input) {
+std::vector<std::u32string> normalize_zhuyin_sequence(const std::u32string& input) {
     for (std::size_t i = 0; i < input.size(); ++i)
         if (input[i] != U' ' && text::is_white_space(input[i]))
             fail("只允許使用半形空白作為一聲；不允許其他空白字元", input, i);
@@ -138,8 +139,6 @@ std::vector<std::u32string> parse_zhuyin_sequence(const std::u32string& input) {
     }
     return syllables;
 }
-
-std::vector<std::u32string> normalize_zhuyin_sequence(const std::u32string& seq) { return parse_zhuyin_sequence(seq); }
 
 bool is_valid_reading(const std::string& reading) {
     try {

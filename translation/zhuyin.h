@@ -8,15 +8,6 @@
 
 namespace kelvaro::zhuyin {
 
-inline constexpr char32_t ER = U'\u3126';  // ㄦ
-
-extern const std::u32string GENERAL_INITIALS;  // ㄅ .. ㄒ
-extern const std::u32string SPECIAL_INITIALS;  // ㄓ .. ㄙ
-extern const std::u32string INITIALS;
-extern const std::u32string FINALS_1;
-extern const std::vector<std::u32string> FINALS_2;
-extern const std::u32string TONES;  // space ˊ ˇ ˋ ˙
-
 class ParseError : public InvalidValueError {
 public:
     ParseError(std::string message, int index, std::u32string snippet);
@@ -40,8 +31,8 @@ std::u32string context(const std::u32string& text, int index, int radius = 8);
 // The snippet as a quoted literal: 'ㄖㄖ', with escapes for the unprintable.
 std::string quote_literal(const std::u32string& text);
 
-// The syllables of a reading, ㄦ inserted after a lone special initial.
-std::vector<std::u32string> parse_zhuyin_sequence(const std::u32string& seq);
+// The syllables of a reading, ㄦ inserted after a lone special initial;
+// ParseError for anything else.
 std::vector<std::u32string> normalize_zhuyin_sequence(const std::u32string& seq);
 // Whether a UTF-8 reading passes normalize_zhuyin_sequence.
 bool is_valid_reading(const std::string& reading);

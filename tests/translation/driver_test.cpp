@@ -5,6 +5,7 @@
 #include "base/unicode_text.h"
 #include "tests/test_support.h"
 #include "translation/conversion.h"
+#include "translation/internal/louis_translate.h"
 
 namespace fs = std::filesystem;
 using namespace kelvaro;
@@ -24,7 +25,7 @@ std::string tokens(const translate::TranslationResult& r) {
 }
 
 std::u32string cells(const std::string& table, const std::u32string& text) {
-    return translate::translate(table, text, text).braille;
+    return translate::translate(table, text).braille;
 }
 
 class Driver : public ::testing::Test {

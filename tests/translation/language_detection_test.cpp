@@ -85,8 +85,6 @@ TEST(LanguageDetection, PreferredFullLanguage) {
     EXPECT_EQ(detector.preferred_full_lang("zh", std::string("zh_HK")), "zh_HK");
     EXPECT_EQ(detector.preferred_full_lang("en", std::string("zh_TW")), "en");
     EXPECT_EQ(detector.preferred_full_lang("pt"), "pt_BR");
-    EXPECT_TRUE(LanguageSwitch("").is_default);
-    EXPECT_FALSE(LanguageSwitch("ja").is_default);
 }
 
 TEST(Blocks, TableRows) {
@@ -118,7 +116,6 @@ TEST(Blocks, TableRows) {
         {-1, ""},
     };
     for (const auto& r : rows) EXPECT_EQ(blocks::name(chars::codepoint_block(r.cp)), r.name) << std::hex << r.cp;
-    EXPECT_EQ(chars::char_block(U""), blocks::NO_BLOCK);
 }
 
 TEST(Blocks, EveryNameCoversSomeCodePoints) {
@@ -137,9 +134,8 @@ TEST(Chars, LanguageHas) {
     EXPECT_TRUE(chars::language_has_all("zh", U"\uFF21", map));
     EXPECT_FALSE(chars::language_has_all("zh", U"\u02CA", map));
     EXPECT_FALSE(chars::language_has_all("zh", U"\u4E2Da", map));
-    EXPECT_TRUE(chars::language_has_any("zh", U"a\u4E2D", map));
-    EXPECT_TRUE(chars::language_has_char("ko", U'\uAC00', map));
-    EXPECT_FALSE(chars::language_has_char("ko", U'\u2014', map));
+    EXPECT_TRUE(chars::language_has_all("ko", U"\uAC00", map));
+    EXPECT_FALSE(chars::language_has_all("ko", U"\u2014", map));
 }
 
 }  // namespace

@@ -25,8 +25,6 @@ TEST(MappingTables, CharacterTable) {
         EXPECT_STREQ(e.what(), "CSV must contain columns: From, Missing");
     }
     EXPECT_THROW(map_chars(U"x", tmp / "none.csv", "From", "To"), FileSystemError);
-    EXPECT_EQ(map_strings(U"abc", tmp / "none.csv", "From", "To"), U"abc");
-    EXPECT_EQ(map_strings(U"abc", tmp / "t.csv", "From", "To"), U"Xlong");
 }
 
 TEST(DataTables, ZhuyinTypedInTheTextBecomesBraille) {

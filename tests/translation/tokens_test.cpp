@@ -1,9 +1,11 @@
+#include "translation/tokens.h"
+
 #include <random>
 
 #include <gtest/gtest.h>
 
 #include "base/unicode_text.h"
-#include "translation/translate.h"
+#include "translation/internal/louis_translate.h"
 
 using namespace kelvaro;
 using kelvaro::translate::TranslationResult;
@@ -11,6 +13,8 @@ using kelvaro::translate::TranslationResult;
 namespace {
 
 constexpr char32_t BLANK = 0x2800;
+
+using Tokens = std::vector<std::u32string>;
 
 // A record from tokens and their cells, every cell owned by its token.
 TranslationResult record(const std::vector<std::pair<std::u32string, std::u32string>>& tokens) {
@@ -37,6 +41,18 @@ std::string joined(const std::vector<std::u32string>& raw) {
     std::string out;
     for (std::size_t i = 0; i < raw.size(); ++i) out += (i ? "‖" : "") + text::to_utf8(raw[i]);
     return out;
+}
+
+TEST(TranslationResult, ConcatenationShiftsPositions) {
+    const TranslationResult ab(Tokens{U"a", U"b"}, U"\u2801\u2803", {0, 1}, {0, 1});
+    const TranslationResult c(Tokens{U"c"}, U"\u2809\u2809", {0, 0}, {0});
+    const TranslationResult expected(Tokens{U"a", U"b", U"c"}, U"\u2801\u2803\u2809\u2809", {0, 1, 2, 2}, {0, 1, 2});
+    EXPECT_EQ(ab + c, expected);
+    EXPECT_EQ(ab.raw.size(), 2u);  // operands unchanged
+    TranslationResult acc;
+    acc += ab;
+    acc += c;
+    EXPECT_EQ(acc, expected);
 }
 
 TEST(BindWordTokens, Examples) {
@@ -93,7 +109,7 @@ TEST(RecleanBrailleEndspace, TrimsTrailingBlanksPerToken) {
 }
 
 TEST(RecleanBrailleEndspace, RealChineseComma) {
-    auto r = translate::translate("zh-tw.ctb", U"你，好", U"你，好");
+    auto r = translate::translate("zh-tw.ctb", U"你，好");
     const auto comma = r.cell_span(1);
     ASSERT_EQ(r.braille[comma.second - 1], BLANK) << "zh-tw.ctb no longer pads the comma";
     const std::size_t before = r.braille.size();
@@ -215,8 +231,7 @@ TEST(Wrap, Examples) {
 }
 
 TEST(Wrap, LongEnglishWordThenChinese) {
-    auto r = translate::translate("en-ueb-g1.ctb", U"Supercalifragilistic ", U"Supercalifragilistic ") +
-             translate::translate("zh-tw.ctb", U"好", U"好");
+    auto r = translate::translate("en-ueb-g1.ctb", U"Supercalifragilistic ") + translate::translate("zh-tw.ctb", U"好");
     r.trim_token_end_blanks();
     r.bind_word_tokens();
     r.separate_adjacent_brackets();
@@ -228,7 +243,7 @@ TEST(Wrap, LongEnglishWordThenChinese) {
 }
 
 TEST(Wrap, RealChineseSentence) {
-    auto r = translate::translate("zh-tw.ctb", U"你好，世界。", U"你好，世界。");
+    auto r = translate::translate("zh-tw.ctb", U"你好，世界。");
     r.trim_token_end_blanks();
     r.bind_word_tokens();
     r.separate_adjacent_brackets();

@@ -10,7 +10,7 @@
 #include "platform/resource_folder.h"
 #include "tests/test_support.h"
 #include "translation/internal/bracket_markers.h"
-#include "translation/translate.h"
+#include "translation/internal/louis_translate.h"
 #include "translation/zhuyin.h"
 
 namespace fs = std::filesystem;
@@ -154,7 +154,7 @@ TEST(DataTables, ReadingsMatchTheChineseTable) {
             apply_dictionary(c.character, tmp / "d.csv", bopomofo_table(), zhuyin::normalize_zhuyin_sequence);
         const auto pieces = split_bracket_segments(r.replacement);
         ASSERT_EQ(pieces.size(), 1u);
-        const auto louis = translate::translate("zh-tw.ctb", c.character, c.character).braille;
+        const auto louis = translate::translate("zh-tw.ctb", c.character).braille;
         EXPECT_EQ(text::to_utf8(pieces[0].text), text::to_utf8(louis)) << text::to_utf8(c.character);
     }
 }

@@ -25,7 +25,7 @@ TEST_P(Readings, ParseOrFail) {
         return;
     }
     try {
-        parse_zhuyin_sequence(c.reading);
+        normalize_zhuyin_sequence(c.reading);
         FAIL() << "accepted " << text::to_utf8(c.reading);
     } catch (const ParseError& e) {
         EXPECT_EQ(e.message(), c.message);
@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ParseError, TextForm) {
     try {
-        parse_zhuyin_sequence(U"ㄖㄖ");
+        normalize_zhuyin_sequence(U"ㄖㄖ");
         FAIL();
     } catch (const ParseError& e) {
         EXPECT_STREQ(e.what(), "缺少或不合法的韻母 (index=1, around='ㄖㄖ')");
@@ -60,12 +60,12 @@ TEST(ParseError, TextForm) {
     }
     // The snippet refers to the working sequence, ㄦ inserted.
     try {
-        parse_zhuyin_sequence(U"ㄓ ㄇ");
+        normalize_zhuyin_sequence(U"ㄓ ㄇ");
         FAIL();
     } catch (const ParseError& e) {
         EXPECT_EQ(e.snippet(), U"ㄓㄦ ㄇ");
     }
-    EXPECT_THROW(parse_zhuyin_sequence(U"ㄇㄚ"), InvalidValueError);
+    EXPECT_THROW(normalize_zhuyin_sequence(U"ㄇㄚ"), InvalidValueError);
 }
 
 TEST(ParseError, QuotedSnippets) {
@@ -88,7 +88,7 @@ TEST(ParseError, QuotedSnippets) {
 TEST(ParseError, SnippetOfALongReading) {
     const std::u32string reading = U"ㄇㄚ ㄇㄚ ㄇㄚ ㄇㄚ ㄇㄚ ㄇㄚ ㄇ ㄇㄚ ㄇㄚ ㄇㄚ ";
     try {
-        parse_zhuyin_sequence(reading);
+        normalize_zhuyin_sequence(reading);
         FAIL();
     } catch (const ParseError& e) {
         EXPECT_EQ(e.index(), 19);

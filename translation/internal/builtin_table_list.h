@@ -1,13 +1,13 @@
 #pragma once
+// The liblouis tables the program ships, as listed for the catalogue.
 
-#include <cstddef>
+#include <vector>
 
 #include "translation/braille_tables.h"
 
 namespace kelvaro::braille_tables {
 
-// Registers the built-in tables with add_table, in their order.
-void register_builtin_tables(const Translator& translate_name);
-std::size_t builtin_table_count();
+// Every built-in table, its display name given by `translate_name`.
+std::vector<BrailleTable> builtin_tables(const Translator& translate_name);
 
 }  // namespace kelvaro::braille_tables

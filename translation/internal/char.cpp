@@ -51,11 +51,6 @@ BlockId codepoint_block(long codepoint) {
     return blocks::entry(static_cast<int>(index));
 }
 
-BlockId char_block(std::u32string_view c) {
-    if (c.empty()) return blocks::NO_BLOCK;
-    return codepoint_block(static_cast<long>(c.front()));
-}
-
 LanguageBlocks build_language_blocks(const std::vector<std::string>& available_base_languages) {
     LanguageBlocks map;
     for (const auto& lang : available_base_languages) {
@@ -71,20 +66,6 @@ const std::vector<BlockId>* blocks_of(const LanguageBlocks& map, std::string_vie
     for (const auto& [l, list] : map)
         if (l == lang) return &list;
     return nullptr;
-}
-
-bool language_has_char(std::string_view lang, char32_t c, const LanguageBlocks& map) {
-    const BlockId b = codepoint_block(static_cast<long>(c));
-    const auto* list = blocks_of(map, lang);
-    if (b == blocks::NO_BLOCK || !list || list->empty()) return false;
-    return contains(*list, b);
-}
-
-bool language_has_any(std::string_view lang, std::u32string_view text, const LanguageBlocks& map) {
-    const auto* list = blocks_of(map, lang);
-    if (!list || list->empty()) return false;
-    return std::any_of(text.begin(), text.end(),
-                       [&](char32_t c) { return contains(*list, codepoint_block(static_cast<long>(c))); });
 }
 
 bool language_has_all(std::string_view lang, std::u32string_view text, const LanguageBlocks& map) {

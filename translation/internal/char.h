@@ -16,8 +16,6 @@ using blocks::BlockId;
 using LanguageBlocks = std::vector<std::pair<std::string, std::vector<BlockId>>>;
 
 BlockId codepoint_block(long codepoint);
-// NO_BLOCK for an empty text, else the block of its first character.
-BlockId char_block(std::u32string_view c);
 
 // The block lists of "ja", "zh" and "ko" among the given base codes (an empty
 // list for any other code).
@@ -26,8 +24,7 @@ LanguageBlocks build_language_blocks(const std::vector<std::string>& available_b
 // The list of `lang`, or nullptr.
 const std::vector<BlockId>* blocks_of(const LanguageBlocks& map, std::string_view lang);
 
-bool language_has_char(std::string_view lang, char32_t c, const LanguageBlocks& map);
-bool language_has_any(std::string_view lang, std::u32string_view text, const LanguageBlocks& map);
+// Whether every character of `text` lies in a block of `lang`'s list.
 bool language_has_all(std::string_view lang, std::u32string_view text, const LanguageBlocks& map);
 
 // Block lists shared with the language detector.

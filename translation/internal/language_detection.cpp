@@ -38,6 +38,15 @@ const char* const ARABIC_BLOCKS[] = {"Arabic", "Arabic Supplement", "Arabic Pres
 const char* const CYRILLIC_BLOCKS[] = {"Cyrillic", "Cyrillic Supplement", "Cyrillic Extended-B"};
 const char* const GREEK_BLOCKS[] = {"Greek and Coptic", "Greek Extended"};
 
+const std::vector<std::string> BASIC_LATIN = {"en", "ha", "so", "id", "la", "sw", "eu",
+                                              "nr", "zu", "xh", "ss", "st", "tn", "ts"};
+const std::vector<std::string> EXTENDED_LATIN = {"cs", "af", "pl", "hr", "ro", "sk", "sl", "tr", "hu", "az", "et",
+                                                 "sq", "ca", "es", "gl", "fr", "de", "nl", "it", "da", "is", "nb",
+                                                 "sv", "fi", "lv", "pt", "ve", "lt", "tl", "cy", "vi", "no"};
+const std::vector<std::string> CYRILLIC = {"ru", "uk", "kk", "uz", "mn", "sr", "mk", "bg", "ky"};
+const std::vector<std::string> ARABIC = {"ar", "fa", "ps", "ur"};
+const std::vector<std::string> CJK = {"zh", "ja", "ko"};
+
 }  // namespace
 
 std::string base_of(const std::string& lang) { return lang.substr(0, lang.find('_')); }

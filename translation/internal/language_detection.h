@@ -14,24 +14,13 @@ namespace kelvaro::language_detection {
 // language.
 struct LanguageSwitch {
     std::optional<std::string> lang;
-    bool is_default;
 
-    explicit LanguageSwitch(std::optional<std::string> l = std::nullopt)
-        : lang(std::move(l)), is_default(!lang || lang->empty()) {}
+    explicit LanguageSwitch(std::optional<std::string> l = std::nullopt) : lang(std::move(l)) {}
     bool operator==(const LanguageSwitch& o) const { return lang == o.lang; }
 };
 
 using TextItem = std::variant<std::u32string, LanguageSwitch>;
 using TextRuns = std::vector<TextItem>;
-
-inline const std::vector<std::string> BASIC_LATIN = {"en", "ha", "so", "id", "la", "sw", "eu",
-                                                     "nr", "zu", "xh", "ss", "st", "tn", "ts"};
-inline const std::vector<std::string> EXTENDED_LATIN = {
-    "cs", "af", "pl", "hr", "ro", "sk", "sl", "tr", "hu", "az", "et", "sq", "ca", "es", "gl", "fr",
-    "de", "nl", "it", "da", "is", "nb", "sv", "fi", "lv", "pt", "ve", "lt", "tl", "cy", "vi", "no"};
-inline const std::vector<std::string> CYRILLIC = {"ru", "uk", "kk", "uz", "mn", "sr", "mk", "bg", "ky"};
-inline const std::vector<std::string> ARABIC = {"ar", "fa", "ps", "ur"};
-inline const std::vector<std::string> CJK = {"zh", "ja", "ko"};
 
 // The part of a language code before its first underscore.
 std::string base_of(const std::string& lang);
@@ -44,18 +33,17 @@ public:
 
     TextRuns add_language_switches(const TextRuns& text_runs) const;
 
-    std::string find_language_for_charset(blocks::BlockId charset, const std::string& cur_lang) const;
     // The full code for a base code: the current language's when it has the
     // same base, else the interface language's, else the first available.
     std::string preferred_full_lang(const std::string& base,
                                     const std::optional<std::string>& cur_lang = std::nullopt) const;
 
-    const std::vector<std::string>& available_languages() const { return available_languages_; }
     const chars::LanguageBlocks& language_blocks() const { return language_blocks_; }
     // Languages whose lists hold `block`, in the order of language_blocks().
     const std::vector<std::string>& block_languages(blocks::BlockId block) const;
 
 private:
+    std::string find_language_for_charset(blocks::BlockId charset, const std::string& cur_lang) const;
     bool run_language_has(const std::string& lang, blocks::BlockId block) const;
 
     std::vector<std::string> available_languages_;

@@ -14,8 +14,6 @@ Sink current_sink;
 
 std::string time_stamp() { return local_time::now("%Y-%m-%d %H:%M:%S"); }
 
-}  // namespace
-
 const char* level_name(Level level) {
     switch (level) {
     case Level::Debug: return "DEBUG";
@@ -26,6 +24,8 @@ const char* level_name(Level level) {
     }
     return "DEBUG";
 }
+
+}  // namespace
 
 void write(Level level, std::string_view message) {
     if (!enabled(level)) return;

@@ -1,7 +1,7 @@
 #pragma once
 // The program's one log: threshold INFO, standard error, lines of the form
 // "2026-01-31 13:45:07 [WARNING] message". Written only by the liblouis
-// gate and the table catalogue.
+// gate.
 
 #include <functional>
 #include <string>
@@ -14,7 +14,6 @@ enum class Level { Debug = 10, Info = 20, Warning = 30, Error = 40, Critical = 5
 inline constexpr Level THRESHOLD = Level::Info;
 
 constexpr bool enabled(Level level) { return level >= THRESHOLD; }
-const char* level_name(Level level);
 
 void write(Level level, std::string_view message);
 

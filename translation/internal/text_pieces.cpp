@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "translation/internal/language_detection.h"
+#include "translation/internal/louis_translate.h"
 #include "translation/mapping_table.h"
-#include "translation/translate.h"
 
 namespace kelvaro::text_pieces {
 

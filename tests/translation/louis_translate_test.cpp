@@ -1,4 +1,4 @@
-#include "translation/translate.h"
+#include "translation/internal/louis_translate.h"
 
 #include <gtest/gtest.h>
 
@@ -13,24 +13,24 @@ namespace {
 using Tokens = std::vector<std::u32string>;
 
 TEST(TranslationResult, EmptyTextGivesEmptyRecord) {
-    EXPECT_EQ(translate::translate("zh-tw.ctb", U"", U""), TranslationResult());
+    EXPECT_EQ(translate::translate("zh-tw.ctb", U""), TranslationResult());
 }
 
 TEST(TranslationResult, OneTokenPerCharacter) {
-    const auto r = translate::translate("en-ueb-g1.ctb", U"ab", U"ab");
+    const auto r = translate::translate("en-ueb-g1.ctb", U"ab");
     EXPECT_EQ(r, TranslationResult(Tokens{U"a", U"b"}, U"\u2801\u2803", {0, 1}, {0, 1}));
     // dots 1, 2 and 5 are bits 0x13
-    EXPECT_EQ(translate::translate("en-ueb-g1.ctb", U"h", U"h").braille, U"\u2813");
+    EXPECT_EQ(translate::translate("en-ueb-g1.ctb", U"h").braille, U"\u2813");
 }
 
 TEST(TranslationResult, NulsLeaveNoToken) {
-    const auto r = translate::translate("en-ueb-g1.ctb", std::u32string(U"a\0b", 3), U"");
+    const auto r = translate::translate("en-ueb-g1.ctb", std::u32string(U"a\0b", 3));
     EXPECT_EQ(r.raw, (Tokens{U"a", U"b"}));
     EXPECT_EQ(r.raw_to_braille_pos.size(), 2u);
 }
 
 TEST(TranslationResult, AtomicPieceIsOneTokenOfItsSource) {
-    const auto reading = translate::translate("zh-tw.ctb", U"ㄊㄞˊ", U"ㄊㄞˊ");
+    const auto reading = translate::translate("zh-tw.ctb", U"ㄊㄞˊ");
     const auto r = translate::translate_as_single_token("zh-tw.ctb", U"ㄊㄞˊ", U"台");
     EXPECT_EQ(r.raw, Tokens{U"台"});
     EXPECT_EQ(r.braille, reading.braille);
@@ -39,20 +39,8 @@ TEST(TranslationResult, AtomicPieceIsOneTokenOfItsSource) {
     EXPECT_EQ(translate::translate_as_single_token("zh-tw.ctb", U"", U"台"), TranslationResult());
 }
 
-TEST(TranslationResult, ConcatenationShiftsPositions) {
-    const TranslationResult ab(Tokens{U"a", U"b"}, U"\u2801\u2803", {0, 1}, {0, 1});
-    const TranslationResult c(Tokens{U"c"}, U"\u2809\u2809", {0, 0}, {0});
-    const TranslationResult expected(Tokens{U"a", U"b", U"c"}, U"\u2801\u2803\u2809\u2809", {0, 1, 2, 2}, {0, 1, 2});
-    EXPECT_EQ(ab + c, expected);
-    EXPECT_EQ(ab.raw.size(), 2u);  // operands unchanged
-    TranslationResult acc;
-    acc += ab;
-    acc += c;
-    EXPECT_EQ(acc, expected);
-}
-
 TEST(TranslationResult, UnknownTableIsATranslationFailure) {
-    EXPECT_THROW(translate::translate("no-such.ctb", U"a", U"a"), louis_gate::TranslationError);
+    EXPECT_THROW(translate::translate("no-such.ctb", U"a"), louis_gate::TranslationError);
 }
 
 // Dictionary cells skip liblouis: for the tables that pass cells through,
@@ -63,7 +51,7 @@ TEST(TranslationResult, CellsPassThroughAsLiblouisGivesThem) {
          c < translate::BRAILLE_UNICODE_PATTERNS_START + 256; ++c)
         all.push_back(c);
     for (const char* table : {"zh-tw.ctb", "en-ueb-g1.ctb"}) {
-        const auto louis = translate::translate(table, all, all);
+        const auto louis = translate::translate(table, all);
         EXPECT_EQ(louis.braille, all) << table;
         EXPECT_EQ(translate::translate_as_single_token(table, all, U"x").braille, all) << table;
     }
@@ -75,7 +63,7 @@ TEST(TranslationResult, KnownBlanksGiveWhatLiblouisGives) {
     // digits (sent to liblouis), before a combining mark, beside a NUL.
     for (const std::u32string& t : {U"中 中"s, U"中\n\n中"s, U" 中"s, U"中 \n"s, U"  "s, U"\n"s, U"中。\n「中」"s,
                                     U"中 a"s, U"1 中"s, U"中 \u0301"s, U"a b"s, U"中\0 中"s, U"中 文 字\n中"s}) {
-        EXPECT_EQ(translate::translate_known_blanks("zh-tw.ctb", t), translate::translate("zh-tw.ctb", t, t))
+        EXPECT_EQ(translate::translate_known_blanks("zh-tw.ctb", t), translate::translate("zh-tw.ctb", t))
             << text::to_utf8(t);
     }
     EXPECT_TRUE(translate::knows_blanks("zh-tw.ctb"));

@@ -1,13 +1,12 @@
-#include "translation/translate.h"
+#include "translation/tokens.h"
 
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 #include "base/unicode_text.h"
-#include "translation/braille_tables.h"
 #include "translation/internal/char.h"
-#include "translation/louis_gate.h"
 
 namespace kelvaro::translate {
 
@@ -29,8 +28,6 @@ const chars::LanguageBlocks& lang_blocks() {
     return map;
 }
 
-}  // namespace
-
 bool is_left_punct_half(char32_t c) { return in(c, U"([{"); }
 bool is_right_punct_half(char32_t c) { return in(c, U")]}"); }
 bool is_middle_sentence_punct_half(char32_t c) { return in(c, U",;:%"); }
@@ -39,8 +36,6 @@ bool is_left_punct_full(char32_t c) { return in(c, U"\u2018\u201C\u300C\u300E\u3
 bool is_right_punct_full(char32_t c) { return in(c, U"\u2019\u201D\u300D\u300F\u3009\u300B\u3011\u3015\u3017\uFF09"); }
 bool is_middle_sentence_punct_full(char32_t c) { return in(c, U"\uFF0C\uFF1B\uFF1A\u3001\uFF05"); }
 bool is_end_sentence_punct_full(char32_t c) { return in(c, U"\u3002\uFF01\uFF1F"); }
-bool is_left_punct(char32_t c) { return is_left_punct_half(c) || is_left_punct_full(c); }
-bool is_right_punct(char32_t c) { return is_right_punct_half(c) || is_right_punct_full(c); }
 bool is_middle_sentence_punct(char32_t c) {
     return is_middle_sentence_punct_half(c) || is_middle_sentence_punct_full(c);
 }
@@ -54,10 +49,10 @@ bool is_cjk_word_char(std::u32string_view text) {
     return false;
 }
 
-bool is_word_token(std::u32string_view text) {
-    if (std::any_of(text.begin(), text.end(), is_ascii_alnum)) return true;
-    return text.size() == 1 && is_cjk_word_char(text);
-}
+}  // namespace
+
+bool is_left_punct(char32_t c) { return is_left_punct_half(c) || is_left_punct_full(c); }
+bool is_right_punct(char32_t c) { return is_right_punct_half(c) || is_right_punct_full(c); }
 
 TranslationResult::TranslationResult(std::vector<std::u32string> r, std::u32string b, std::vector<int> b2r,
                                      std::vector<int> r2b)
@@ -491,103 +486,6 @@ TranslationResult single_token(const std::u32string& raw, const std::u32string& 
     r.braille_to_raw_pos.assign(r.braille.size(), 0);
     r.raw_to_braille_pos = {0};
     return r;
-}
-
-bool table_defines(const std::string& table_file, char32_t c) {
-    const auto path = (braille_tables::tables_dir() / table_file).string();
-    const auto t = louis_gate::translate({path}, std::u32string(1, c), nullptr, std::nullopt,
-                                         louis_gate::DOTS_IO | louis_gate::NO_UNDEFINED);
-    return !t.cells.empty();
-}
-
-TranslationResult translate(const std::string& table_file, const std::u32string& text, const std::u32string&) {
-    const auto path = (braille_tables::tables_dir() / table_file).string();
-    auto t = louis_gate::translate({path}, text, nullptr, std::nullopt, louis_gate::DOTS_IO);
-    TranslationResult r;
-    r.raw.reserve(text.size());
-    for (char32_t c : text)
-        if (c != U'\0') r.raw.emplace_back(1, c);
-    r.braille.reserve(t.cells.size());
-    for (auto v : t.cells) r.braille.push_back(BRAILLE_UNICODE_PATTERNS_START + v);
-    r.braille_to_raw_pos = std::move(t.braille_to_text);
-    r.raw_to_braille_pos = std::move(t.text_to_braille);
-    return r;
-}
-
-namespace {
-
-// The cells of a blank and a line feed in tables where both are `space`
-// characters that no rule with more than one character takes in next to
-// CJK text. In zh-tw.ctb (and the tables it includes) the only rule that
-// sees a space drops it before a combining mark; its `word` rules see a
-// blank and the start or end of the text alike.
-struct BlankCells {
-    char32_t space;
-    char32_t line_feed;
-};
-const BlankCells* blank_cells(const std::string& table_file) {
-    static const std::pair<std::string, BlankCells> known[] = {{"zh-tw.ctb", {BLANK, BLANK + 0xC0}}};
-    for (const auto& [table, cells] : known)
-        if (table == table_file) return &cells;
-    return nullptr;
-}
-
-bool is_blank(char32_t c) { return c == U' ' || c == U'\n'; }
-
-}  // namespace
-
-bool is_cjk_text(char32_t c) {
-    return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0xF900 && c <= 0xFAFF) ||
-           (c >= 0x20000 && c <= 0x2FA1F) || (c >= 0x3001 && c <= 0x303F) || (c >= 0xFE30 && c <= 0xFE4F) ||
-           (c >= 0xFF01 && c <= 0xFF0F) || (c >= 0xFF1A && c <= 0xFF20) || (c >= 0xFF3B && c <= 0xFF40) ||
-           (c >= 0xFF5B && c <= 0xFF65);
-}
-
-bool knows_blanks(const std::string& table_file) { return blank_cells(table_file) != nullptr; }
-
-TranslationResult translate_known_blanks(const std::string& table_file, const std::u32string& text) {
-    const BlankCells* cells = blank_cells(table_file);
-    if (!cells) return translate(table_file, text, text);
-    TranslationResult result;
-    const std::u32string_view view(text);
-    std::size_t pending = 0;  // start of the text not translated yet
-    for (std::size_t i = 0; i < text.size();) {
-        if (!is_blank(text[i])) {
-            ++i;
-            continue;
-        }
-        std::size_t end = i;
-        while (end < text.size() && is_blank(text[end])) ++end;
-        // CJK text, or the edge of the text, on both sides of the run.
-        if ((i == 0 || is_cjk_text(text[i - 1])) && (end == text.size() || is_cjk_text(text[end]))) {
-            if (i > pending) result += translate(table_file, std::u32string(view.substr(pending, i - pending)), {});
-            for (std::size_t k = i; k < end; ++k)
-                result += single_token(std::u32string(1, text[k]),
-                                       std::u32string(1, text[k] == U' ' ? cells->space : cells->line_feed));
-            pending = end;
-        }
-        i = end;
-    }
-    if (pending == 0) return translate(table_file, text, text);
-    if (pending < text.size()) result += translate(table_file, std::u32string(view.substr(pending)), {});
-    return result;
-}
-
-TranslationResult translate_as_single_token(const std::string& table_file, const std::u32string& text,
-                                            const std::u32string& raw) {
-    // Cells are already braille, whatever the table would make of them
-    // (ja-rokutenkanji.utb, for one, turns them into escape sequences).
-    const bool only_cells = !text.empty() && std::all_of(text.begin(), text.end(), [](char32_t c) {
-        return c >= BRAILLE_UNICODE_PATTERNS_START && c < BRAILLE_UNICODE_PATTERNS_START + 256;
-    });
-    if (only_cells) return single_token(raw, text);
-    const auto path = (braille_tables::tables_dir() / table_file).string();
-    const auto t = louis_gate::translate({path}, text, nullptr, std::nullopt, louis_gate::DOTS_IO);
-    if (text.empty()) return {};
-    std::u32string cells;
-    cells.reserve(t.cells.size());
-    for (auto v : t.cells) cells.push_back(BRAILLE_UNICODE_PATTERNS_START + v);
-    return single_token(raw, cells);
 }
 
 }  // namespace kelvaro::translate
