@@ -17,6 +17,9 @@ namespace fs = std::filesystem;
 
 namespace kelvaro::louis_gate {
 
+// Text goes to liblouis one code point per character.
+static_assert(sizeof(widechar) == sizeof(char32_t), "liblouis must be built with 32-bit characters");
+
 namespace {
 
 // Held for every liblouis call; recursive because liblouis calls back into
@@ -256,12 +259,6 @@ Translation translate(const std::vector<std::string>& table_list, const std::u32
     }
 }
 
-bool check_table(const std::vector<std::string>& table_list) {
-    std::lock_guard lock(gate);
-    start_locked();
-    return lou_checkTable(join(table_list).c_str()) != 0;
-}
-
 std::chrono::nanoseconds time_in_liblouis() {
     std::lock_guard lock(gate);
     return louis_time;
@@ -270,11 +267,6 @@ std::chrono::nanoseconds time_in_liblouis() {
 std::string version() {
     std::lock_guard lock(gate);
     return lou_version();
-}
-
-int char_size() {
-    std::lock_guard lock(gate);
-    return lou_charSize();
 }
 
 }  // namespace kelvaro::louis_gate

@@ -37,18 +37,12 @@ Translation translate(const std::vector<std::string>& table_list, const std::u32
                       const std::vector<std::uint16_t>* typeform = nullptr,
                       std::optional<int> cursor_pos = std::nullopt, int mode = 0);
 
-// Compiles a table list; false when it cannot be resolved or compiled.
-bool check_table(const std::vector<std::string>& table_list);
-
 // Time spent inside liblouis's translation calls since the process started
 // (for benchmarks: what the program adds on top of liblouis).
 std::chrono::nanoseconds time_in_liblouis();
 
 // The liblouis release in use, as liblouis reports it.
 std::string version();
-// Bytes per liblouis character (4 in the release shipped).
-int char_size();
-
 namespace detail {
 // Resolves table names as liblouis asks: beside the including table `base`
 // first, then the catalogue's folder.

@@ -48,7 +48,7 @@ TEST(Catalogue, EveryBuiltInTableIsShipped) {
 
 TEST(Catalogue, DefaultTablesCompile) {
     for (const auto& [lang, file] : config::default_translation_tables())
-        EXPECT_TRUE(louis_gate::check_table({file})) << file;
+        EXPECT_NO_THROW(louis_gate::translate({file}, U"a")) << file;
 }
 
 TEST(Catalogue, ListingCollatesDisplayNames) {

@@ -36,10 +36,7 @@ std::string resolve_failure(const std::vector<std::string>& names, const std::op
     return "<resolved>";
 }
 
-TEST(LouisHelper, UsesTheShippedRelease) {
-    EXPECT_EQ(louis_gate::version(), "3.39.0");
-    EXPECT_EQ(louis_gate::char_size(), 4);
-}
+TEST(LouisHelper, UsesTheShippedRelease) { EXPECT_EQ(louis_gate::version(), "3.39.0"); }
 
 TEST(LouisHelper, NulOnlyTextTranslatesToNothing) {
     const auto t =

@@ -66,8 +66,6 @@ TEST(TranslationResult, KnownBlanksGiveWhatLiblouisGives) {
         EXPECT_EQ(translate::translate_known_blanks("zh-tw.ctb", t), translate::translate("zh-tw.ctb", t))
             << text::to_utf8(t);
     }
-    EXPECT_TRUE(translate::knows_blanks("zh-tw.ctb"));
-    EXPECT_FALSE(translate::knows_blanks("en-ueb-g1.ctb")) << "a table not checked takes the literal path";
 }
 
 }  // namespace

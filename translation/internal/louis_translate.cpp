@@ -61,8 +61,6 @@ TranslationResult translate(const std::string& table_file, const std::u32string&
     return r;
 }
 
-bool knows_blanks(const std::string& table_file) { return blank_cells(table_file) != nullptr; }
-
 TranslationResult translate_known_blanks(const std::string& table_file, const std::u32string& text) {
     const BlankCells* cells = blank_cells(table_file);
     if (!cells) return translate(table_file, text);

@@ -22,8 +22,6 @@ TranslationResult translate(const std::string& table_file, const std::u32string&
 // liblouis for a table known to give each of them one cell there
 // (zh-tw.ctb): the text between them is translated piece by piece.
 TranslationResult translate_known_blanks(const std::string& table_file, const std::u32string& text);
-// Whether translate_known_blanks has a shortcut for the table.
-bool knows_blanks(const std::string& table_file);
 
 // One token, `raw`, for the whole translation of `text`; empty for empty text.
 TranslationResult translate_as_single_token(const std::string& table_file, const std::u32string& text,
