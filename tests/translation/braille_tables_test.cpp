@@ -7,6 +7,7 @@
 #include "storage/config.h"
 #include "translation/internal/builtin_table_list.h"
 #include "translation/louis_gate.h"
+#include "translation/table_map.h"
 
 using namespace kelvaro;
 using namespace kelvaro::braille_tables;
@@ -49,8 +50,7 @@ TEST_F(Catalogue, EveryBuiltInTableIsShipped) {
 }
 
 TEST_F(Catalogue, DefaultTablesCompile) {
-    for (const auto& [lang, file] : config::default_translation_tables())
-        EXPECT_TRUE(louis_gate::check_table({file})) << file;
+    for (const auto& [lang, file] : table_map::default_tables()) EXPECT_TRUE(louis_gate::check_table({file})) << file;
 }
 
 TEST_F(Catalogue, ListingPutsBuiltInFirstThenCollates) {
