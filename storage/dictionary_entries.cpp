@@ -15,7 +15,6 @@ namespace {
 
 constexpr char32_t FIRST_CELL = 0x2800;  // the blank braille cell
 constexpr char32_t TONE_MARKS[] = {U'\u02CA', U'\u02C7', U'\u02CB', U'\u02D9'};
-const char* const COLUMNS[] = {"text", "braille", "type"};
 
 bool is_tone_mark(char32_t c) {
     return std::find(std::begin(TONE_MARKS), std::end(TONE_MARKS), c) != std::end(TONE_MARKS);
