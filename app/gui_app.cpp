@@ -8,6 +8,7 @@
 #include "platform/resource_folder.h"
 #include "translation/braille_tables.h"
 #include "translation/louis_gate.h"
+#include "translation/table_map.h"
 
 namespace kelvaro {
 
@@ -47,8 +48,8 @@ const char* const MENU_TRANSLATION_MARKERS[] = {
 
 config::TableMap& language_map_translate_table() {
     static config::TableMap map = [] {
-        config::TableMap m = config::get_translation_tables();
-        return m.empty() ? config::default_translation_tables() : m;
+        config::TableMap m = config::get_translation_tables(table_map::default_tables());
+        return m.empty() ? table_map::default_tables() : m;
     }();
     return map;
 }

@@ -9,8 +9,10 @@
 #include "base/unicode_text.h"
 #include "dialogs/converting_dialog.h"
 #include "platform/native_list.h"
+#include "storage/dictionary_entries.h"
 #include "storage/dictionary_manager.h"
 #include "translation/conversion.h"
+#include "translation/zhuyin.h"
 
 namespace kelvaro {
 
@@ -104,8 +106,19 @@ void BrailleFrame::on_convert(wxCommandEvent&) {
 }
 
 conversion::Settings BrailleFrame::conversion_settings() const {
-    return {language_map_translate_table(), conversion::clamp_width(width_spin_->GetValue()),
-            get_selected_output_mode(), get_selected_dictionary_path(), config::get_lang()};
+    conversion::Settings settings{language_map_translate_table(),
+                                  conversion::clamp_width(width_spin_->GetValue()),
+                                  get_selected_output_mode(),
+                                  {},
+                                  config::get_lang()};
+    // Read afresh for each conversion: the editor may have changed it.
+    try {
+        settings.dictionary =
+            dictionary_entries::load_dictionary(get_selected_dictionary_path(), zhuyin::is_valid_reading).entries;
+    } catch (const std::exception& e) {
+        settings.dictionary_error = e.what();
+    }
+    return settings;
 }
 
 void BrailleFrame::start_conversion(const std::string& raw_text, const conversion::Settings& settings) {

@@ -11,6 +11,7 @@
 
 #include "base/unicode_text.h"
 #include "platform/resource_folder.h"
+#include "storage/dictionary_entries.h"
 #include "translation/conversion.h"
 #include "translation/louis_gate.h"
 #include "translation/zhuyin.h"
@@ -80,7 +81,9 @@ double peak_mb(int who) {
 // range(0): characters; range(1): worker processes (1: this process only).
 void BM_Conversion(benchmark::State& state) {
     const std::u32string text = generated_text(static_cast<std::size_t>(state.range(0)));
-    conversion::Settings settings{config::default_translation_tables(), 40, "unicode", generated_dictionary()};
+    conversion::Settings settings{
+        table_map::default_tables(), 40, "unicode",
+        dictionary_entries::load_dictionary(generated_dictionary(), zhuyin::is_valid_reading).entries};
     settings.workers = static_cast<unsigned>(state.range(1));
     conversion::convert(U"暖身", settings);  // tables compiled before timing
     const auto louis_before = louis_gate::time_in_liblouis();

@@ -23,10 +23,13 @@
 #include "output/paging.h"
 #include "platform/command_line.h"
 #include "storage/config.h"
+#include "storage/dictionary_entries.h"
 #include "storage/dictionary_manager.h"
 #include "translation/braille_tables.h"
 #include "translation/conversion.h"
 #include "translation/louis_gate.h"
+#include "translation/table_map.h"
+#include "translation/zhuyin.h"
 
 using namespace kelvaro;
 
@@ -61,14 +64,19 @@ std::string read_input(const std::string& file) {
 
 conversion::Settings settings_from(const cli::Options& o) {
     conversion::Settings s;
-    s.tables = config::get_translation_tables();
+    s.tables = config::get_translation_tables(table_map::default_tables());
     for (const auto& [lang, file] : o.tables) config::set_table(s.tables, lang, file);
     s.width = o.width ? *o.width : conversion::clamp_width(config::get_conversion_width());
     s.output_mode = conversion::normalize_output_mode(o.output_mode ? *o.output_mode : config::get_output_mode());
-    s.dictionary_path = o.dictionary
-                            ? file_io::path_from_utf8(*o.dictionary)
-                            : dictionary_manager::dictionary_path_for_name(
-                                  config::get_selected_dictionary(), dictionary_manager::get_dictionary_directory());
+    const std::filesystem::path dictionary =
+        o.dictionary ? file_io::path_from_utf8(*o.dictionary)
+                     : dictionary_manager::dictionary_path_for_name(config::get_selected_dictionary(),
+                                                                    dictionary_manager::get_dictionary_directory());
+    try {
+        s.dictionary = dictionary_entries::load_dictionary(dictionary, zhuyin::is_valid_reading).entries;
+    } catch (const std::exception& e) {
+        s.dictionary_error = e.what();  // the conversion fails with it
+    }
     s.interface_language = config::get_lang();
     s.workers = o.jobs;
     return s;

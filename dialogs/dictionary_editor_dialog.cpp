@@ -26,6 +26,27 @@ wxString type_label(const std::string& type) {
     return utf8(type);
 }
 
+wxString problem_text(de::EntryProblem problem) {
+    switch (problem) {
+    case de::EntryProblem::None: break;
+    case de::EntryProblem::EmptySource: return _("no source text");
+    case de::EntryProblem::InvalidReading: return _("not a valid Bopomofo reading");
+    case de::EntryProblem::NotBraille: return _("not Unicode braille");
+    case de::EntryProblem::DuplicateSource: return _("an earlier entry has the same source text");
+    }
+    return {};
+}
+
+// The type, and for an entry the conversion leaves out, why: in the row's
+// own text, so that a screen reader says it with the row.
+wxString type_cell(const de::DictionaryEntry& entry) {
+    if (entry.applied()) return type_label(entry.entry_type);
+    wxString cell = _("{type} (not applied: {reason})");
+    cell.Replace("{type}", type_label(entry.entry_type));
+    cell.Replace("{reason}", problem_text(entry.problem));
+    return cell;
+}
+
 }  // namespace
 
 DictionaryEditorDialog::DictionaryEditorDialog(wxWindow* parent, std::filesystem::path dictionary_path)
@@ -33,7 +54,7 @@ DictionaryEditorDialog::DictionaryEditorDialog(wxWindow* parent, std::filesystem
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       dictionary_path_(std::move(dictionary_path)) {
     try {
-        entries_ = de::load_entries(dictionary_path_, zhuyin::is_valid_reading);
+        dictionary_ = de::load_dictionary(dictionary_path_, zhuyin::is_valid_reading);
     } catch (const std::exception& e) {
         load_error_ = e.what();
     }
@@ -79,10 +100,15 @@ DictionaryEditorDialog::DictionaryEditorDialog(wxWindow* parent, std::filesystem
 
 DictionaryEditorDialog::~DictionaryEditorDialog() = default;
 
+void DictionaryEditorDialog::entries_changed() {
+    de::check_entries(dictionary_.entries, zhuyin::is_valid_reading);
+    populate_list();
+}
+
 void DictionaryEditorDialog::populate_list() {
     std::vector<std::vector<std::string>> rows;
-    rows.reserve(entries_.size());
-    for (const auto& e : entries_) rows.push_back({e.text, e.braille, type_label(e.entry_type).utf8_string()});
+    rows.reserve(dictionary_.entries.size());
+    for (const auto& e : dictionary_.entries) rows.push_back({e.text, e.braille, type_cell(e).utf8_string()});
     list_->set_rows(rows);
 }
 
@@ -94,12 +120,12 @@ void DictionaryEditorDialog::update_button_states() {
 
 std::optional<int> DictionaryEditorDialog::selected_index() const {
     const int row = list_->selected_row();
-    if (row < 0 || row >= static_cast<int>(entries_.size())) return std::nullopt;
+    if (row < 0 || row >= static_cast<int>(dictionary_.entries.size())) return std::nullopt;
     return row;
 }
 
 void DictionaryEditorDialog::select_index(int index) {
-    if (index < 0 || index >= static_cast<int>(entries_.size())) return;
+    if (index < 0 || index >= static_cast<int>(dictionary_.entries.size())) return;
     list_->select_row(index);
     update_button_states();
 }
@@ -120,38 +146,40 @@ void DictionaryEditorDialog::report_duplicate(const std::string& identifier) {
 void DictionaryEditorDialog::add_entry() {
     const auto entry = open_entry_dialog(std::nullopt);
     if (!entry) return;
-    if (de::source_exists(entries_, entry->text)) {
+    if (de::source_exists(dictionary_.entries, entry->text)) {
         report_duplicate(entry->text);
         return;
     }
-    entries_.push_back(*entry);
-    populate_list();
-    select_index(static_cast<int>(entries_.size()) - 1);
+    dictionary_.entries.push_back(*entry);
+    entries_changed();
+    select_index(static_cast<int>(dictionary_.entries.size()) - 1);
 }
 
 void DictionaryEditorDialog::edit_selected() {
     const auto index = selected_index();
     if (!index) return;
-    const auto entry = open_entry_dialog(entries_[static_cast<std::size_t>(*index)]);
+    de::DictionaryEntry& current = dictionary_.entries[static_cast<std::size_t>(*index)];
+    auto entry = open_entry_dialog(current);
     if (!entry) return;
-    if (de::source_exists(entries_, entry->text, *index)) {
+    if (de::source_exists(dictionary_.entries, entry->text, *index)) {
         report_duplicate(entry->text);
         return;
     }
-    entries_[static_cast<std::size_t>(*index)] = *entry;
-    populate_list();
+    entry->cells = std::move(current.cells);  // its other columns stay
+    current = std::move(*entry);
+    entries_changed();
     select_index(*index);
 }
 
 void DictionaryEditorDialog::remove_selected() {
     const auto index = selected_index();
     if (!index) return;
-    entries_.erase(entries_.begin() + *index);
-    populate_list();
-    if (entries_.empty())
+    dictionary_.entries.erase(dictionary_.entries.begin() + *index);
+    entries_changed();
+    if (dictionary_.entries.empty())
         update_button_states();
     else
-        select_index(std::min(*index, static_cast<int>(entries_.size()) - 1));
+        select_index(std::min(*index, static_cast<int>(dictionary_.entries.size()) - 1));
 }
 
 bool DictionaryEditorDialog::save() {
@@ -164,7 +192,7 @@ bool DictionaryEditorDialog::save() {
         if (ask.ShowModal() != wxID_YES) return false;
     }
     try {
-        de::save_entries(dictionary_path_, entries_);
+        de::save_dictionary(dictionary_path_, dictionary_);
     } catch (const std::exception& e) {
         wxString message = _("Failed to save: {error}");
         message.Replace("{error}", utf8(e.what()));

@@ -1,13 +1,13 @@
 #pragma once
 // The dictionary editor: the entries of one dictionary file in a list a
-// screen reader can read, with Add, Edit and Delete. Nothing reaches the
+// screen reader can read, with Add, Edit and Delete. Entries the conversion
+// does not apply are listed with the reason and kept. Nothing reaches the
 // disk until OK; Cancel leaves the file as it was.
 
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include <wx/dialog.h>
 
@@ -29,7 +29,7 @@ public:
     // Why the file could not be read when the editor opened (the list then
     // starts empty and OK asks before replacing the file), or absent.
     const std::optional<std::string>& load_error() const { return load_error_; }
-    const std::vector<dictionary_entries::DictionaryEntry>& entries() const { return entries_; }
+    const dictionary_entries::Entries& entries() const { return dictionary_.entries; }
     platform::NativeList& entry_list() const { return *list_; }
     wxButton* add_button() const { return add_button_; }
     wxButton* edit_button() const { return edit_button_; }
@@ -44,6 +44,9 @@ public:
     bool save();
 
 private:
+    // The problems checked afresh (an edit can make or end a duplicate),
+    // then the list filled.
+    void entries_changed();
     void populate_list();
     void update_button_states();
     std::optional<int> selected_index() const;
@@ -53,7 +56,7 @@ private:
     void report_duplicate(const std::string& identifier);
 
     std::filesystem::path dictionary_path_;
-    std::vector<dictionary_entries::DictionaryEntry> entries_;
+    dictionary_entries::Dictionary dictionary_;
     std::optional<std::string> load_error_;
     std::unique_ptr<platform::NativeList> list_;
     wxButton* add_button_ = nullptr;

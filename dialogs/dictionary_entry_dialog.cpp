@@ -77,7 +77,9 @@ de::DictionaryEntry DictionaryEntryDialog::get_entry() const {
 
 wxString DictionaryEntryDialog::validate_entry() const {
     switch (de::check_entry(get_entry(), zhuyin::is_valid_reading)) {
-    case de::EntryProblem::None: return {};
+    case de::EntryProblem::None:
+    case de::EntryProblem::DuplicateSource:  // the editor's to check, against the other entries
+        return {};
     case de::EntryProblem::EmptySource: return _("Please enter the source text.");
     case de::EntryProblem::InvalidReading: return _("Please enter the a valid Bopomofo sequence.");
     case de::EntryProblem::NotBraille: return _("Please enter the a valid Unicode Braille sequence.");

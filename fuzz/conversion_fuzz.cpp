@@ -9,9 +9,13 @@
 #include "base/unicode_text.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/resource_folder.h"
+#include "storage/config.h"
+#include "storage/dictionary_entries.h"
 #include "translation/braille_tables.h"
 #include "translation/conversion.h"
 #include "translation/louis_gate.h"
+#include "translation/table_map.h"
+#include "translation/zhuyin.h"
 
 namespace {
 
@@ -43,13 +47,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view bytes = fuzz::as_bytes(data, size);
     conversion::Settings settings;
-    settings.tables = config::default_translation_tables();
+    settings.tables = table_map::default_tables();
     settings.interface_language = "zh_TW";
     if (const auto nul = bytes.find('\0'); nul != std::string_view::npos) {
-        // Two names in turn: the dictionary cache must never hand back the last run's.
-        static unsigned run = 0;
-        settings.dictionary_path = fuzz::scratch_folder() / ((++run % 2) ? "a.csv" : "b.csv");
-        fuzz::write_file(settings.dictionary_path, bytes.substr(0, nul));
+        // Read as the program reads a dictionary file; one it refuses is no
+        // conversion.
+        const auto path = fuzz::scratch_folder() / "dictionary.csv";
+        fuzz::write_file(path, bytes.substr(0, nul));
+        try {
+            settings.dictionary = dictionary_entries::load_dictionary(path, zhuyin::is_valid_reading).entries;
+        } catch (const InvalidValueError&) {
+            return 0;
+        }
         bytes.remove_prefix(nul + 1);
     }
     if (bytes.empty() || text::find_invalid_utf8(bytes)) return 0;

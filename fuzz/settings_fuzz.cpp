@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)config::get_view_font_size();
     (void)config::get_view_scheme();
     (void)config::get_braille_font();
-    (void)config::get_translation_tables();
+    (void)config::get_translation_tables({});
     (void)config::get_lang();
     return 0;
 }

@@ -126,16 +126,6 @@ std::string get_text(const char* section, const char* key, const std::string& de
 
 }  // namespace
 
-const TableMap& default_translation_tables() {
-    static const TableMap tables = {
-        {"default", "zh-tw.ctb"},
-        {"en", "en-ueb-g1.ctb"},
-        {"zh", "zh-tw.ctb"},
-        {"ja", "ja-rokutenkanji.utb"},
-    };
-    return tables;
-}
-
 const std::string* table_for(const TableMap& map, const std::string& key) {
     for (const auto& [k, v] : map)
         if (k == key) return &v;
@@ -178,8 +168,8 @@ bool get_page_numbers(bool d) {
     return v && v->is_boolean() ? v->get<bool>() : d;
 }
 
-TableMap get_translation_tables() {
-    TableMap tables = default_translation_tables();
+TableMap get_translation_tables(const TableMap& defaults) {
+    TableMap tables = defaults;
     const json content = read_content();
     const json sect = read_section(content, CONVERSION_SECTION);
     const json* stored = read_key(sect, TRANSLATION_TABLES_KEY);

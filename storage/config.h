@@ -34,10 +34,9 @@ inline constexpr int DEFAULT_LINES_PER_PAGE = 25;
 inline constexpr const char* DEFAULT_FALLBACK = "zh_TW";
 inline constexpr const char* LANG_ENV = "VOSKAR_LANG";
 
-// Language code -> liblouis table file name, in insertion order.
+// Language code -> liblouis table file name, in insertion order: plain data
+// here; translation/table_map.h says what they mean and holds the defaults.
 using TableMap = std::vector<std::pair<std::string, std::string>>;
-
-const TableMap& default_translation_tables();
 
 // Value of `key` in `map`, or nullptr.
 const std::string* table_for(const TableMap& map, const std::string& key);
@@ -57,7 +56,8 @@ std::string get_braille_font(const std::string& default_value = DEFAULT_BRAILLE_
 // Lines per page (0: no pages), as stored; the exporters bring it into range.
 int get_lines_per_page(int default_value = DEFAULT_LINES_PER_PAGE);
 bool get_page_numbers(bool default_value = false);
-TableMap get_translation_tables();
+// `defaults` with the stored pairs set over them.
+TableMap get_translation_tables(const TableMap& defaults);
 
 void set_translation_tables(const TableMap& tables);
 void set_output_mode(const std::string& output_mode);

@@ -1,8 +1,9 @@
 #include "storage/dictionary_entries.h"
 
 #include <algorithm>
+#include <set>
 
-#include "base/csv.h"
+#include "base/errors.h"
 #include "base/file_io.h"
 #include "base/unicode_text.h"
 
@@ -17,6 +18,23 @@ constexpr char32_t TONE_MARKS[] = {U'\u02CA', U'\u02C7', U'\u02CB', U'\u02D9'};
 
 bool is_tone_mark(char32_t c) {
     return std::find(std::begin(TONE_MARKS), std::end(TONE_MARKS), c) != std::end(TONE_MARKS);
+}
+
+struct Columns {
+    int text, braille, type;
+};
+
+Columns columns_of(const csv::Table& table) {
+    return {table.column("text"), table.column("braille"), table.column("type")};
+}
+
+// The entry a record says, before any check.
+DictionaryEntry read_record(const csv::Table& table, const Columns& c, const csv::Record& record) {
+    DictionaryEntry entry;
+    entry.text = text::trim(table.cell(record, c.text));
+    entry.entry_type = normalize_type(table.cell(record, c.type));
+    entry.braille = trim_value(table.cell(record, c.braille), entry.entry_type);
+    return entry;
 }
 
 }  // namespace
@@ -37,33 +55,50 @@ std::string trim_value(const std::string& value, const std::string& entry_type) 
     return text::to_utf8(trimmed);
 }
 
-std::vector<DictionaryEntry> load_entries(const fs::path& path, const ReadingCheck& reading_is_valid) {
+Dictionary load_dictionary(const fs::path& path, const ReadingCheck& reading_is_valid) {
     if (!file_io::entry_exists(path)) return {};
     const std::string bytes = file_io::read_bytes(path);
     if (auto bad = text::find_invalid_utf8(bytes)) throw text::Utf8Error(*bad);
     const csv::Table table = csv::parse_table(csv::without_bom(bytes));
-    const int text_column = table.column("text");
-    const int braille_column = table.column("braille");
-    const int type_column = table.column("type");
-    std::vector<DictionaryEntry> entries;
-    if (text_column < 0) return entries;
-    for (const auto& row : table.rows) {
-        DictionaryEntry entry;
-        entry.text = text::trim(table.cell(row, text_column));
-        if (entry.text.empty()) continue;
-        entry.entry_type = normalize_type(table.cell(row, type_column));
-        entry.braille = trim_value(table.cell(row, braille_column), entry.entry_type);
-        if (entry.entry_type == BOPOMOFO && !reading_is_valid(entry.braille)) continue;
-        entries.push_back(std::move(entry));
+    if (table.header.empty()) throw InvalidValueError("CSV must contain header row.");
+    const Columns columns = columns_of(table);
+    if (columns.text < 0 || columns.braille < 0 || columns.type < 0)
+        throw InvalidValueError("CSV must contain columns: text, braille, type");
+    Dictionary dictionary;
+    dictionary.header = table.header;
+    dictionary.entries.reserve(table.rows.size());
+    for (const auto& record : table.rows) {
+        DictionaryEntry entry = read_record(table, columns, record);
+        entry.cells = record;
+        dictionary.entries.push_back(std::move(entry));
     }
-    return entries;
+    check_entries(dictionary.entries, reading_is_valid);
+    return dictionary;
 }
 
-void save_entries(const fs::path& path, const std::vector<DictionaryEntry>& entries) {
+void save_dictionary(const fs::path& path, const Dictionary& dictionary) {
+    csv::Table table;
+    table.header = dictionary.header;
+    const Columns columns = columns_of(table);
+    if (columns.text < 0 || columns.braille < 0 || columns.type < 0)
+        throw InvalidValueError("CSV must contain columns: text, braille, type");
+    std::vector<csv::Record> records = {dictionary.header};
+    records.reserve(dictionary.entries.size() + 1);
+    for (const auto& e : dictionary.entries) {
+        const DictionaryEntry as_read = read_record(table, columns, e.cells);
+        if (!e.cells.empty() && as_read.text == e.text && as_read.braille == e.braille &&
+            as_read.entry_type == e.entry_type) {
+            records.push_back(e.cells);
+            continue;
+        }
+        csv::Record record = e.cells;
+        record.resize(std::max(record.size(), dictionary.header.size()));
+        record[static_cast<std::size_t>(columns.text)] = e.text;
+        record[static_cast<std::size_t>(columns.braille)] = e.braille;
+        record[static_cast<std::size_t>(columns.type)] = e.entry_type;
+        records.push_back(std::move(record));
+    }
     file_io::create_directories(path.parent_path());
-    std::vector<csv::Record> records = {{"text", "braille", "type"}};
-    records.reserve(entries.size() + 1);
-    for (const auto& e : entries) records.push_back({e.text, e.braille, e.entry_type});
     file_io::write_atomically(path, csv::format(records));
 }
 
@@ -77,7 +112,16 @@ EntryProblem check_entry(const DictionaryEntry& entry, const ReadingCheck& readi
     return EntryProblem::None;
 }
 
-bool source_exists(const std::vector<DictionaryEntry>& entries, const std::string& text, int exclude) {
+void check_entries(Entries& entries, const ReadingCheck& reading_is_valid) {
+    std::set<std::string> applied;
+    for (auto& e : entries) {
+        e.problem = check_entry(e, reading_is_valid);
+        if (e.problem == EntryProblem::None && !applied.insert(e.text).second)
+            e.problem = EntryProblem::DuplicateSource;
+    }
+}
+
+bool source_exists(const Entries& entries, const std::string& text, int exclude) {
     for (std::size_t i = 0; i < entries.size(); ++i)
         if (static_cast<int>(i) != exclude && entries[i].text == text) return true;
     return false;

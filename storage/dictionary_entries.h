@@ -1,6 +1,7 @@
 #pragma once
-// The entries of one user dictionary as the dictionary editor shows them:
-// read from its CSV file, checked one by one, written back whole.
+// A user dictionary's CSV file: the one reader and writer of it. Every
+// record stays: those the conversion cannot apply are kept and flagged, and
+// columns the program does not know are written back as they were.
 
 #include <filesystem>
 #include <functional>
@@ -8,23 +9,20 @@
 #include <utility>
 #include <vector>
 
+#include "base/csv.h"
+#include "base/dictionary_entry.h"
+
 namespace kelvaro::dictionary_entries {
-
-inline constexpr const char* GENERAL = "General";
-inline constexpr const char* BOPOMOFO = "Bopomofo";
-inline constexpr const char* BRAILLE = "Braille";
-// The type keys in option order; the first is the default.
-inline const std::vector<std::string> ENTRY_TYPES = {GENERAL, BOPOMOFO, BRAILLE};
-
-struct DictionaryEntry {
-    std::string text;
-    std::string braille;
-    std::string entry_type = GENERAL;
-    bool operator==(const DictionaryEntry&) const = default;
-};
 
 // Whether a Zhuyin reading passes the reading check (the caller's parser).
 using ReadingCheck = std::function<bool(const std::string& reading)>;
+
+// A dictionary file: its header (which names "text", "braille" and "type",
+// in any order, perhaps among others) and its records in file order.
+struct Dictionary {
+    csv::Record header = {"text", "braille", "type"};
+    Entries entries;
+};
 
 // One of the three keys, else "General".
 std::string normalize_type(const std::string& type);
@@ -34,24 +32,28 @@ std::string normalize_type(const std::string& type);
 // of a reading is removed, so every valid reading survives unchanged.
 std::string trim_value(const std::string& value, const std::string& entry_type);
 
-// The entries of the file at `path`, in file order: records with an empty
-// source text or a reading that fails `reading_is_valid` are skipped, an
-// unknown type becomes "General", a leading byte-order mark is accepted.
-// No file gives no entries; a file that cannot be read gives
-// FileSystemError, one that is not UTF-8 InvalidValueError.
-std::vector<DictionaryEntry> load_entries(const std::filesystem::path& path, const ReadingCheck& reading_is_valid);
+// The file at `path`: every record an entry, in file order, its text and
+// braille trimmed, an unknown type read as "General", and its problem set
+// (check_entries). A leading byte-order mark is accepted; no file gives no
+// entries. A file that cannot be read gives FileSystemError; one that is
+// not UTF-8, or lacks the header or one of its three columns,
+// InvalidValueError.
+Dictionary load_dictionary(const std::filesystem::path& path, const ReadingCheck& reading_is_valid);
 
-// The file written anew (its folder created if needed): the header
-// "text,braille,type", then one record per entry. FileSystemError on
-// failure, the old file intact.
-void save_entries(const std::filesystem::path& path, const std::vector<DictionaryEntry>& entries);
+// The file written anew (its folder created if needed) under the
+// dictionary's header. An entry that still says what its record said is
+// written as that record; any other gets its record (or an empty one) with
+// the three columns set. FileSystemError on failure, the old file intact.
+void save_dictionary(const std::filesystem::path& path, const Dictionary& dictionary);
 
-// What is wrong with an entry before it is accepted.
-enum class EntryProblem { None, EmptySource, InvalidReading, NotBraille };
+// What is wrong with an entry on its own.
 EntryProblem check_entry(const DictionaryEntry& entry, const ReadingCheck& reading_is_valid);
+// Every entry's problem set: its own, else DuplicateSource when an earlier
+// applied entry has the same text (the conversion applies the first).
+void check_entries(Entries& entries, const ReadingCheck& reading_is_valid);
 
 // Whether an entry other than the one at `exclude` has exactly this source
 // text (letter case counts).
-bool source_exists(const std::vector<DictionaryEntry>& entries, const std::string& text, int exclude = -1);
+bool source_exists(const Entries& entries, const std::string& text, int exclude = -1);
 
 }  // namespace kelvaro::dictionary_entries

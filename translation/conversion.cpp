@@ -18,8 +18,8 @@ std::string normalize_output_mode(const std::string& mode) {
     return mode == OUTPUT_ASCII ? OUTPUT_ASCII : OUTPUT_UNICODE;
 }
 
-std::string default_table(const config::TableMap& tables) {
-    const std::string* t = config::table_for(tables, "default");
+std::string default_table(const table_map::TableMap& tables) {
+    const std::string* t = table_map::table_for(tables, table_map::DEFAULT_KEY);
     if (!t || t->empty()) throw NoTableError();
     return *t;
 }
@@ -50,7 +50,7 @@ Result convert_here(const std::u32string& text, const Settings& settings, const 
         Result r;
         auto [braille, placed] = driver::translate_and_wrap_both(
             settings.tables, std::u32string(text_pieces::text_to_send(text, piece)), settings.width,
-            settings.dictionary_path, settings.interface_language, checked, &r.undefined);
+            settings.dictionary, settings.interface_language, checked, &r.undefined);
         r.braille = std::move(braille);
         r.placed_source = std::move(placed);
         joiner.add(piece, std::move(r));
@@ -64,6 +64,7 @@ Result convert(const std::u32string& text, const Settings& settings, const drive
                const std::atomic<bool>* cancel) {
     if (text.empty()) return {};
     default_table(settings.tables);
+    if (!settings.dictionary_error.empty()) throw ConversionError(Step::Translation, settings.dictionary_error);
     Result result;
     try {
         const std::u32string mapped = prepare_text(text);

@@ -16,13 +16,6 @@ namespace kelvaro::driver {
 
 namespace {
 
-std::string table_for_language(const config::TableMap& tables, const std::string& code) {
-    const std::string base = language_detection::base_of(code);
-    if (const std::string* t = config::table_for(tables, base); t && !t->empty()) return *t;
-    const std::string* d = config::table_for(tables, "default");
-    return d ? *d : std::string();
-}
-
 bool white_space_only(const std::u32string& s) {
     for (char32_t c : s)
         if (!text::is_white_space(c)) return false;
@@ -31,8 +24,8 @@ bool white_space_only(const std::u32string& s) {
 
 }  // namespace
 
-translate::TranslationResult translate_with_language(const config::TableMap& tables, const std::u32string& text,
-                                                     const std::filesystem::path& dictionary_path,
+translate::TranslationResult translate_with_language(const table_map::TableMap& tables, const std::u32string& text,
+                                                     const dictionary_entries::Entries& entries,
                                                      const std::string& interface_language, const Progress& progress,
                                                      std::vector<UndefinedCharacter>* undefined, Blanks blanks) {
     if (text.empty()) return {};
@@ -43,15 +36,15 @@ translate::TranslationResult translate_with_language(const config::TableMap& tab
     const language_detection::LanguageDetector detector(languages, interface_language);
     const auto runs = detector.add_language_switches({text});
 
-    // Read once for the whole text, and kept for the next conversions while
-    // the file is unchanged; an edited dictionary counts from the next one.
-    const auto dictionary = user_dictionary::UserDictionary::load_cached(
-        dictionary_path, platform::resource_path("data/Bopomofo2Braille.csv"), zhuyin::normalize_zhuyin_sequence);
+    // Prepared once, and kept for the next pieces and conversions while the
+    // entries stay the same.
+    const auto dictionary = user_dictionary::UserDictionary::prepared(
+        entries, platform::resource_path("data/Bopomofo2Braille.csv"), zhuyin::normalize_zhuyin_sequence);
     // A dictionary piece that comes back is translated once per table.
     std::map<std::pair<std::string, std::u32string>, std::u32string> piece_cells;
     std::map<std::string, translate::TranslationResult> switch_blanks;  // by table
 
-    const std::string* default_table = config::table_for(tables, "default");
+    const std::string* default_table = table_map::table_for(tables, table_map::DEFAULT_KEY);
     std::string current = default_table ? *default_table : std::string();
     translate::TranslationResult result;
     bool translated_any = false;
@@ -111,7 +104,7 @@ translate::TranslationResult translate_with_language(const config::TableMap& tab
     for (const auto& item : runs) {
         if (const auto* marker = std::get_if<language_detection::LanguageSwitch>(&item)) {
             const std::string previous = current;
-            current = table_for_language(tables, marker->lang.value_or(""));
+            current = table_map::table_for_language(tables, language_detection::base_of(marker->lang.value_or("")));
             if (current != previous && translated_any && last_piece_tokens > 0 && !white_space_only(last_token)) {
                 // The same call gives the same cells: one per table and conversion.
                 auto it = switch_blanks.find(previous);
@@ -122,8 +115,7 @@ translate::TranslationResult translate_with_language(const config::TableMap& tab
             continue;
         }
         const std::u32string& run = std::get<std::u32string>(item);
-        const user_dictionary::SubstitutionResult sub =
-            dictionary ? dictionary->apply(run) : user_dictionary::SubstitutionResult{run, run};
+        const user_dictionary::SubstitutionResult sub = dictionary->apply(run);
         const auto raw_segments = bracket_markers::split_bracket_segments(sub.raw);
         const auto replacement_segments = bracket_markers::split_bracket_segments(sub.replacement);
         const std::size_t pairs = std::min(raw_segments.size(), replacement_segments.size());
@@ -177,11 +169,10 @@ translate::TranslationResult translate_with_language(const config::TableMap& tab
 }
 
 std::pair<std::u32string, std::u32string> translate_and_wrap_both(
-    const config::TableMap& tables, const std::u32string& text, int width, const std::filesystem::path& dictionary_path,
-    const std::string& interface_language, const Progress& progress, std::vector<UndefinedCharacter>* undefined,
-    Blanks blanks) {
-    auto result =
-        translate_with_language(tables, text, dictionary_path, interface_language, progress, undefined, blanks);
+    const table_map::TableMap& tables, const std::u32string& text, int width,
+    const dictionary_entries::Entries& dictionary, const std::string& interface_language, const Progress& progress,
+    std::vector<UndefinedCharacter>* undefined, Blanks blanks) {
+    auto result = translate_with_language(tables, text, dictionary, interface_language, progress, undefined, blanks);
     result.trim_token_end_blanks();
     result.bind_word_tokens();
     result.separate_adjacent_brackets();

@@ -2,13 +2,13 @@
 // From source text to wrapped braille: runs by language, the user
 // dictionary, one liblouis table per run, tokens and lines.
 
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "storage/config.h"
+#include "base/dictionary_entry.h"
+#include "translation/table_map.h"
 #include "translation/tokens.h"
 
 namespace kelvaro::driver {
@@ -28,6 +28,8 @@ struct UndefinedCharacter {
 // part, the full cell.
 inline constexpr char32_t PLACEHOLDER_CELL = U'\u28FF';
 
+// The text holds no piece markers (conversion::prepare_text). The applied
+// entries of `dictionary` are substituted first.
 // Each run is translated with its language's table from `tables` (the
 // "default" one where the language has none); `interface_language` decides
 // the variant a detected language gets. A character the run's table does
@@ -38,8 +40,8 @@ inline constexpr char32_t PLACEHOLDER_CELL = U'\u28FF';
 // liblouis (translate::translate_known_blanks); Blanks::Literal sends every
 // character, for checking that shortcut.
 enum class Blanks { Known, Literal };
-translate::TranslationResult translate_with_language(const config::TableMap& tables, const std::u32string& text,
-                                                     const std::filesystem::path& dictionary_path,
+translate::TranslationResult translate_with_language(const table_map::TableMap& tables, const std::u32string& text,
+                                                     const dictionary_entries::Entries& dictionary,
                                                      const std::string& interface_language,
                                                      const Progress& progress = {},
                                                      std::vector<UndefinedCharacter>* undefined = nullptr,
@@ -47,8 +49,8 @@ translate::TranslationResult translate_with_language(const config::TableMap& tab
 
 // (braille text, source text): lines of exactly `width` cells.
 std::pair<std::u32string, std::u32string> translate_and_wrap_both(
-    const config::TableMap& tables, const std::u32string& text, int width, const std::filesystem::path& dictionary_path,
-    const std::string& interface_language, const Progress& progress = {},
+    const table_map::TableMap& tables, const std::u32string& text, int width,
+    const dictionary_entries::Entries& dictionary, const std::string& interface_language, const Progress& progress = {},
     std::vector<UndefinedCharacter>* undefined = nullptr, Blanks blanks = Blanks::Known);
 
 }  // namespace kelvaro::driver

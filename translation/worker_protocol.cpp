@@ -5,7 +5,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "base/file_io.h"
 #include "base/unicode_text.h"
 
 namespace kelvaro::worker_protocol {
@@ -42,10 +41,14 @@ std::optional<std::string> read_frame(std::istream& in) {
 std::string encode_settings(const conversion::Settings& s) {
     json tables = json::array();
     for (const auto& [lang, file] : s.tables) tables.push_back({lang, file});
+    // Only what the conversion applies.
+    json dictionary = json::array();
+    for (const auto& e : s.dictionary)
+        if (e.applied()) dictionary.push_back({e.text, e.braille, e.entry_type});
     return json{{"tables", tables},
                 {"width", s.width},
                 {"output_mode", s.output_mode},
-                {"dictionary", file_io::path_to_utf8(s.dictionary_path)},
+                {"dictionary", dictionary},
                 {"interface_language", s.interface_language}}
         .dump();
 }
@@ -56,7 +59,9 @@ conversion::Settings decode_settings(const std::string& bytes) {
     for (const auto& t : j.at("tables")) s.tables.emplace_back(t.at(0).get<std::string>(), t.at(1).get<std::string>());
     s.width = j.at("width").get<int>();
     s.output_mode = j.at("output_mode").get<std::string>();
-    s.dictionary_path = file_io::path_from_utf8(j.at("dictionary").get<std::string>());
+    for (const auto& e : j.at("dictionary"))
+        s.dictionary.push_back(
+            {e.at(0).get<std::string>(), e.at(1).get<std::string>(), e.at(2).get<std::string>(), {}, {}});
     s.interface_language = j.at("interface_language").get<std::string>();
     s.workers = 1;  // a worker converts in its own process
     return s;

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "translation/conversion.h"
+#include "translation/conversion_types.h"
 
 namespace kelvaro::worker_protocol {
 

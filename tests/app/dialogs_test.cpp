@@ -24,7 +24,7 @@ std::map<std::string, wxString> shown(const TranslationTableDialog& d) {
 }
 
 TEST(TranslationTableDialog, OffersOutputTablesPerLanguage) {
-    TranslationTableDialog d(nullptr, config::default_translation_tables());
+    TranslationTableDialog d(nullptr, table_map::default_tables());
     EXPECT_EQ(d.table_options().size(), 196u);
     EXPECT_EQ(d.options("default").front().display_name, "Afrikaans grade 1");
     const std::vector<std::string> japanese = {"", "ja-kantenji.utb", "ja-rokutenkanji.utb"};
@@ -68,7 +68,7 @@ protected:
 TEST(TranslationTableDialog, OkUpdatesTheSharedMapAndTheSettings) {
     TempDir tmp;
     config::set_config_path(tmp / "config.json");
-    language_map_translate_table() = config::default_translation_tables();
+    language_map_translate_table() = table_map::default_tables();
     config::set_table(language_map_translate_table(), "ko", "ko-g1.ctb");
     auto* frame = new BrailleFrame(nullptr, {tmp / "dictionary", tmp / "workspace"});
     wxCommandEvent click(wxEVT_BUTTON);
@@ -78,8 +78,8 @@ TEST(TranslationTableDialog, OkUpdatesTheSharedMapAndTheSettings) {
     wxTEST_DIALOG(frame->on_open_table_dialog(click), ChooseKantenji());
     EXPECT_EQ(*config::table_for(language_map_translate_table(), "ja"), "ja-kantenji.utb");
     EXPECT_EQ(*config::table_for(language_map_translate_table(), "ko"), "ko-g1.ctb");
-    EXPECT_EQ(*config::table_for(config::get_translation_tables(), "ja"), "ja-kantenji.utb");
-    EXPECT_EQ(*config::table_for(config::get_translation_tables(), "ko"), "ko-g1.ctb");
+    EXPECT_EQ(*config::table_for(config::get_translation_tables(table_map::default_tables()), "ja"), "ja-kantenji.utb");
+    EXPECT_EQ(*config::table_for(config::get_translation_tables(table_map::default_tables()), "ko"), "ko-g1.ctb");
     frame->Destroy();
     pump_events();
 }

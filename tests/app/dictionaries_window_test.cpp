@@ -206,6 +206,51 @@ TEST_F(Dictionaries, CancelLeavesTheFileByteForByte) {
     EXPECT_EQ(read_file(dir / "mine.csv"), bytes);
 }
 
+// Records the conversion cannot apply are listed with the reason in the
+// row's text, and OK writes every record back, other columns and all.
+TEST_F(Dictionaries, EditorListsEntriesNotAppliedAndKeepsThem) {
+    const std::string bytes =
+        "text,braille,type,note\r\n"
+        "媽,ㄇㄚ,Bopomofo,no tone\r\n"
+        ",⠁,Braille,no text\r\n"
+        "銀行,ㄧㄣˊㄏㄤˊ,Bopomofo,checked\r\n";
+    write_file(dir / "mine.csv", bytes);
+    store_selection("mine");
+    open();
+    wxTEST_DIALOG(frame->on_edit_dictionary(),
+                  InEditor(
+                      [](DictionaryEditorDialog& editor) {
+                          EXPECT_EQ(
+                              platform::get_accessible_cells(editor.entry_list().window()),
+                              (std::vector<std::string>{
+                                  "媽", "ㄇㄚ", "Bopomofo (not applied: not a valid Bopomofo reading)", "", "⠁",
+                                  "Unicode Braille (not applied: no source text)", "銀行", "ㄧㄣˊㄏㄤˊ", "Bopomofo"}));
+                      },
+                      wxID_OK));
+    EXPECT_EQ(read_file(dir / "mine.csv"), bytes);
+
+    // The conversion applies what the editor shows as applied.
+    frame->source_editor()->SetValue(wxString::FromUTF8("我去銀行"));
+    convert_expecting("Conversion completed.");
+    EXPECT_NE(frame->braille_editor()->GetValue().utf8_string().find("⠹⠂⠗⠭⠂"), std::string::npos);
+
+    // A mended record applies, and keeps its note.
+    wxTEST_DIALOG(frame->on_edit_dictionary(),
+                  InEditor(
+                      [](DictionaryEditorDialog& editor) {
+                          editor.entry_list().select_row(0);
+                          wxTEST_DIALOG(editor.edit_selected(), FillEntry({"媽", "ㄇㄚˇ", de::BOPOMOFO}));
+                          EXPECT_TRUE(editor.entries()[0].applied());
+                          EXPECT_EQ(platform::get_accessible_cells(editor.entry_list().window())[2], "Bopomofo");
+                      },
+                      wxID_OK));
+    EXPECT_EQ(read_file(dir / "mine.csv"),
+              "text,braille,type,note\r\n"
+              "媽,ㄇㄚˇ,Bopomofo,no tone\r\n"
+              ",⠁,Braille,no text\r\n"
+              "銀行,ㄧㄣˊㄏㄤˊ,Bopomofo,checked\r\n");
+}
+
 TEST_F(Dictionaries, UnreadableDictionaryIsNotOverwrittenWithoutAYes) {
     const std::string bytes = "text,braille,type\ncaf\xe9,x,General\n";
     write_file(dir / "latin1.csv", bytes);

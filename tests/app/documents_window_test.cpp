@@ -182,7 +182,7 @@ TEST_F(DocumentCommands, CtrlSExportsTheOpenDocumentAndKeepsTheFocus) {
             ASSERT_TRUE(wait_until([&] { return fs::exists(tmp / "out.brl"); }, std::chrono::seconds(5)));
         },
         kelvaro::testing::ChooseFile(tmp / "out.txt", "doc.brl"));
-    conversion::Settings settings{config::default_translation_tables(), 40, "unicode", tmp / "none.csv"};
+    conversion::Settings settings{table_map::default_tables(), 40, "unicode", {}};
     EXPECT_EQ(read_file(tmp / "out.brl"), conversion::convert_for_output("你好 Hello 123", settings));
     EXPECT_EQ(dw::load_document_package(ws / "doc.kvz").text, "你好 Hello 123") << "saved first";
     EXPECT_TRUE(wait_until([&] { return wxWindow::FindFocus() == frame->braille_editor(); }));

@@ -128,7 +128,7 @@ class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         config::set_config_path(tmp / "home" / ".Kelvaro" / "config.json");
-        language_map_translate_table() = config::default_translation_tables();
+        language_map_translate_table() = table_map::default_tables();
     }
     void TearDown() override {
         if (frame) {

@@ -40,7 +40,7 @@ TEST_F(MainWindow, StartsWithDefaultsAndTheNewDocument) {
     EXPECT_EQ(frame->font_size_spin()->GetValue(), 12);
     EXPECT_EQ(frame->scheme_choice()->GetStringSelection(), "Light");
     EXPECT_EQ(frame->braille_font_choice()->GetStringSelection(), "Default");
-    EXPECT_EQ(language_map_translate_table(), config::default_translation_tables());
+    EXPECT_EQ(language_map_translate_table(), table_map::default_tables());
     EXPECT_EQ(frame->dictionary_choice()->GetStringSelection(), "default");
     EXPECT_TRUE(fs::exists(tmp / "dictionary" / "default.csv"));
     EXPECT_EQ(config::get_selected_dictionary("unset"), "default");

@@ -84,7 +84,10 @@ TEST_F(Convert, Failures) {
         {"", "ok\xff", 1, "kelvaro-convert: standard input is not UTF-8 text (invalid byte at offset 2)"},
         {"-t default=", "a", 1, "Please select a translation table first."},
         {"-t default=nothing.ctb -t en= -t zh= -t ja=", "a", 1, "Translation failed: "},
+        // A dictionary that cannot be read fails the conversion, never is skipped.
+        {"-d words.csv", "a", 1, "Translation failed: CSV must contain columns: text, braille, type"},
     };
+    write_file(tmp / "words.csv", "word,reading\r\n");
     for (const auto& c : cases) {
         const Outcome r = run(c.args, c.input);
         EXPECT_EQ(r.status, c.status) << c.args;

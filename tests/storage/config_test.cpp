@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/test_support.h"
+#include "translation/table_map.h"
 
 namespace fs = std::filesystem;
 using namespace kelvaro;
@@ -38,7 +39,7 @@ TEST_F(ConfigTest, NoFileGivesDefaults) {
     EXPECT_EQ(config::get_view_font_size(), 12);
     EXPECT_EQ(config::get_view_scheme(), "light");
     EXPECT_EQ(config::get_braille_font(), "default");
-    EXPECT_EQ(config::get_translation_tables(), config::default_translation_tables());
+    EXPECT_EQ(config::get_translation_tables(table_map::default_tables()), table_map::default_tables());
     EXPECT_EQ(config::get_lang(), "zh_TW");
     EXPECT_FALSE(fs::exists(config::config_path()));
 }
@@ -78,18 +79,18 @@ TEST_F(ConfigTest, TranslationTablesOverlayDefaults) {
     store(R"({"conversion": {"translation_tables": {"en": "", "ko": "ko-g1.ctb", "zh": 3}}})");
     const config::TableMap expected = {
         {"default", "zh-tw.ctb"}, {"en", ""}, {"zh", "zh-tw.ctb"}, {"ja", "ja-rokutenkanji.utb"}, {"ko", "ko-g1.ctb"}};
-    EXPECT_EQ(config::get_translation_tables(), expected);
+    EXPECT_EQ(config::get_translation_tables(table_map::default_tables()), expected);
 
     store(R"({"conversion": {"translation_tables": ["x"]}})");
-    EXPECT_EQ(config::get_translation_tables(), config::default_translation_tables());
+    EXPECT_EQ(config::get_translation_tables(table_map::default_tables()), table_map::default_tables());
 }
 
 TEST_F(ConfigTest, SetTranslationTablesRoundTrips) {
-    config::TableMap tables = config::default_translation_tables();
+    config::TableMap tables = table_map::default_tables();
     config::set_table(tables, "en", "en-us-g2.ctb");
     config::set_table(tables, "ko", "");
     config::set_translation_tables(tables);
-    EXPECT_EQ(config::get_translation_tables(), tables);
+    EXPECT_EQ(config::get_translation_tables(table_map::default_tables()), tables);
 }
 
 TEST_F(ConfigTest, UnreadableContentReadsAsDefaultsAndIsReplaced) {

@@ -7,6 +7,7 @@
 #include "storage/config.h"
 #include "translation/internal/builtin_table_list.h"
 #include "translation/louis_gate.h"
+#include "translation/table_map.h"
 
 using namespace kelvaro;
 using namespace kelvaro::braille_tables;
@@ -47,7 +48,7 @@ TEST(Catalogue, EveryBuiltInTableIsShipped) {
 }
 
 TEST(Catalogue, DefaultTablesCompile) {
-    for (const auto& [lang, file] : config::default_translation_tables())
+    for (const auto& [lang, file] : table_map::default_tables())
         EXPECT_NO_THROW(louis_gate::translate({file}, U"a")) << file;
 }
 

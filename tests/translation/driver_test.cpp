@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "base/unicode_text.h"
+#include "storage/dictionary_entries.h"
 #include "tests/test_support.h"
 #include "translation/conversion.h"
 #include "translation/internal/louis_translate.h"
+#include "translation/zhuyin.h"
 
 namespace fs = std::filesystem;
 using namespace kelvaro;
@@ -16,7 +18,12 @@ namespace {
 
 const std::string UI = "zh_TW";
 
-const config::TableMap& defaults() { return config::default_translation_tables(); }
+const table_map::TableMap& defaults() { return table_map::default_tables(); }
+
+// The entries of a dictionary file, as the program reads them.
+dictionary_entries::Entries read_dictionary(const fs::path& path) {
+    return dictionary_entries::load_dictionary(path, zhuyin::is_valid_reading).entries;
+}
 
 std::string tokens(const translate::TranslationResult& r) {
     std::string out;
@@ -31,7 +38,7 @@ std::u32string cells(const std::string& table, const std::u32string& text) {
 class Driver : public ::testing::Test {
 protected:
     TempDir tmp;
-    std::filesystem::path no_dictionary = tmp / "none.csv";
+    dictionary_entries::Entries no_dictionary;
 };
 
 TEST_F(Driver, EmptyText) {
@@ -48,13 +55,13 @@ TEST_F(Driver, SpaceBetweenRunsOfDifferentTables) {
 
     EXPECT_EQ(tokens(driver::translate_with_language(defaults(), U"中 abc", no_dictionary, UI)), "中| |a|b|c");
     auto same = defaults();
-    config::set_table(same, "en", "zh-tw.ctb");
+    table_map::set_table(same, "en", "zh-tw.ctb");
     EXPECT_EQ(tokens(driver::translate_with_language(same, U"中文abc", no_dictionary, UI)), "中|文|a|b|c");
 }
 
 TEST_F(Driver, LanguageWithoutTableStaysInTheRun) {
     auto no_english = defaults();
-    config::set_table(no_english, "en", "");
+    table_map::set_table(no_english, "en", "");
     const auto r = driver::translate_with_language(no_english, U"中abc", no_dictionary, UI);
     EXPECT_EQ(tokens(r), "中|a|b|c");
     EXPECT_EQ(r.braille, cells("zh-tw.ctb", U"中abc"));
@@ -62,7 +69,7 @@ TEST_F(Driver, LanguageWithoutTableStaysInTheRun) {
 
 TEST_F(Driver, DictionaryPiecesAreOneToken) {
     write_file(tmp / "d.csv", "text,braille,type\r\n銀行,ㄧㄣˊㄏㄤˊ,Bopomofo\r\nOK,⠕⠅,Braille\r\n");
-    const auto r = driver::translate_with_language(defaults(), U"去銀行OK", tmp / "d.csv", UI);
+    const auto r = driver::translate_with_language(defaults(), U"去銀行OK", read_dictionary(tmp / "d.csv"), UI);
     EXPECT_EQ(tokens(r), "去|銀|行| |OK");
     EXPECT_EQ(r.braille.substr(r.braille.size() - 2), U"⠕⠅");
 }
@@ -80,7 +87,7 @@ TEST_F(Driver, DictionaryCellsPassThroughEveryTable) {
         {U"かな台", U"⠋⠺⠂"},    // a Zhuyin reading in a Japanese run
     };
     for (const auto& c : cases) {
-        const auto r = driver::translate_with_language(defaults(), c.text, tmp / "d.csv", UI);
+        const auto r = driver::translate_with_language(defaults(), c.text, read_dictionary(tmp / "d.csv"), UI);
         ASSERT_FALSE(r.raw.empty());
         const auto [start, end] = r.cell_span(r.raw.size() - 1);
         EXPECT_EQ(text::to_utf8(r.braille.substr(start, end - start)), text::to_utf8(c.cells)) << text::to_utf8(c.text);
@@ -93,7 +100,7 @@ TEST_F(Driver, BackslashBracketsAreTranslatedAsTyped) {
     const auto plain = driver::translate_with_language(defaults(), U"\\[x\\]", no_dictionary, UI);
     EXPECT_EQ(tokens(plain), "\\|[|x|\\|]");
     write_file(tmp / "d.csv", "text,braille,type\r\nx,y\\[,General\r\n");
-    const auto r = driver::translate_with_language(defaults(), U"\\[x\\]", tmp / "d.csv", UI);
+    const auto r = driver::translate_with_language(defaults(), U"\\[x\\]", read_dictionary(tmp / "d.csv"), UI);
     EXPECT_EQ(tokens(r), "\\|[|x|\\|]");
     EXPECT_EQ(r.braille, plain.braille.substr(0, plain.raw_to_braille_pos[2]) + cells("en-ueb-g1.ctb", U"y\\[") +
                              plain.braille.substr(static_cast<std::size_t>(plain.raw_to_braille_pos[3])));
@@ -105,7 +112,7 @@ TEST_F(Driver, ConversionForOutput) {
     EXPECT_EQ(conversion::convert_for_output("ab", s), "AB        ");
     s.output_mode = "unicode";
     EXPECT_EQ(conversion::convert_for_output("ab", s), "⠁⠃⠀⠀⠀⠀⠀⠀⠀⠀");
-    config::set_table(s.tables, "default", "");
+    table_map::set_table(s.tables, "default", "");
     EXPECT_THROW(conversion::convert_for_output("ab", s), conversion::NoTableError);
     EXPECT_EQ(conversion::clamp_width(5), 10);
     EXPECT_EQ(conversion::clamp_width(500), 200);
@@ -122,7 +129,7 @@ TEST(Conversion, TextWithoutTheMendedCasesIsUnchanged) {
     const fs::path data = kelvaro::testing::source_dir() / "tests" / "translation" / "data";
     const std::string text = kelvaro::testing::read_file(data / "unchanged_corpus.txt");
     for (int width : {40, 17}) {
-        conversion::Settings settings{config::default_translation_tables(), width, "unicode", data / "none.csv"};
+        conversion::Settings settings{table_map::default_tables(), width, "unicode", {}};
         EXPECT_EQ(conversion::convert_for_output(text, settings) + "\n",
                   kelvaro::testing::read_file(data / ("unchanged_corpus.w" + std::to_string(width) + ".brl")))
             << width;
@@ -132,7 +139,7 @@ TEST(Conversion, TextWithoutTheMendedCasesIsUnchanged) {
 // Japanese: a word space survives, and so does the katakana closing mark
 // that liblouis puts on the following space or line feed.
 TEST(Conversion, JapaneseKeepsItsSpacesAndClosingMarks) {
-    conversion::Settings settings{config::default_translation_tables(), 20, "unicode", "none.csv"};
+    conversion::Settings settings{table_map::default_tables(), 20, "unicode", {}};
     struct Case {
         std::string text;
         std::string braille;
@@ -152,7 +159,7 @@ bool has_escape(const std::string& braille) { return braille.find("⠄⡳") != s
 // A character the run's table does not define is translated by a table of
 // the map that does; one that no table defines becomes ⣿ and is reported.
 TEST(Conversion, CharactersTheRunsTableDoesNotDefine) {
-    conversion::Settings settings{config::default_translation_tables(), 40, "unicode", "none.csv"};
+    conversion::Settings settings{table_map::default_tables(), 40, "unicode", {}};
     struct Case {
         std::string text;
         std::vector<driver::UndefinedCharacter> undefined;
@@ -185,7 +192,7 @@ namespace {
 TEST(Conversion, DictionaryTextIsMendedToo) {
     kelvaro::testing::TempDir tmp;
     kelvaro::testing::write_file(tmp / "d.csv", "text,braille,type\r\nかな,α,General\r\n");
-    conversion::Settings settings{config::default_translation_tables(), 40, "unicode", tmp / "d.csv"};
+    conversion::Settings settings{table_map::default_tables(), 40, "unicode", read_dictionary(tmp / "d.csv")};
     std::vector<driver::UndefinedCharacter> undefined;
     const std::string braille = conversion::convert_for_output("かなかな", settings, &undefined);
     EXPECT_EQ(braille.find("⠄⡳"), std::string::npos) << braille;

@@ -7,10 +7,13 @@
 
 #include "base/unicode_text.h"
 #include "platform/resource_folder.h"
+#include "storage/dictionary_entries.h"
 #include "tests/test_support.h"
+#include "translation/conversion.h"
 #include "translation/driver.h"
 #include "translation/internal/text_pieces.h"
 #include "translation/louis_gate.h"
+#include "translation/zhuyin.h"
 
 namespace fs = std::filesystem;
 using namespace kelvaro;
@@ -24,9 +27,10 @@ protected:
     static void SetUpTestSuite() { louis_gate::initialize(); }
     conversion::Settings settings(unsigned workers, const fs::path& dictionary = {}) const {
         conversion::Settings s;
-        s.tables = config::default_translation_tables();
+        s.tables = table_map::default_tables();
         s.width = 32;
-        s.dictionary_path = dictionary.empty() ? tmp / "none.csv" : dictionary;
+        if (!dictionary.empty())
+            s.dictionary = dictionary_entries::load_dictionary(dictionary, zhuyin::is_valid_reading).entries;
         s.interface_language = "zh_TW";
         s.workers = workers;
         return s;
@@ -79,7 +83,7 @@ std::string first_difference(const std::u32string& a, const std::u32string& b) {
 conversion::Result whole(const std::u32string& text, const conversion::Settings& s) {
     conversion::Result r;
     std::tie(r.braille, r.placed_source) =
-        driver::translate_and_wrap_both(s.tables, conversion::prepare_text(text), s.width, s.dictionary_path,
+        driver::translate_and_wrap_both(s.tables, conversion::prepare_text(text), s.width, s.dictionary,
                                         s.interface_language, nullptr, &r.undefined, driver::Blanks::Literal);
     if (s.output_mode == conversion::OUTPUT_ASCII) r.braille = conversion::to_ascii(r.braille);
     return r;
@@ -137,7 +141,7 @@ TEST_F(ParallelConversion, CutsOnlyWhereNothingCrossesTheLineFeed) {
     write_file(tmp / "lines.csv", "text,braille,type\r\n\"中\n中\",⠁,Braille\r\n");
     EXPECT_TRUE(text_pieces::safe_cuts(U"中。\n中", settings(2, tmp / "lines.csv")).empty());
     auto other = settings(2);
-    config::set_table(other.tables, "zh", "zh-chn.ctb");
+    table_map::set_table(other.tables, "zh", "zh-chn.ctb");
     EXPECT_TRUE(text_pieces::safe_cuts(U"中。\n中", other).empty());
 }
 

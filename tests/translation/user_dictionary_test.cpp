@@ -8,6 +8,7 @@
 #include "base/errors.h"
 #include "base/unicode_text.h"
 #include "platform/resource_folder.h"
+#include "storage/dictionary_entries.h"
 #include "tests/test_support.h"
 #include "translation/internal/bracket_markers.h"
 #include "translation/internal/louis_translate.h"
@@ -16,7 +17,6 @@
 namespace fs = std::filesystem;
 using namespace kelvaro;
 using namespace kelvaro::user_dictionary;
-using kelvaro::bracket_markers::contains_marker;
 using kelvaro::bracket_markers::ReplacementPair;
 using kelvaro::bracket_markers::split_bracket_segments;
 using kelvaro::testing::TempDir;
@@ -35,11 +35,21 @@ const std::u32string O = bracket_markers::MARKER_OPEN, C = bracket_markers::MARK
 
 fs::path bopomofo_table() { return platform::resource_path("data/Bopomofo2Braille.csv"); }
 
+// The entries of a dictionary file, as the program reads them.
+dictionary_entries::Entries read_dictionary(const fs::path& path) {
+    return dictionary_entries::load_dictionary(path, zhuyin::is_valid_reading).entries;
+}
+
+SubstitutionResult apply_entries(const dictionary_entries::Entries& entries, const std::u32string& run,
+                                 const fs::path& table = bopomofo_table()) {
+    return UserDictionary(entries, table, zhuyin::normalize_zhuyin_sequence).apply(run);
+}
+
 class Dictionary : public ::testing::Test {
 protected:
     SubstitutionResult apply(const std::string& rows, const std::u32string& run) {
         write_file(path, "text,braille,type\r\n" + rows);
-        return apply_dictionary(run, path, bopomofo_table(), zhuyin::normalize_zhuyin_sequence);
+        return apply_entries(read_dictionary(path), run);
     }
     TempDir tmp;
     fs::path path = tmp / "d.csv";
@@ -47,14 +57,13 @@ protected:
 
 TEST_F(Dictionary, ByteOrderMarkOfASpreadsheetIsAccepted) {
     write_file(path, "\xEF\xBB\xBFtext,braille,type\r\na,⠁,Braille\r\n");
-    EXPECT_EQ(apply_dictionary(U"ba", path, bopomofo_table(), zhuyin::normalize_zhuyin_sequence),
+    EXPECT_EQ(apply_entries(read_dictionary(path), U"ba"),
               (SubstitutionResult{U"b" + O + U"a" + C, U"b" + O + U"⠁" + C}));
 }
 
 TEST_F(Dictionary, NoFileOrNoRowsLeavesTheRun) {
-    EXPECT_EQ(
-        apply_dictionary(U"abc", tmp / "missing.csv", tmp / "also-missing.csv", zhuyin::normalize_zhuyin_sequence),
-        (SubstitutionResult{U"abc", U"abc"}));
+    EXPECT_EQ(apply_entries(read_dictionary(tmp / "missing.csv"), U"abc", tmp / "also-missing.csv"),
+              (SubstitutionResult{U"abc", U"abc"}));
     EXPECT_EQ(apply("", U"abc"), (SubstitutionResult{U"abc", U"abc"}));
 }
 
@@ -71,7 +80,13 @@ TEST_F(Dictionary, EntryKinds) {
         std::u32string run;
         SubstitutionResult expected;
     } cases[] = {
-        {"reading that fails stays whole", "台灣,ㄊㄞˊX,Bopomofo\r\n", U"台灣", {O + U"台灣" + C, O + U"⠋⠺⠂X" + C}},
+        // The editor lists it as not applied, and the conversion agrees.
+        {"reading that fails is not applied", "台灣,ㄊㄞˊX,Bopomofo\r\n", U"台灣", {U"台灣", U"台灣"}},
+        {"braille entry that is not braille is not applied", "台,⠞@⠁,Braille\r\n", U"台", {U"台", U"台"}},
+        {"text and braille trimmed as the editor shows them",
+         " 台 , ⠞⠁ ,Braille\r\n",
+         U"台",
+         {O + U"台" + C, O + U"⠞⠁" + C}},
         {"empty reading gives an empty piece", "台灣,,Bopomofo\r\n", U"台灣", {O + U"台灣" + C, O + C}},
         {"@ cuts per character", "ab,x@y,General\r\n", U"ab", {O + U"a" + J + U"b" + C, O + U"x" + J + U"y" + C}},
         {"@ with more parts than characters", "ab,x@y@z,General\r\n", U"ab", {O + U"ab" + C, O + U"xyz" + C}},
@@ -94,10 +109,6 @@ TEST_F(Dictionary, EntryKinds) {
          "a,1,General\r\na,2,General\r\n",
          U"aa",
          {O + U"a" + C + O + U"a" + C, O + U"1" + C + O + U"1" + C}},
-        {"markers in the run are taken as such",
-         "a,1,General\r\n",
-         O + U"a" + C + U"a",
-         {O + U"a" + C + O + U"a" + C, O + U"a" + C + O + U"1" + C}},
         {"typed backslash brackets are text",
          "a,1,General\r\n",
          U"\\[a\\]",
@@ -107,31 +118,27 @@ TEST_F(Dictionary, EntryKinds) {
     for (const auto& c : cases) EXPECT_EQ(apply(c.rows, c.run), c.expected) << c.name;
 }
 
-TEST_F(Dictionary, ReadingFailures) {
+// The dictionary file's own failures are the reader's (storage); the
+// Zhuyin table's are found when an entry is applied.
+TEST_F(Dictionary, TableFailures) {
     struct Case {
-        std::string dictionary;
         std::string table;
         std::string message;
     } cases[] = {
-        {"", "Bopomofo,Braille\r\n", "CSV must contain header row."},
-        {"text,braille\r\n", "Bopomofo,Braille\r\n", "CSV must contain columns: text, braille, type"},
-        {"text,braille,type\r\n", "", "CSV must contain header row."},
-        {"text,braille,type\r\n", "Bopomofo\r\n", "CSV must contain columns: Bopomofo, Braille"},
+        {"", "CSV must contain header row."},
+        {"Bopomofo\r\n", "CSV must contain columns: Bopomofo, Braille"},
     };
+    const dictionary_entries::Entries entries = {{"x", "y", dictionary_entries::GENERAL}};
     for (const auto& c : cases) {
-        write_file(path, c.dictionary);
         write_file(tmp / "table.csv", c.table);
         try {
-            apply_dictionary(U"x", path, tmp / "table.csv", zhuyin::normalize_zhuyin_sequence);
+            apply_entries(entries, U"x", tmp / "table.csv");
             FAIL() << c.message;
         } catch (const InvalidValueError& e) {
             EXPECT_EQ(std::string(e.what()), c.message);
         }
     }
-    write_file(path, "text,braille,type\r\n");
-    EXPECT_THROW(apply_dictionary(U"x", path, tmp / "missing.csv", zhuyin::normalize_zhuyin_sequence), FileSystemError);
-    write_file(path, "text,braille,type\r\n\xff,x,General\r\n");
-    EXPECT_THROW(apply_dictionary(U"x", path, bopomofo_table(), zhuyin::normalize_zhuyin_sequence), InvalidValueError);
+    EXPECT_THROW(apply_entries(entries, U"x", tmp / "missing.csv"), FileSystemError);
 }
 
 // The shipped tables: Zhuyin readings give the cells zh-tw.ctb gives the
@@ -150,8 +157,7 @@ TEST(DataTables, ReadingsMatchTheChineseTable) {
     for (const auto& c : cases) {
         write_file(tmp / "d.csv", "text,braille,type\r\n" + text::to_utf8(c.character) + "," +
                                       text::to_utf8(c.reading) + ",Bopomofo\r\n");
-        const auto r =
-            apply_dictionary(c.character, tmp / "d.csv", bopomofo_table(), zhuyin::normalize_zhuyin_sequence);
+        const auto r = apply_entries(read_dictionary(tmp / "d.csv"), c.character);
         const auto pieces = split_bracket_segments(r.replacement);
         ASSERT_EQ(pieces.size(), 1u);
         const auto louis = translate::translate("zh-tw.ctb", c.character).braille;
@@ -187,26 +193,21 @@ std::u32string reference_mapping(std::u32string text, const std::vector<Replacem
 
 TEST(DictionaryDifferential, MatchesRowByRowApplication) {
     std::mt19937 rng(7);
-    const std::u32string alphabet = U"abc銀行台\\[" + O + C;
-    auto random_text = [&](std::size_t max_len, bool allow_markers) {
+    const std::u32string alphabet = U"abc銀行台\\[";
+    // Runs never carry the markers either (conversion::prepare_text).
+    auto random_text = [&](std::size_t max_len) {
         std::u32string s;
         const std::size_t n = rng() % (max_len + 1);
-        for (std::size_t i = 0; i < n; ++i) {
-            char32_t c = alphabet[rng() % (allow_markers ? alphabet.size() : alphabet.size() - 2)];
-            s.push_back(c);
-        }
+        for (std::size_t i = 0; i < n; ++i) s.push_back(alphabet[rng() % alphabet.size()]);
         return s;
     };
     TempDir tmp;
-    int fast_cases = 0;
     for (int round = 0; round < 3000; ++round) {
-        const bool markers = round % 5 == 0;
         std::string rows = "text,braille,type\r\n";
         std::vector<ReplacementPair> raw_pairs, replacement_pairs;
         const int n = 1 + static_cast<int>(rng() % 8);
         for (int r = 0; r < n; ++r) {
-            // Entries come from a file: they never carry the markers.
-            std::u32string source = random_text(3, false);
+            std::u32string source = random_text(3);
             if (source.find(U',') != std::u32string::npos) continue;
             std::u32string target;
             const int parts = static_cast<int>(rng() % 4);
@@ -227,13 +228,11 @@ TEST(DictionaryDifferential, MatchesRowByRowApplication) {
             replacement_pairs.emplace_back(source, detail::wrap_atomic_parts(pp));
         }
         write_file(tmp / "d.csv", rows);
-        const auto dictionary =
-            UserDictionary::load(tmp / "d.csv", bopomofo_table(), zhuyin::normalize_zhuyin_sequence);
-        ASSERT_TRUE(dictionary.has_value());
+        const UserDictionary dictionary(read_dictionary(tmp / "d.csv"), bopomofo_table(),
+                                        zhuyin::normalize_zhuyin_sequence);
         for (int t = 0; t < 5; ++t) {
-            const std::u32string run = random_text(14, markers);
-            fast_cases += !contains_marker(run) && !markers;
-            const auto got = dictionary->apply(run);
+            const std::u32string run = random_text(14);
+            const auto got = dictionary.apply(run);
             ASSERT_EQ(text::to_utf8(got.raw), text::to_utf8(reference_mapping(run, raw_pairs)))
                 << "round " << round << " run " << text::to_utf8(run) << "\n"
                 << rows;
@@ -242,29 +241,28 @@ TEST(DictionaryDifferential, MatchesRowByRowApplication) {
                 << rows;
         }
     }
-    EXPECT_GT(fast_cases, 5000);
 }
 
 }  // namespace
 
 namespace {
 
-// An unchanged file is prepared once; an edited one is read afresh.
-TEST(DictionaryCache, KeptWhileTheFileIsUnchanged) {
-    TempDir tmp;
-    const fs::path path = tmp / "d.csv";
+// The same entries are prepared once; changed ones afresh.
+TEST(DictionaryCache, KeptWhileTheEntriesAreTheSame) {
     const fs::path table = platform::resource_path("data/Bopomofo2Braille.csv");
-    write_file(path, "text,braille,type\r\na,1,General\r\n");
-    const auto first = UserDictionary::load_cached(path, table, zhuyin::normalize_zhuyin_sequence);
+    dictionary_entries::Entries entries = {{"a", "1", dictionary_entries::GENERAL}};
+    const auto first = UserDictionary::prepared(entries, table, zhuyin::normalize_zhuyin_sequence);
     ASSERT_TRUE(first);
-    EXPECT_EQ(UserDictionary::load_cached(path, table, zhuyin::normalize_zhuyin_sequence), first);
-    write_file(path, "text,braille,type\r\na,2,General\r\n");  // same size, new content
-    fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(1));
-    const auto edited = UserDictionary::load_cached(path, table, zhuyin::normalize_zhuyin_sequence);
+    EXPECT_EQ(UserDictionary::prepared(entries, table, zhuyin::normalize_zhuyin_sequence), first);
+    entries[0].braille = "2";
+    const auto edited = UserDictionary::prepared(entries, table, zhuyin::normalize_zhuyin_sequence);
     ASSERT_TRUE(edited);
     EXPECT_NE(edited, first);
     EXPECT_EQ(edited->apply(U"a").replacement, bracket_markers::MARKER_OPEN + U"2" + bracket_markers::MARKER_CLOSE);
-    EXPECT_EQ(UserDictionary::load_cached(tmp / "none.csv", table, zhuyin::normalize_zhuyin_sequence), nullptr);
+    // An entry the reader flagged is never applied.
+    entries[0].problem = dictionary_entries::EntryProblem::DuplicateSource;
+    EXPECT_EQ(UserDictionary::prepared(entries, table, zhuyin::normalize_zhuyin_sequence)->apply(U"a").replacement,
+              U"a");
 }
 
 }  // namespace

@@ -20,13 +20,10 @@
 #include <fcntl.h>
 #endif
 
-#include "base/file_io.h"
 #include "base/unicode_text.h"
 #include "platform/narrow_path.h"
 #include "platform/resource_folder.h"
-#include "translation/internal/language_detection.h"
 #include "translation/internal/text_pieces.h"
-#include "translation/mapping_table.h"
 #include "translation/worker_protocol.h"
 
 namespace kelvaro::parallel_conversion {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "translation/conversion.h"
+#include "translation/conversion_types.h"
 
 namespace kelvaro::parallel_conversion {
 

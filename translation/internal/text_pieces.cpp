@@ -4,7 +4,6 @@
 
 #include "translation/internal/language_detection.h"
 #include "translation/internal/louis_translate.h"
-#include "translation/mapping_table.h"
 
 namespace kelvaro::text_pieces {
 
@@ -18,27 +17,10 @@ namespace {
 // the text alike as the end of a word.
 const std::vector<std::string> CUT_SAFE_TABLES = {"zh-tw.ctb"};
 
-std::string table_of(const config::TableMap& tables, const std::string& base) {
-    if (const std::string* t = config::table_for(tables, base); t && !t->empty()) return *t;
-    const std::string* d = config::table_for(tables, "default");
-    return d ? *d : std::string();
-}
-
-// A dictionary entry whose text holds a line break could match across a cut.
-bool dictionary_may_span_lines(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (path.empty() || !std::filesystem::exists(path, ec)) return false;
-    try {
-        const csv::Table t = mapping_table::read_table(path, {"text"});
-        const int column = t.column("text");
-        for (const auto& row : t.rows) {
-            const std::string& text = t.cell(row, column);
-            if (text.find('\n') != std::string::npos || text.find('\r') != std::string::npos) return true;
-        }
-        return false;
-    } catch (const std::exception&) {
-        return true;  // the conversion itself will say what is wrong with it
-    }
+// An entry whose text holds a line break could match across a cut.
+bool dictionary_may_span_lines(const dictionary_entries::Entries& entries) {
+    return std::any_of(entries.begin(), entries.end(),
+                       [](const auto& e) { return e.applied() && e.text.find_first_of("\r\n") != std::string::npos; });
 }
 
 }  // namespace
@@ -57,9 +39,9 @@ bool dictionary_may_span_lines(const std::filesystem::path& path) {
 std::vector<std::size_t> safe_cuts(const std::u32string& text, const conversion::Settings& settings) {
     std::vector<std::size_t> cuts;
     const std::string start_language = language_detection::base_of(settings.interface_language);
-    const std::string table = table_of(settings.tables, start_language);
+    const std::string table = table_map::table_for_language(settings.tables, start_language);
     if (std::find(CUT_SAFE_TABLES.begin(), CUT_SAFE_TABLES.end(), table) == CUT_SAFE_TABLES.end()) return cuts;
-    if (dictionary_may_span_lines(settings.dictionary_path)) return cuts;
+    if (dictionary_may_span_lines(settings.dictionary)) return cuts;
 
     std::vector<std::string> languages;
     for (const auto& [code, file] : settings.tables)

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "translation/conversion.h"
+#include "translation/conversion_types.h"
 
 namespace kelvaro::text_pieces {
 

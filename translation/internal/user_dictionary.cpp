@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "base/unicode_text.h"
 #include "translation/internal/bracket_markers.h"
 #include "translation/mapping_table.h"
 
@@ -11,7 +12,6 @@ namespace fs = std::filesystem;
 
 namespace kelvaro::user_dictionary {
 
-using bracket_markers::contains_marker;
 using bracket_markers::mapping;
 using bracket_markers::MARKER_CLOSE;
 using bracket_markers::MARKER_JOIN;
@@ -60,12 +60,12 @@ std::u32string wrap_atomic_parts(const std::vector<std::u32string>& parts) {
 
 }  // namespace detail
 
-std::optional<UserDictionary> UserDictionary::load(const fs::path& dictionary_path, const fs::path& bopomofo_path,
-                                                   const ProcessingStep& processing) {
-    std::error_code ec;
-    if (!fs::exists(dictionary_path, ec)) return std::nullopt;
+UserDictionary::UserDictionary(const dictionary_entries::Entries& entries, const fs::path& zhuyin_table,
+                               const ProcessingStep& processing) {
+    const bool any_applied = std::any_of(entries.begin(), entries.end(), [](const auto& e) { return e.applied(); });
+    if (!any_applied) return;
 
-    const csv::Table zhuyin = mapping_table::read_table(bopomofo_path, {"Bopomofo", "Braille"});
+    const csv::Table zhuyin = mapping_table::read_table(zhuyin_table, {"Bopomofo", "Braille"});
     std::vector<ReplacementPair> syllable_pairs;
     for (const auto& row : zhuyin.rows) {
         auto from = mapping_table::cell(zhuyin, row, "Bopomofo");
@@ -73,100 +73,70 @@ std::optional<UserDictionary> UserDictionary::load(const fs::path& dictionary_pa
     }
     sort_longest_first(syllable_pairs);
 
-    const csv::Table dict = mapping_table::read_table(dictionary_path, {"text", "braille", "type"});
-    UserDictionary d;
-    for (const auto& row : dict.rows) {
+    for (const auto& entry : entries) {
+        if (!entry.applied()) continue;
         // Entries are outside text too: they never carry the markers.
-        const std::u32string source = bracket_markers::without_markers(mapping_table::cell(dict, row, "text"));
+        const std::u32string source = bracket_markers::without_markers(text::to_u32(entry.text));
         if (source.empty()) continue;
-        const std::u32string target = bracket_markers::without_markers(mapping_table::cell(dict, row, "braille"));
+        const std::u32string target = bracket_markers::without_markers(text::to_u32(entry.braille));
         std::vector<std::u32string> parts;
-        if (dict.cell(row, dict.column("type")) == "Bopomofo") {
+        if (entry.entry_type == dictionary_entries::BOPOMOFO) {
             try {
                 parts = processing(target);
-            } catch (...) {
-                parts = {target};
+            } catch (const std::exception&) {
+                continue;  // not a reading after all: left out, like any entry not applied
             }
             for (auto& p : parts) p = mapping(p, syllable_pairs);
         } else {
             parts = split_at(target, U'@');
         }
         const auto [raw_parts, replacement_parts] = detail::align_source_and_replacement_parts(source, parts);
-        if (contains_marker(source) || std::any_of(replacement_parts.begin(), replacement_parts.end(),
-                                                   [](const std::u32string& p) { return contains_marker(p); }))
-            d.markers_in_entries_ = true;
-        d.entries_.push_back(
+        entries_.push_back(
             {source, detail::wrap_atomic_parts(raw_parts), detail::wrap_atomic_parts(replacement_parts)});
     }
-    std::stable_sort(d.entries_.begin(), d.entries_.end(),
+    std::stable_sort(entries_.begin(), entries_.end(),
                      [](const Entry& a, const Entry& b) { return a.source.size() > b.source.size(); });
 
-    d.trie_.emplace_back();
-    for (std::size_t e = 0; e < d.entries_.size(); ++e) {
+    trie_.emplace_back();
+    for (std::size_t e = 0; e < entries_.size(); ++e) {
         int node = 0;
-        for (char32_t c : d.entries_[e].source) {
-            auto it = d.trie_[static_cast<std::size_t>(node)].next.find(c);
-            if (it == d.trie_[static_cast<std::size_t>(node)].next.end()) {
-                d.trie_.emplace_back();
-                const int child = static_cast<int>(d.trie_.size()) - 1;
-                d.trie_[static_cast<std::size_t>(node)].next.emplace(c, child);
+        for (char32_t c : entries_[e].source) {
+            auto it = trie_[static_cast<std::size_t>(node)].next.find(c);
+            if (it == trie_[static_cast<std::size_t>(node)].next.end()) {
+                trie_.emplace_back();
+                const int child = static_cast<int>(trie_.size()) - 1;
+                trie_[static_cast<std::size_t>(node)].next.emplace(c, child);
                 node = child;
             } else {
                 node = it->second;
             }
         }
-        auto& end = d.trie_[static_cast<std::size_t>(node)].entry;
+        auto& end = trie_[static_cast<std::size_t>(node)].entry;
         if (end < 0) end = static_cast<int>(e);  // a repeated source never applies
     }
-    return d;
 }
 
-std::shared_ptr<const UserDictionary> UserDictionary::load_cached(const fs::path& dictionary_path,
-                                                                  const fs::path& bopomofo_path,
-                                                                  const ProcessingStep& processing) {
+std::shared_ptr<const UserDictionary> UserDictionary::prepared(const dictionary_entries::Entries& entries,
+                                                               const fs::path& zhuyin_table,
+                                                               const ProcessingStep& processing) {
     struct Cached {
-        fs::path path;
-        std::uintmax_t size = 0;
-        fs::file_time_type written;
+        dictionary_entries::Entries entries;
+        fs::path table;
         std::shared_ptr<const UserDictionary> dictionary;
     };
     static std::mutex guard;
     static Cached cached;
-    std::error_code ec;
-    const std::uintmax_t size = fs::file_size(dictionary_path, ec);
-    const fs::file_time_type written = ec ? fs::file_time_type{} : fs::last_write_time(dictionary_path, ec);
-    if (ec) {
-        // No file (no substitution), or not one that can be kept: load says.
-        auto loaded = load(dictionary_path, bopomofo_path, processing);
-        return loaded ? std::make_shared<const UserDictionary>(std::move(*loaded)) : nullptr;
-    }
     {
         std::lock_guard lock(guard);
-        if (!ec && cached.dictionary && cached.path == dictionary_path && cached.size == size &&
-            cached.written == written)
-            return cached.dictionary;
+        if (cached.dictionary && cached.table == zhuyin_table && cached.entries == entries) return cached.dictionary;
     }
-    auto loaded = load(dictionary_path, bopomofo_path, processing);
-    if (!loaded) return nullptr;
-    auto shared = std::make_shared<const UserDictionary>(std::move(*loaded));
+    auto shared = std::make_shared<const UserDictionary>(entries, zhuyin_table, processing);
     std::lock_guard lock(guard);
-    cached = {dictionary_path, size, written, shared};
+    cached = {entries, zhuyin_table, shared};
     return shared;
 }
 
-SubstitutionResult UserDictionary::apply_stepwise(const std::u32string& run) const {
-    std::vector<ReplacementPair> raw_pairs, replacement_pairs;
-    for (const auto& e : entries_) {
-        raw_pairs.emplace_back(e.source, e.raw_target);
-        replacement_pairs.emplace_back(e.source, e.replacement_target);
-    }
-    return {mapping(run, raw_pairs, true), mapping(run, replacement_pairs, true)};
-}
-
 SubstitutionResult UserDictionary::apply(const std::u32string& run) const {
-    // Markers already in the text or in the entries can regroup pieces as
-    // the rows are applied; only the row-by-row method gets that right.
-    if (markers_in_entries_ || contains_marker(run)) return apply_stepwise(run);
     if (entries_.empty()) return {run, run};
 
     // All occurrences of all sources, found in one walk of the trie from
@@ -225,13 +195,6 @@ SubstitutionResult UserDictionary::apply(const std::u32string& run) const {
         }
     }
     return out;
-}
-
-SubstitutionResult apply_dictionary(const std::u32string& text, const fs::path& dictionary_path,
-                                    const fs::path& bopomofo_path, const ProcessingStep& processing) {
-    const auto dictionary = UserDictionary::load(dictionary_path, bopomofo_path, processing);
-    if (!dictionary) return {text, text};
-    return dictionary->apply(text);
 }
 
 }  // namespace kelvaro::user_dictionary

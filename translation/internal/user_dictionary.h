@@ -5,11 +5,12 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "base/dictionary_entry.h"
 
 namespace kelvaro::user_dictionary {
 
@@ -19,23 +20,24 @@ struct SubstitutionResult {
     bool operator==(const SubstitutionResult&) const = default;
 };
 
-// Turns a Bopomofo entry's reading into its parts (syllables); may throw.
+// Turns a Zhuyin entry's reading into its parts (syllables); may throw.
 using ProcessingStep = std::function<std::vector<std::u32string>(const std::u32string&)>;
 
-// A user dictionary read and prepared once, applied to many runs. Gives the
-// same texts as applying its rows one after the other, in one pass over the
-// run.
+// The applied entries of a user dictionary prepared once, applied to many
+// runs. Gives the same texts as applying the entries one after the other,
+// in one pass over the run.
 class UserDictionary {
 public:
-    // Absent when no file exists at `dictionary_path` (no substitution).
-    static std::optional<UserDictionary> load(const std::filesystem::path& dictionary_path,
-                                              const std::filesystem::path& bopomofo_path,
-                                              const ProcessingStep& processing);
-    // The same, kept for the whole process while the file's path, size and
-    // modification time stay the same (an edited file is read afresh).
-    static std::shared_ptr<const UserDictionary> load_cached(const std::filesystem::path& dictionary_path,
-                                                             const std::filesystem::path& bopomofo_path,
-                                                             const ProcessingStep& processing);
+    // `zhuyin_table` turns a reading's syllables into cells; it is read only
+    // when some entry is applied.
+    UserDictionary(const dictionary_entries::Entries& entries, const std::filesystem::path& zhuyin_table,
+                   const ProcessingStep& processing);
+    // The same, kept for the whole process while the entries and the table
+    // stay the same (the pieces of one conversion, the next conversions).
+    static std::shared_ptr<const UserDictionary> prepared(const dictionary_entries::Entries& entries,
+                                                          const std::filesystem::path& zhuyin_table,
+                                                          const ProcessingStep& processing);
+    // `run` holds no piece markers (conversion::prepare_text takes them out).
     SubstitutionResult apply(const std::u32string& run) const;
 
 private:
@@ -48,15 +50,10 @@ private:
         std::unordered_map<char32_t, int> next;
         int entry = -1;  // first entry (in application order) ending here
     };
-    SubstitutionResult apply_stepwise(const std::u32string& run) const;
 
     std::vector<Entry> entries_;  // in application order: longest source first, then file order
     std::vector<TrieNode> trie_;
-    bool markers_in_entries_ = false;
 };
-
-SubstitutionResult apply_dictionary(const std::u32string& text, const std::filesystem::path& dictionary_path,
-                                    const std::filesystem::path& bopomofo_path, const ProcessingStep& processing);
 
 namespace detail {
 // One character per part when the counts agree, else the whole source

@@ -1,0 +1,70 @@
+#pragma once
+// The values a conversion takes and gives, and the ways it fails: shared by
+// conversion.cpp and the helpers it uses (text pieces, worker processes).
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "base/dictionary_entry.h"
+#include "translation/driver.h"
+#include "translation/table_map.h"
+
+namespace kelvaro::conversion {
+
+inline constexpr int MIN_WIDTH = 10;
+inline constexpr int MAX_WIDTH = 200;
+inline constexpr int DEFAULT_WIDTH = 40;
+inline constexpr const char* OUTPUT_UNICODE = "unicode";
+inline constexpr const char* OUTPUT_ASCII = "ascii";
+inline constexpr const char* DEFAULT_INTERFACE_LANGUAGE = "zh_TW";
+
+// Which step of a conversion failed; the shells name it in their messages.
+enum class Step { Translation, Ascii };
+
+// A failed step; what() is the step's own text.
+class ConversionError : public std::runtime_error {
+public:
+    ConversionError(Step step, const std::string& message) : std::runtime_error(message), step_(step) {}
+    Step step() const { return step_; }
+
+private:
+    Step step_;
+};
+
+// The table map has no "default" table.
+class NoTableError : public ConversionError {
+public:
+    NoTableError() : ConversionError(Step::Translation, "Please select a translation table first.") {}
+};
+
+// The user stopped the conversion.
+class Cancelled : public std::runtime_error {
+public:
+    Cancelled() : std::runtime_error("The conversion was cancelled.") {}
+};
+
+struct Settings {
+    table_map::TableMap tables = {};
+    int width = DEFAULT_WIDTH;
+    std::string output_mode = OUTPUT_UNICODE;
+    // The user dictionary's entries (storage/dictionary_entries reads them);
+    // those not applied() are left out.
+    dictionary_entries::Entries dictionary = {};
+    // Decides which variant of a language a run gets ("zh" -> "zh_TW").
+    std::string interface_language = DEFAULT_INTERFACE_LANGUAGE;
+    // Worker processes for a long text: 0 for one per core, 1 for none.
+    unsigned workers = 0;
+    // Why the user dictionary could not be read: the conversion then fails
+    // with this message rather than go on without the user's entries.
+    std::string dictionary_error = {};
+};
+
+struct Result {
+    std::u32string braille;        // lines of exactly `width` cells (ASCII characters for "ascii")
+    std::u32string placed_source;  // the source placed line by line beside the braille
+    // Characters no table of the map defines, written as PLACEHOLDER_CELL.
+    std::vector<driver::UndefinedCharacter> undefined;
+};
+
+}  // namespace kelvaro::conversion
