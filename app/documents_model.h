@@ -1,9 +1,11 @@
 #pragma once
 // The workspace's documents as the main window holds them: the in-memory
-// list in document order, the selected and the open document, and every
-// command's rule on them (open, save, create, rename, delete, delete all,
-// import, export). No toolkit: the window only asks, shows and moves the
-// focus; tests reach the rules without a display.
+// list in document order, the selected and the open document, kept in step
+// with the packages on disk by each command (open, save, create, rename,
+// delete, delete all, import, export). The rules on disk and the neighbour
+// selected after a delete are storage's (document_workspace). No toolkit:
+// the window only asks, shows and moves the focus; tests reach it without
+// a display.
 
 #include <exception>
 #include <filesystem>
