@@ -14,13 +14,6 @@ namespace dw = document_workspace;
 
 namespace {
 
-// Removes what a failed step left behind; the step's own failure is the one
-// reported.
-void remove_quietly(const std::filesystem::path& path) {
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
-}
-
 std::string exception_text(const std::exception_ptr& failure) {
     try {
         std::rethrow_exception(failure);
@@ -123,43 +116,7 @@ void DocumentsModel::create(const Document& document) {
 void DocumentsModel::rename(const std::string& old_name, const std::string& new_name) {
     Document* document = find_mutable(old_name);
     if (!document || old_name == new_name) return;
-    const Document renamed{new_name, document->text, document->braille};
-    const Path old_path = package_path(old_name);
-    const Path new_path = package_path(new_name);
-
-    if (text::case_fold(old_name) == text::case_fold(new_name)) {
-        // On a file system that ignores case both names are one file: write
-        // the new package beside, remove the old, then move it into place.
-        const Path temp = workspace_dir_ / ".kelvaro-rename.tmp";
-        dw::save_document_package(temp, renamed);
-        try {
-            file_io::remove_file(old_path);
-        } catch (...) {
-            remove_quietly(temp);
-            throw;
-        }
-        try {
-            file_io::rename_file(temp, new_path);
-        } catch (...) {
-            // Put the old package back before reporting.
-            try {
-                dw::save_document_package(old_path, *document);
-            } catch (...) {}
-            remove_quietly(temp);
-            throw;
-        }
-    } else {
-        dw::save_document_package(new_path, renamed);
-        try {
-            file_io::remove_file(old_path);
-        } catch (...) {
-            // Two packages would load as two documents: keep only the old one.
-            remove_quietly(new_path);
-            throw;
-        }
-    }
-
-    *document = renamed;
+    *document = dw::rename_document(*document, new_name, workspace_dir_);
     if (open_name_ == old_name) open_name_ = new_name;
     if (selected_name_ == old_name) selected_name_ = new_name;
     sort();
@@ -230,34 +187,49 @@ std::pair<DocumentsModel::Document, std::exception_ptr> DocumentsModel::prepare_
     return dw::prepare_document_for_save(document, document.text, document.braille.value_or(""), auto_convert);
 }
 
-DocumentsModel::Path DocumentsModel::with_export_extension(const Path& chosen, const std::string& format_key) {
-    const std::string target = document_export::extension_for(format_key);
+DocumentsModel::Path DocumentsModel::with_export_extension(const Path& chosen, Format format) {
+    const std::string target = document_export::extension_for(format);
     if (text::case_fold(file_io::path_to_utf8(chosen.extension())) == target) return chosen;
     Path result = chosen;
     result.replace_extension(file_io::path_from_utf8(target));
     return result;
 }
 
-std::vector<DocumentsModel::Path> DocumentsModel::export_conflicts(const Path& folder,
-                                                                   const std::string& format_key) const {
+std::vector<DocumentsModel::Path> DocumentsModel::export_conflicts(const Path& folder, Format format) const {
     std::vector<Path> conflicts;
     for (const auto& d : documents_) {
-        const Path p = document_export::path_in_folder(folder, d.name, format_key);
+        const Path p = document_export::path_in_folder(folder, d.name, format);
         if (file_io::entry_exists(p)) conflicts.push_back(p);
     }
     return conflicts;
 }
 
 std::pair<std::vector<DocumentsModel::Document>, std::vector<DocumentsModel::BatchIssue>>
-DocumentsModel::prepare_all_for_export(const std::string& format_key, const AutoConvert& auto_convert) const {
+DocumentsModel::prepare_all_for_export(Format format, const AutoConvert& auto_convert) const {
     std::vector<Document> prepared;
     std::vector<BatchIssue> issues;
     for (const auto& d : documents_) {
         auto [record, failure] = prepare_for_export(d, auto_convert);
-        if (failure) issues.push_back({file_io::path_from_utf8(d.name + "." + format_key), exception_text(failure)});
+        if (failure)
+            issues.push_back(
+                {file_io::path_from_utf8(d.name + document_export::extension_for(format)), exception_text(failure)});
         prepared.push_back(std::move(record));
     }
     return {std::move(prepared), std::move(issues)};
+}
+
+DocumentsModel::Path DocumentsModel::with_export_extension(const Path& chosen, const std::string& format_key) {
+    return with_export_extension(chosen, document_export::format_of(format_key));
+}
+
+std::vector<DocumentsModel::Path> DocumentsModel::export_conflicts(const Path& folder,
+                                                                   const std::string& format_key) const {
+    return export_conflicts(folder, document_export::format_of(format_key));
+}
+
+std::pair<std::vector<DocumentsModel::Document>, std::vector<DocumentsModel::BatchIssue>>
+DocumentsModel::prepare_all_for_export(const std::string& format_key, const AutoConvert& auto_convert) const {
+    return prepare_all_for_export(document_export::format_of(format_key), auto_convert);
 }
 
 std::vector<std::string> DocumentsModel::issue_lines(const std::vector<BatchIssue>& issues) {

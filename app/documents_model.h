@@ -1,9 +1,11 @@
 #pragma once
 // The workspace's documents as the main window holds them: the in-memory
-// list in document order, the selected and the open document, and every
-// command's rule on them (open, save, create, rename, delete, delete all,
-// import, export). No toolkit: the window only asks, shows and moves the
-// focus; tests reach the rules without a display.
+// list in document order, the selected and the open document, kept in step
+// with the packages on disk by each command (open, save, create, rename,
+// delete, delete all, import, export). The rules on disk and the neighbour
+// selected after a delete are storage's (document_workspace). No toolkit:
+// the window only asks, shows and moves the focus; tests reach it without
+// a display.
 
 #include <exception>
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "output/document_export.h"
 #include "storage/document_workspace.h"
 
 namespace kelvaro {
@@ -21,6 +24,7 @@ public:
     using Document = document_workspace::Document;
     using BatchIssue = document_workspace::BatchIssue;
     using AutoConvert = document_workspace::AutoConvert;
+    using Format = document_export::Format;
     using Path = std::filesystem::path;
 
     explicit DocumentsModel(Path workspace_dir);
@@ -68,11 +72,9 @@ public:
     // FileSystemError leaves the list unchanged.
     void create(const Document& document);
 
-    // Renames a document, on disk and in the list; the open and selected
-    // names follow it. Exactly one package remains, carrying the new name in
-    // its file name, entries and document name, also when only the letter
-    // case changes on a file system that ignores case. FileSystemError leaves
-    // the old package and the list as they were.
+    // Renames a document, on disk (document_workspace::rename_document) and
+    // in the list; the open and selected names follow it. FileSystemError
+    // leaves the old package and the list as they were.
     void rename(const std::string& old_name, const std::string& new_name);
 
     // Deletes a document's package and removes it from the list; returns the
@@ -103,12 +105,18 @@ public:
     static std::pair<Document, std::exception_ptr> prepare_for_export(const Document& document,
                                                                       const AutoConvert& auto_convert);
     // The chosen path with the format's extension: report.txt -> report.brl.
-    static Path with_export_extension(const Path& chosen, const std::string& format_key);
+    static Path with_export_extension(const Path& chosen, Format format);
 
     // The files in `folder` that an export of every document would replace.
-    std::vector<Path> export_conflicts(const Path& folder, const std::string& format_key) const;
+    std::vector<Path> export_conflicts(const Path& folder, Format format) const;
     // Every document prepared for export, in list order, with an issue
     // ("NAME.kvz": reason) for each failed conversion.
+    std::pair<std::vector<Document>, std::vector<BatchIssue>> prepare_all_for_export(
+        Format format, const AutoConvert& auto_convert) const;
+
+    // The same, for a format's key ("brl"; see document_export::parse_format).
+    static Path with_export_extension(const Path& chosen, const std::string& format_key);
+    std::vector<Path> export_conflicts(const Path& folder, const std::string& format_key) const;
     std::pair<std::vector<Document>, std::vector<BatchIssue>> prepare_all_for_export(
         const std::string& format_key, const AutoConvert& auto_convert) const;
 

@@ -55,9 +55,6 @@ const std::map<std::string, SchemeColours>& view_schemes();
 // The process-wide table map: language code -> liblouis table file name.
 config::TableMap& language_map_translate_table();
 
-// A resource that ships with the program ("locales", "data/...").
-std::filesystem::path resource_path(const std::string& relative_path);
-
 // Opens the message catalogue: domain "kelvaro", language forced to zh_TW,
 // from `locales` below the resource folder. Without it texts stay English.
 void setup_message_catalogue();
@@ -236,7 +233,7 @@ private:
         const wxString& invalid_message, const wxString& failure_template);
 
     // --- import and export (gui_transfer.cpp)
-    void export_document_with_dialog(const document_workspace::Document& document, const std::string& format_key);
+    void export_document_with_dialog(const document_workspace::Document& document, document_export::Format format);
     void show_file_issues_dialog(const wxString& title, const wxString& message,
                                  const std::vector<document_workspace::BatchIssue>& issues);
     void on_output_text_key_down(wxKeyEvent& event);

@@ -54,12 +54,10 @@ config::TableMap& language_map_translate_table() {
     return map;
 }
 
-std::filesystem::path resource_path(const std::string& relative_path) { return platform::resource_path(relative_path); }
-
 void setup_message_catalogue() {
     auto* translations = new wxTranslations();
     wxFileTranslationsLoader::AddCatalogLookupPathPrefix(
-        wxString::FromUTF8(file_io::path_to_utf8(resource_path("locales"))));
+        wxString::FromUTF8(file_io::path_to_utf8(platform::resource_path("locales"))));
     translations->SetLanguage(LOCALE_LANGUAGE);
     wxTranslations::Set(translations);
     // The toolkit's own texts (OK, Cancel, its messages) in the same language,
@@ -67,7 +65,8 @@ void setup_message_catalogue() {
     // Ours is added last so that it is asked first.
     std::error_code ec;
     if (std::filesystem::exists(
-            resource_path("locales") / LOCALE_LANGUAGE / "LC_MESSAGES" / (std::string(LOCALE_DOMAIN) + ".mo"), ec))
+            platform::resource_path("locales") / LOCALE_LANGUAGE / "LC_MESSAGES" / (std::string(LOCALE_DOMAIN) + ".mo"),
+            ec))
         translations->AddStdCatalog();
     translations->AddCatalog(LOCALE_DOMAIN);
     for (const char* marker : MENU_TRANSLATION_MARKERS) (void)wxGetTranslation(marker);

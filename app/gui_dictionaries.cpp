@@ -23,10 +23,6 @@ namespace dm = dictionary_manager;
 
 namespace {
 
-bool is_default_dictionary(const std::string& name) {
-    return text::equal_folded(text::trim(name), dm::DEFAULT_DICTIONARY_NAME);
-}
-
 // The file name without ".csv", as the store made it.
 std::string name_of(const std::filesystem::path& path) { return file_io::path_to_utf8(path.stem()); }
 
@@ -54,7 +50,7 @@ std::optional<std::filesystem::path> BrailleFrame::run_dictionary_operation(
 
 void BrailleFrame::on_open_dictionary_actions(wxCommandEvent&) {
     const bool any = !dictionary_names_.empty();
-    const bool removable = any && !is_default_dictionary(get_selected_dictionary_name());
+    const bool removable = any && !dm::is_default_dictionary(get_selected_dictionary_name());
     wxMenu menu;
     std::map<int, std::function<void()>> commands;
     for (const auto& label : action_menu::get_dictionary_action_labels()) {
@@ -113,7 +109,7 @@ void BrailleFrame::on_edit_dictionary() {
 
 void BrailleFrame::on_delete_dictionary() {
     const std::string name = get_selected_dictionary_name();
-    if (is_default_dictionary(name)) {
+    if (dm::is_default_dictionary(name)) {
         show_message(_("The default dictionary cannot be deleted."), _("Info"), wxICON_INFORMATION);
         return;
     }
@@ -133,7 +129,7 @@ void BrailleFrame::on_delete_dictionary() {
 
 void BrailleFrame::on_rename_dictionary() {
     const std::string current = get_selected_dictionary_name();
-    if (is_default_dictionary(current)) return;
+    if (dm::is_default_dictionary(current)) return;
     std::string name;
     {
         DictionaryNameDialog dialog(this);

@@ -6,7 +6,7 @@
 #include "app/text_format.h"
 #include "base/file_io.h"
 #include "base/unicode_text.h"
-#include "output/proof_copy.h"
+#include "platform/resource_folder.h"
 
 namespace kelvaro {
 
@@ -81,27 +81,19 @@ void BrailleFrame::on_export_proof_copy() {
     }
     std::filesystem::path path;
     {
-        wxFileDialog dialog(this, _("Export Proof Copy"), wxEmptyString, text_format::utf8(name + ".html"),
-                            wxGetTranslation(HTML_WILDCARD), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        wxFileDialog dialog(
+            this, _("Export Proof Copy"), wxEmptyString,
+            text_format::utf8(name + document_export::extension_for(document_export::Format::ProofCopy)),
+            wxGetTranslation(HTML_WILDCARD), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         if (dialog.ShowModal() != wxID_OK) return;
-        path = file_io::path_from_utf8(dialog.GetPath().utf8_string());
-    }
-    if (text::case_fold(file_io::path_to_utf8(path.extension())) != ".html") path.replace_extension(".html");
-
-    const auto setup = page_setup();
-    const auto lines = paging::braille_lines(result.braille);
-    const auto pages = paging::paginate(lines, paging::line_width(lines, setup.width), setup.layout);
-    std::vector<std::u32string> print_lines(1);
-    for (char32_t c : result.placed_source) {
-        if (c == U'\n')
-            print_lines.emplace_back();
-        else
-            print_lines.back().push_back(c);
+        path = DocumentsModel::with_export_extension(file_io::path_from_utf8(dialog.GetPath().utf8_string()),
+                                                     document_export::Format::ProofCopy);
     }
     try {
-        file_io::write_atomically(
-            path, proof_copy::format_html(pages, print_lines, {name, _("Page {page}").utf8_string(), "zh-Hant-TW"},
-                                          resource_path("data/SimBraille.ttf")));
+        document_export::write({name, document->text, text::to_utf8(result.braille)}, path,
+                               document_export::Format::ProofCopy, page_setup(),
+                               {result.placed_source, _("Page {page}").utf8_string(), "zh-Hant-TW",
+                                platform::resource_path("data/SimBraille.ttf")});
     } catch (const std::exception& e) {
         show_file_error(_("Failed to export document: {error}"), text_format::utf8(e.what()));
     }

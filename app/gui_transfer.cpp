@@ -15,11 +15,19 @@ namespace dw = document_workspace;
 
 namespace {
 
-wxString wildcard_for(const std::string& format_key) {
-    if (format_key == "kvz") return wxGetTranslation(KVZ_WILDCARD);
-    if (format_key == "txt") return wxGetTranslation(TXT_WILDCARD);
-    if (format_key == "brf") return wxGetTranslation(BRF_WILDCARD);
-    if (format_key == "pef") return wxGetTranslation(PEF_WILDCARD);
+// Import reads "kvz" or "txt".
+wxString import_wildcard(const std::string& format_key) {
+    return wxGetTranslation(format_key == "kvz" ? KVZ_WILDCARD : TXT_WILDCARD);
+}
+
+wxString export_wildcard(document_export::Format format) {
+    switch (format) {
+    case document_export::Format::Kvz: return wxGetTranslation(KVZ_WILDCARD);
+    case document_export::Format::Brf: return wxGetTranslation(BRF_WILDCARD);
+    case document_export::Format::Pef: return wxGetTranslation(PEF_WILDCARD);
+    case document_export::Format::ProofCopy: return wxGetTranslation(HTML_WILDCARD);
+    case document_export::Format::Brl: break;
+    }
     return wxGetTranslation(BRL_WILDCARD);
 }
 
@@ -38,9 +46,9 @@ void BrailleFrame::on_import_document(const std::string& format_key) {
     if (!save_open_document_with_feedback()) return;
     std::vector<std::filesystem::path> paths;
     if (choose_import_files_) {
-        paths = choose_import_files_(wildcard_for(format_key));
+        paths = choose_import_files_(import_wildcard(format_key));
     } else {
-        wxFileDialog dialog(this, _("Import Document"), wxEmptyString, wxEmptyString, wildcard_for(format_key),
+        wxFileDialog dialog(this, _("Import Document"), wxEmptyString, wxEmptyString, import_wildcard(format_key),
                             wxFD_OPEN | wxFD_MULTIPLE | wxFD_FILE_MUST_EXIST);
         if (dialog.ShowModal() != wxID_OK) return;
         wxArrayString chosen;
@@ -63,22 +71,22 @@ void BrailleFrame::on_export_document(const std::string& format_key) {
     const dw::Document before = *selected;
     if (!save_open_document_with_feedback()) return;
     const dw::Document* after = documents_.find(before.name);
-    export_document_with_dialog(after ? *after : before, format_key);
+    export_document_with_dialog(after ? *after : before, document_export::format_of(format_key));
 }
 
-void BrailleFrame::export_document_with_dialog(const dw::Document& document, const std::string& format_key) {
+void BrailleFrame::export_document_with_dialog(const dw::Document& document, document_export::Format format) {
     // A pending document is converted before the dialog, for this export only.
     const auto [record, failure] = DocumentsModel::prepare_for_export(document, auto_convert());
-    const std::string extension = document_export::extension_for(format_key);
+    const std::string extension = document_export::extension_for(format);
     std::filesystem::path path;
     {
         wxFileDialog dialog(this, _("Export Document"), wxEmptyString, text_format::utf8(document.name + extension),
-                            wildcard_for(format_key), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+                            export_wildcard(format), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         if (dialog.ShowModal() != wxID_OK) return;
-        path = DocumentsModel::with_export_extension(from_wx(dialog.GetPath()), format_key);
+        path = DocumentsModel::with_export_extension(from_wx(dialog.GetPath()), format);
     }
     try {
-        document_export::write(record, path, format_key, page_setup());
+        document_export::write(record, path, format, page_setup());
     } catch (const std::exception& e) {
         show_file_error(_("Failed to export document: {error}"), text_format::utf8(e.what()));
         return;
@@ -90,6 +98,7 @@ void BrailleFrame::export_document_with_dialog(const dw::Document& document, con
 }
 
 void BrailleFrame::on_export_all_documents(const std::string& format_key) {
+    const document_export::Format format = document_export::format_of(format_key);
     if (documents_.empty()) return;
     if (!save_open_document_with_feedback()) return;
     std::filesystem::path folder;
@@ -98,16 +107,16 @@ void BrailleFrame::on_export_all_documents(const std::string& format_key) {
         if (dialog.ShowModal() != wxID_OK) return;
         folder = from_wx(dialog.GetPath());
     }
-    if (!documents_.export_conflicts(folder, format_key).empty()) {
+    if (!documents_.export_conflicts(folder, format).empty()) {
         wxMessageDialog ask(this,
                             _("The destination folder already contains one or more files that would be overwritten. "
                               "Do you want to overwrite all of them?"),
                             _("Confirm Overwrite"), wxYES_NO | wxYES_DEFAULT | wxICON_WARNING);
         if (ask.ShowModal() != wxID_YES) return;
     }
-    const auto [prepared, issues] = documents_.prepare_all_for_export(format_key, auto_convert());
+    const auto [prepared, issues] = documents_.prepare_all_for_export(format, auto_convert());
     try {
-        document_export::write_all(folder, prepared, format_key, page_setup());
+        document_export::write_all(folder, prepared, format, page_setup());
     } catch (const std::exception& e) {
         show_file_error(_("Failed to export document: {error}"), text_format::utf8(e.what()));
         return;
@@ -132,7 +141,7 @@ void BrailleFrame::on_output_text_key_down(wxKeyEvent& event) {
     } else if (save_open_document_with_feedback()) {
         if (const dw::Document* saved = documents_.open_document()) {
             const dw::Document copy = *saved;
-            export_document_with_dialog(copy, "brl");
+            export_document_with_dialog(copy, document_export::Format::Brl);
         }
     }
     braille_editor_->SetFocus();

@@ -19,8 +19,7 @@
 #include "base/unicode_text.h"
 #include "cli/options.h"
 #include "kelvaro_version.h"
-#include "output/embosser_formats.h"
-#include "output/paging.h"
+#include "output/document_export.h"
 #include "platform/command_line.h"
 #include "storage/config.h"
 #include "storage/dictionary_entries.h"
@@ -135,24 +134,13 @@ int run(const cli::Options& o) {
         std::cerr << "kelvaro-convert: no braille table defines these characters; each is written as \u28FF: "
                   << conversion::describe_undefined(result.undefined) << '\n';
 
-    if (o.format != "text") {
-        const paging::Layout layout{
-            paging::clamp_lines_per_page(o.lines_per_page ? *o.lines_per_page : config::get_lines_per_page()),
-            o.page_numbers ? *o.page_numbers : config::get_page_numbers()};
-        // A token longer than the width has a line of its own, as long as it.
-        const auto lines = paging::braille_lines(result.braille);
-        const int width = paging::line_width(lines, settings.width);
-        const auto pages = paging::paginate(lines, width, layout);
-        if (o.format == "brf") {
-            std::cout << embosser_formats::format_brf(pages);
-        } else {
-            const int rows =
-                layout.lines_per_page ? layout.lines_per_page : static_cast<int>(pages.front().rows.size());
-            const std::string title =
-                o.file == "-" ? "stdin" : file_io::path_to_utf8(file_io::path_from_utf8(o.file).stem());
-            std::cout << embosser_formats::format_pef(
-                pages, width, rows, {title, embosser_formats::new_identifier(), embosser_formats::today()});
-        }
+    if (o.format) {
+        const document_export::PageSetup setup{{o.lines_per_page ? *o.lines_per_page : config::get_lines_per_page(),
+                                                o.page_numbers ? *o.page_numbers : config::get_page_numbers()},
+                                               settings.width};
+        const std::string title =
+            o.file == "-" ? "stdin" : file_io::path_to_utf8(file_io::path_from_utf8(o.file).stem());
+        std::cout << document_export::render({title, "", text::to_utf8(result.braille)}, *o.format, setup);
     } else if (o.side_by_side) {
         const auto braille = lines_of(result.braille);
         const auto placed = lines_of(result.placed_source);

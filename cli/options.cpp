@@ -103,9 +103,14 @@ Options parse_options(const std::vector<std::string>& args) {
             no_value();
             o.side_by_side = true;
         } else if (arg == "-f" || arg == "--format") {
-            o.format = value();
-            if (o.format != "text" && o.format != "brf" && o.format != "pef")
-                throw UsageError("the format must be text, brf or pef, not '" + o.format + "'");
+            const std::string key = value();
+            const auto format = document_export::parse_format(key);
+            if (key == "text")
+                o.format.reset();
+            else if (format == document_export::Format::Brf || format == document_export::Format::Pef)
+                o.format = format;
+            else
+                throw UsageError("the format must be text, brf or pef, not '" + key + "'");
         } else if (arg == "-j" || arg == "--jobs") {
             const std::string v = value();
             unsigned jobs = 0;
@@ -131,7 +136,7 @@ Options parse_options(const std::vector<std::string>& args) {
             throw UsageError("unknown option " + args[i]);
         }
     }
-    if (o.side_by_side && o.format != "text") throw UsageError("--side-by-side goes only with the text format");
+    if (o.side_by_side && o.format) throw UsageError("--side-by-side goes only with the text format");
     return o;
 }
 

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "output/document_export.h"
+
 namespace kelvaro::cli {
 
 // A usage error: exit status 2.
@@ -21,7 +23,8 @@ struct Options {
     std::optional<std::string> dictionary;
     std::vector<std::pair<std::string, std::string>> tables;  // LANG=FILE, in order
     bool side_by_side = false;
-    std::string format = "text";        // text | brf | pef
+    // BRF or PEF; none for text, the braille lines as they are.
+    std::optional<document_export::Format> format;
     std::optional<int> lines_per_page;  // 0: no pages
     std::optional<bool> page_numbers;
     unsigned jobs = 0;  // worker processes; 0: one per core

@@ -10,7 +10,7 @@
 
 #include "base/local_time.h"
 #include "base/unicode_text.h"
-#include "translation/conversion.h"
+#include "translation/braille_ascii.h"
 
 namespace kelvaro::embosser_formats {
 
@@ -23,7 +23,7 @@ constexpr const char* PEF_MEDIA_TYPE = "application/x-pef+xml";
 }  // namespace
 
 std::string format_brf(const std::vector<paging::Page>& pages) {
-    // One table lookup for the whole text: rows end in LF, pages in FF.
+    // Rows end in LF, pages in FF; the cells then become ASCII in one pass.
     std::u32string cells;
     for (std::size_t p = 0; p < pages.size(); ++p) {
         if (p > 0) cells.push_back(U'\f');
@@ -32,7 +32,7 @@ std::string format_brf(const std::vector<paging::Page>& pages) {
             cells.push_back(U'\n');
         }
     }
-    const std::string ascii = text::to_utf8(conversion::to_ascii(cells));
+    const std::string ascii = text::to_utf8(braille_ascii::to_ascii(cells));
     std::string brf;
     brf.reserve(ascii.size() + ascii.size() / 16);
     for (char c : ascii) {

@@ -1,12 +1,9 @@
 #include "output/paging.h"
 
 #include <algorithm>
-#include <mutex>
-#include <unordered_map>
 
-#include "platform/resource_folder.h"
+#include "translation/braille_ascii.h"
 #include "translation/driver.h"
-#include "translation/mapping_table.h"
 
 namespace kelvaro::paging {
 
@@ -17,28 +14,6 @@ constexpr char32_t NUMBER_SIGN = U'\u283C';
 // The digits 1..9, 0 in the upper cells (a..j).
 constexpr char32_t DIGIT_CELLS[] = {U'\u281A', U'\u2801', U'\u2803', U'\u2809', U'\u2819',
                                     U'\u2811', U'\u280B', U'\u281B', U'\u2813', U'\u280A'};
-
-bool is_cell(char32_t c) { return c >= 0x2800 && c <= 0x28FF; }
-
-// ASCII braille character -> its six-dot cell, from the program's own table
-// (the one the ASCII output is written with); lower-case letters read as
-// upper-case, as BRF readers do.
-const std::unordered_map<char32_t, char32_t>& ascii_cells() {
-    static std::once_flag once;
-    static std::unordered_map<char32_t, char32_t> map;
-    std::call_once(once, [] {
-        const csv::Table t =
-            mapping_table::read_table(platform::resource_path("data/Braille2Ascii.csv"), {"Braille", "Ascii"});
-        for (const auto& row : t.rows) {
-            const std::u32string cell = mapping_table::cell(t, row, "Braille");
-            const std::u32string ascii = mapping_table::cell(t, row, "Ascii");
-            if (cell.size() != 1 || ascii.size() != 1 || cell[0] > 0x283F) continue;
-            map.emplace(ascii[0], cell[0]);
-            if (ascii[0] >= U'A' && ascii[0] <= U'Z') map.emplace(ascii[0] - U'A' + U'a', cell[0]);
-        }
-    });
-    return map;
-}
 
 std::size_t trailing_blanks(const std::u32string& cells) {
     std::size_t n = 0;
@@ -111,7 +86,6 @@ std::vector<Page> paginate(const std::vector<std::u32string>& lines, int width, 
 std::vector<std::u32string> braille_lines(const std::u32string& braille) {
     std::vector<std::u32string> lines;
     if (braille.empty()) return lines;
-    const auto& ascii = ascii_cells();
     std::u32string line;
     for (std::size_t i = 0; i < braille.size(); ++i) {
         const char32_t c = braille[i];
@@ -122,10 +96,10 @@ std::vector<std::u32string> braille_lines(const std::u32string& braille) {
             if (i + 1 < braille.size() && braille[i + 1] == U'\n') continue;
             lines.push_back(std::move(line));
             line.clear();
-        } else if (is_cell(c)) {
+        } else if (braille_ascii::is_cell(c)) {
             line.push_back(c);
-        } else if (auto it = ascii.find(c); it != ascii.end()) {
-            line.push_back(it->second);
+        } else if (auto cell = braille_ascii::cell_of(c)) {
+            line.push_back(*cell);
         } else {
             // Not braille at all (a hand-edited package): the cell the
             // program writes for what it cannot show.

@@ -20,14 +20,10 @@ fs::path folder(const OptionalDir& dir) { return get_dictionary_directory(dir); 
 
 std::string already_exists(const std::string& name) { return "Dictionary '" + name + "' already exists."; }
 
-bool is_default_name(const std::string& name) { return text::equal_folded(text::trim(name), DEFAULT_DICTIONARY_NAME); }
-
 }  // namespace
 
-fs::path get_application_directory() { return platform::user_data_folder(); }
-
 fs::path get_dictionary_directory(const OptionalDir& dir) {
-    return dir ? *dir : get_application_directory() / "dictionary";
+    return dir ? *dir : platform::user_data_folder() / "dictionary";
 }
 
 fs::path dictionary_path_for_name(const std::string& name, const OptionalDir& dir) {
@@ -66,6 +62,10 @@ std::string normalize_dictionary_name(const std::string& name) {
     return name_validation::normalize_base_name(name, {DEFAULT_DICTIONARY_NAME});
 }
 
+bool is_default_dictionary(const std::string& name) {
+    return text::equal_folded(text::trim(name), DEFAULT_DICTIONARY_NAME);
+}
+
 void validate_dictionary_csv(const fs::path& path) {
     const std::string bytes = file_io::read_bytes(path);
     const csv::Record header = csv::parse_first(csv::without_bom(bytes));
@@ -101,7 +101,7 @@ fs::path import_dictionary(const OptionalDir& dir, const fs::path& source, const
 }
 
 fs::path rename_dictionary(const OptionalDir& dir, const std::string& current_name, const std::string& new_name) {
-    if (is_default_name(current_name)) throw InvalidValueError("Default dictionary cannot be renamed.");
+    if (is_default_dictionary(current_name)) throw InvalidValueError("Default dictionary cannot be renamed.");
     const fs::path d = folder(dir);
     const std::string normalized = normalize_dictionary_name(new_name);
     fs::path target = dictionary_path_for_name(normalized, d);
@@ -130,7 +130,7 @@ fs::path export_dictionary(const OptionalDir& dir, const std::string& name, cons
 }
 
 void delete_dictionary(const OptionalDir& dir, const std::string& name) {
-    if (is_default_name(name)) throw InvalidValueError("Default dictionary cannot be deleted.");
+    if (is_default_dictionary(name)) throw InvalidValueError("Default dictionary cannot be deleted.");
     const fs::path p = dictionary_path_for_name(text::trim(name), folder(dir));
     try {
         if (!fs::remove(p))
@@ -150,13 +150,9 @@ std::string resolve_selected_dictionary(const std::vector<std::string>& names,
 }
 
 std::string choose_selection_after_delete(const std::vector<std::string>& names, const std::string& deleted_name) {
-    auto it = std::find(names.begin(), names.end(), deleted_name);
-    if (it == names.end()) return resolve_selected_dictionary(names, std::string(DEFAULT_DICTIONARY_NAME));
-    const auto pos = static_cast<std::size_t>(it - names.begin());
-    std::vector<std::string> rest = names;
-    rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(pos));
-    if (rest.empty()) return DEFAULT_DICTIONARY_NAME;
-    return pos > 0 ? rest[pos - 1] : rest.front();
+    if (std::find(names.begin(), names.end(), deleted_name) == names.end())
+        return resolve_selected_dictionary(names, std::string(DEFAULT_DICTIONARY_NAME));
+    return name_validation::neighbour_after_delete(names, deleted_name).value_or(DEFAULT_DICTIONARY_NAME);
 }
 
 }  // namespace kelvaro::dictionary_manager

@@ -17,15 +17,17 @@ inline constexpr int MAX_DICTIONARY_NAME_LENGTH = name_validation::MAX_NAME_LENG
 
 using OptionalDir = std::optional<std::filesystem::path>;
 
-// The program folder, or the user's data folder when the program folder is
-// not writable (see platform/user_data_folder.h).
-std::filesystem::path get_application_directory();
+// "dictionary" in the user's data folder (platform/user_data_folder.h)
+// unless given.
 std::filesystem::path get_dictionary_directory(const OptionalDir& dir = std::nullopt);
 std::filesystem::path dictionary_path_for_name(const std::string& name, const OptionalDir& dir = std::nullopt);
 
 std::filesystem::path ensure_default_dictionary(const OptionalDir& dir = std::nullopt);
 std::vector<std::string> list_dictionary_names(const OptionalDir& dir = std::nullopt);
 std::string normalize_dictionary_name(const std::string& name);
+// "default" in any case, white space around it ignored: it cannot be
+// renamed or deleted.
+bool is_default_dictionary(const std::string& name);
 void validate_dictionary_csv(const std::filesystem::path& path);
 
 std::filesystem::path create_dictionary(const OptionalDir& dir, const std::string& name);
@@ -39,6 +41,8 @@ void delete_dictionary(const OptionalDir& dir, const std::string& name);
 
 std::string resolve_selected_dictionary(const std::vector<std::string>& names,
                                         const std::optional<std::string>& saved_name);
+// The neighbour of the deleted dictionary, else the one selected when
+// nothing was saved (see resolve_selected_dictionary).
 std::string choose_selection_after_delete(const std::vector<std::string>& names, const std::string& deleted_name);
 
 }  // namespace kelvaro::dictionary_manager

@@ -160,6 +160,13 @@ std::string native_line_ends(const std::string& s) {
 #endif
 }
 
+// Removes what a failed step left behind; the step's own failure is the one
+// reported.
+void remove_quietly(const fs::path& path) {
+    std::error_code ec;
+    fs::remove(path, ec);
+}
+
 std::vector<fs::path> package_files(const fs::path& dir) {
     std::vector<fs::path> files;
     try {
@@ -180,10 +187,8 @@ std::vector<fs::path> package_files(const fs::path& dir) {
 
 Document create_default_document() { return Document{DEFAULT_DOCUMENT_NAME, "", std::nullopt}; }
 
-fs::path get_application_directory() { return platform::user_data_folder(); }
-
 fs::path get_workspace_directory(const OptionalDir& base_dir) {
-    return base_dir ? *base_dir : get_application_directory() / "workspace";
+    return base_dir ? *base_dir : platform::user_data_folder() / "workspace";
 }
 
 fs::path ensure_workspace_directory(const OptionalDir& workspace_dir) {
@@ -294,15 +299,6 @@ std::pair<Document, std::exception_ptr> prepare_document_for_save(const Document
     }
 }
 
-std::vector<std::string> list_document_names(const OptionalDir& workspace_dir) {
-    const fs::path dir = get_workspace_directory(workspace_dir);
-    std::error_code ec;
-    if (!fs::is_directory(dir, ec)) return {};
-    std::vector<std::string> names;
-    for (const auto& p : package_files(dir)) names.push_back(stem_utf8(p));
-    return names;
-}
-
 std::pair<std::vector<Document>, std::vector<fs::path>> load_workspace_documents(const OptionalDir& workspace_dir) {
     const fs::path dir = ensure_workspace_directory(workspace_dir);
     // What an interrupted save left behind is ours to remove.
@@ -352,40 +348,51 @@ std::pair<std::vector<Document>, std::vector<BatchIssue>> batch_import_documents
     return {std::move(documents), std::move(issues)};
 }
 
-std::vector<fs::path> batch_export_documents_to_folder(const fs::path& directory,
-                                                       const std::vector<Document>& documents,
-                                                       const std::string& format_key, bool overwrite) {
-    file_io::create_directories(directory);
-    const bool kvz = format_key == "kvz";
-    const std::string ext = kvz ? KVZ_EXTENSION : BRL_EXTENSION;
-    std::vector<fs::path> conflicts;
-    for (const auto& d : documents) {
-        const fs::path p = directory / file_io::path_from_utf8(d.name + ext);
-        if (file_io::entry_exists(p)) conflicts.push_back(p);
+Document rename_document(const Document& document, const std::string& new_name, const OptionalDir& workspace_dir) {
+    Document renamed{new_name, document.text, document.braille};
+    const fs::path old_path = document_package_path_for_name(document.name, workspace_dir);
+    const fs::path new_path = document_package_path_for_name(new_name, workspace_dir);
+
+    if (text::case_fold(document.name) == text::case_fold(new_name)) {
+        // On a file system that ignores case both names are one file: write
+        // the new package beside, remove the old, then move it into place.
+        const fs::path temp = get_workspace_directory(workspace_dir) / ".kelvaro-rename.tmp";
+        save_document_package(temp, renamed);
+        try {
+            file_io::remove_file(old_path);
+        } catch (...) {
+            remove_quietly(temp);
+            throw;
+        }
+        try {
+            file_io::rename_file(temp, new_path);
+        } catch (...) {
+            // Put the old package back before reporting.
+            try {
+                save_document_package(old_path, document);
+            } catch (...) {}
+            remove_quietly(temp);
+            throw;
+        }
+    } else {
+        save_document_package(new_path, renamed);
+        try {
+            file_io::remove_file(old_path);
+        } catch (...) {
+            // Two packages would load as two documents: keep only the old one.
+            remove_quietly(new_path);
+            throw;
+        }
     }
-    if (!conflicts.empty() && !overwrite) return conflicts;
-    for (const auto& d : documents) {
-        const fs::path p = directory / file_io::path_from_utf8(d.name + ext);
-        if (kvz)
-            save_document_package(p, d, false);
-        else
-            export_document_brl(p, d);
-    }
-    return {};
+    return renamed;
 }
 
 std::optional<std::string> choose_selection_after_delete(const std::vector<std::string>& names,
                                                          const std::string& deleted_name) {
-    auto it = std::find(names.begin(), names.end(), deleted_name);
-    if (it == names.end()) {
-        if (names.empty()) return std::nullopt;
-        return names.front();
-    }
-    const auto pos = static_cast<std::size_t>(it - names.begin());
-    std::vector<std::string> rest = names;
-    rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(pos));
-    if (rest.empty()) return std::nullopt;
-    return pos == 0 ? rest.front() : rest[pos - 1];
+    if (std::find(names.begin(), names.end(), deleted_name) != names.end())
+        return name_validation::neighbour_after_delete(names, deleted_name);
+    if (names.empty()) return std::nullopt;
+    return names.front();
 }
 
 void sort_documents(std::vector<Document>& documents) {

@@ -38,9 +38,8 @@ struct BatchIssue {
 using OptionalDir = std::optional<std::filesystem::path>;
 
 Document create_default_document();
-// The program folder, or the user's data folder when the program folder is
-// not writable (see platform/user_data_folder.h).
-std::filesystem::path get_application_directory();
+// "workspace" in the user's data folder (platform/user_data_folder.h) unless
+// given.
 std::filesystem::path get_workspace_directory(const OptionalDir& base_dir = std::nullopt);
 std::filesystem::path ensure_workspace_directory(const OptionalDir& workspace_dir = std::nullopt);
 std::string normalize_document_name(const std::string& name);
@@ -60,15 +59,23 @@ std::pair<Document, std::exception_ptr> prepare_document_for_save(const Document
                                                                   const std::string& braille,
                                                                   const AutoConvert& auto_convert);
 
-std::vector<std::string> list_document_names(const OptionalDir& workspace_dir = std::nullopt);
 std::pair<std::vector<Document>, std::vector<std::filesystem::path>> load_workspace_documents(
     const OptionalDir& workspace_dir = std::nullopt);
 std::pair<std::vector<Document>, std::vector<BatchIssue>> batch_import_documents(
     const std::vector<std::filesystem::path>& paths, const std::string& format_key,
     const std::set<std::string>& existing_names);
-std::vector<std::filesystem::path> batch_export_documents_to_folder(const std::filesystem::path& directory,
-                                                                    const std::vector<Document>& documents,
-                                                                    const std::string& format_key, bool overwrite);
+
+// Renames a document's package in the workspace and returns the renamed
+// record. Exactly one package remains, carrying the new name in its file
+// name, entries and document name, also when only the letter case changes
+// on a file system that ignores case: then the new package is written
+// beside the old, the old removed and the new moved into place.
+// FileSystemError leaves the old package as it was and no new one.
+Document rename_document(const Document& document, const std::string& new_name,
+                         const OptionalDir& workspace_dir = std::nullopt);
+
+// The document to select once `deleted_name` is gone: its neighbour in
+// `names`, else the first document, else none.
 std::optional<std::string> choose_selection_after_delete(const std::vector<std::string>& names,
                                                          const std::string& deleted_name);
 

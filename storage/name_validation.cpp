@@ -1,6 +1,7 @@
 #include "storage/name_validation.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "base/errors.h"
 #include "base/unicode_text.h"
@@ -30,6 +31,12 @@ std::string normalize_base_name(const std::string& name, const std::set<std::str
     case NameProblem::Reserved: throw InvalidValueError("Name '" + normalized + "' is reserved.");
     }
     return normalized;
+}
+
+std::optional<std::string> neighbour_after_delete(const std::vector<std::string>& names, const std::string& deleted) {
+    const auto it = std::find(names.begin(), names.end(), deleted);
+    if (it == names.end() || names.size() == 1) return std::nullopt;
+    return it == names.begin() ? *std::next(it) : *std::prev(it);
 }
 
 }  // namespace kelvaro::name_validation

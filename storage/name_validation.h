@@ -1,8 +1,11 @@
 #pragma once
-// The one rule every stored document and dictionary name obeys.
+// The one rule every stored document and dictionary name obeys, and the one
+// rule for the list they stand in after a delete.
 
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace kelvaro::name_validation {
 
@@ -16,5 +19,10 @@ NameProblem find_name_problem(const std::string& name, const std::set<std::strin
 // Trimmed name, or InvalidValueError with the rule's message. Reserved names
 // are compared under case folding.
 std::string normalize_base_name(const std::string& name, const std::set<std::string>& reserved = {});
+
+// The name to select once `deleted` is gone from `names`: the one before
+// it, or the one after when it was first; none when it was the only one or
+// is not in `names`.
+std::optional<std::string> neighbour_after_delete(const std::vector<std::string>& names, const std::string& deleted);
 
 }  // namespace kelvaro::name_validation

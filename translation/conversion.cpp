@@ -5,6 +5,7 @@
 
 #include "base/unicode_text.h"
 #include "platform/resource_folder.h"
+#include "translation/braille_ascii.h"
 #include "translation/internal/bracket_markers.h"
 #include "translation/internal/parallel_conversion.h"
 #include "translation/internal/text_pieces.h"
@@ -122,8 +123,6 @@ std::string describe_undefined(const std::vector<driver::UndefinedCharacter>& un
     return out;
 }
 
-std::u32string to_ascii(const std::u32string& braille) {
-    return mapping_table::map_chars(braille, platform::resource_path("data/Braille2Ascii.csv"), "Braille", "Ascii");
-}
+std::u32string to_ascii(const std::u32string& braille) { return braille_ascii::to_ascii(braille); }
 
 }  // namespace kelvaro::conversion

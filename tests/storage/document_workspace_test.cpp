@@ -1,5 +1,6 @@
 #include "storage/document_workspace.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -312,15 +313,12 @@ TEST_F(Workspace, LoadingTheWorkspace) {
         EXPECT_EQ(names, (std::vector<std::string>{"Abc", "abc", "b"}));
         EXPECT_FALSE(docs[0].braille.has_value());
         EXPECT_EQ(invalid, (std::vector<fs::path>{ws / "broken.kvz", ws / "renamed.kvz"}));
-        EXPECT_EQ(list_document_names(ws), (std::vector<std::string>{"Abc", "abc", "b", "broken", "renamed"}));
     } else {
         // "Abc.kvz" went into the file "abc.kvz", whose name no longer
         // matches the document inside.
         EXPECT_EQ(names, (std::vector<std::string>{"b"}));
         EXPECT_EQ(invalid, (std::vector<fs::path>{ws / "abc.kvz", ws / "broken.kvz", ws / "renamed.kvz"}));
-        EXPECT_EQ(list_document_names(ws), (std::vector<std::string>{"abc", "b", "broken", "renamed"}));
     }
-    EXPECT_TRUE(list_document_names(tmp / "nowhere").empty());
 }
 
 TEST_F(Workspace, BatchImportRefusesTakenNamesCaseInsensitively) {
@@ -343,20 +341,69 @@ TEST_F(Workspace, BatchImportRefusesTakenNamesCaseInsensitively) {
     EXPECT_TRUE(kvz_issues.empty());
 }
 
-TEST_F(Workspace, BatchExportAsksBeforeOverwriting) {
-    const std::vector<Document> docs = {
-        {"a", "1", std::string("A")}, {"b", "2", std::string("B")}, {"c", "3", std::string("C")}};
-    const fs::path out = tmp / "out";
-    write_file(out / "b.brl", "old");
-    EXPECT_EQ(batch_export_documents_to_folder(out, docs, "brl", false), std::vector<fs::path>{out / "b.brl"});
-    EXPECT_FALSE(fs::exists(out / "a.brl"));
-    EXPECT_EQ(read_file(out / "b.brl"), "old");
-    EXPECT_TRUE(batch_export_documents_to_folder(out, docs, "brl", true).empty());
-    EXPECT_EQ(read_file(out / "b.brl"), "B");
-    EXPECT_EQ(read_file(out / "c.brl"), "C");
+// Everything in the workspace folder, hidden files too, sorted.
+std::vector<std::string> entries_in(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(file_io::path_to_utf8(e.path().filename()));
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
-    EXPECT_TRUE(batch_export_documents_to_folder(out, {{"p", "t", std::nullopt}}, "kvz", false).empty());
-    EXPECT_EQ(read_raw(out / "p.kvz").size(), 2u);
+TEST_F(Workspace, RenameLeavesOnePackageWithTheNewName) {
+    struct Case {
+        std::string from;
+        std::string to;
+        std::optional<std::string> braille;
+    } cases[] = {
+        {"a", "z", "\u2801"},
+        // Only the case changes: on a file system that ignores case both
+        // names are one file. A pending document stays pending.
+        {"report", "Report", std::nullopt},
+        {"\u00E9t\u00E9", "\u00C9T\u00C9", "\u2801"},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(ws);
+        const Document before{c.from, "text", c.braille};
+        save_document_package(document_package_path_for_name(c.from, ws), before);
+        const Document renamed = rename_document(before, c.to, ws);
+        EXPECT_EQ(renamed, (Document{c.to, "text", c.braille})) << c.to;
+        EXPECT_EQ(entries_in(ws), std::vector<std::string>{c.to + ".kvz"}) << c.to;
+        // File name, entry names and document name all carry the new name.
+        EXPECT_EQ(load_document_package(document_package_path_for_name(c.to, ws)), renamed) << c.to;
+    }
+}
+
+// Whichever step fails, the old package stays as it was and nothing is left
+// beside it: two packages would come back as two documents.
+TEST_F(Workspace, FailedRenameLeavesTheOldPackageAlone) {
+    struct Case {
+        const char* step;
+        std::string to;
+        std::string blocked;  // a folder where this package would be
+        bool needs_case_sensitive_names;
+    } cases[] = {
+        {"new package written", "b", "b.kvz", false},
+        {"old package removed", "c", "a.kvz", false},
+        {"old package removed (case only)", "A", "a.kvz", false},
+        {"new package moved into place (case only)", "A", "A.kvz", true},
+    };
+    const Document before{"a", "keep", "\u2805"};
+    for (const auto& c : cases) {
+        fs::remove_all(ws);
+        save_document_package(ws / "a.kvz", before);
+        if (c.needs_case_sensitive_names && !kelvaro::testing::file_names_are_case_sensitive(ws)) continue;
+        fs::remove(ws / c.blocked);
+        write_file(ws / c.blocked / "x", "x");
+
+        EXPECT_THROW(rename_document(before, c.to, ws), FileSystemError) << c.step;
+        std::vector<std::string> expected = {"a.kvz", c.blocked};
+        std::sort(expected.begin(), expected.end());
+        expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+        EXPECT_EQ(entries_in(ws), expected) << c.step;
+        if (c.blocked != "a.kvz") {
+            EXPECT_EQ(load_document_package(ws / "a.kvz"), before) << c.step;
+        }
+    }
 }
 
 TEST(WorkspaceSelection, AfterDelete) {
