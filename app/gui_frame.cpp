@@ -1,7 +1,6 @@
 // BrailleFrame: construction, layout, event bindings, Help menu, closing,
 // the command menus.
 #include <wx/log.h>
-#include <wx/statbox.h>
 #include <wx/utils.h>
 
 #include "app/about.h"
@@ -36,29 +35,34 @@ BrailleFrame::BrailleFrame(wxWindow* parent, const FrameFolders& folders)
     }
     const std::string saved_dictionary_name =
         config::get_selected_dictionary(dictionary_manager::DEFAULT_DICTIONARY_NAME);
+    // The panels tell the window what changed; the window passes it on.
     editors_ = std::make_unique<EditorsPanel>(EditorsPanel::Events{
-        [this] { schedule_snapshot(); },
-        [this] { schedule_snapshot(); },
-        [this](const wxString& where) {
-            if (status_bar_ && status_bar_->GetStatusText() != where) status_bar_->SetStatusText(where);
-        },
-        [this] {
-            wxCommandEvent convert(wxEVT_BUTTON, convert_btn()->GetId());
-            on_convert(convert);
-        },
-        [this](int step) { settings_->set_font_size(font_size_spin()->GetValue() + step); },
-        [this] { return page_setup(); },
+        .source_edited = [this] { schedule_snapshot(); },
+        .braille_changed = [this] { schedule_snapshot(); },
+        .caret_moved =
+            [this](const wxString& where) {
+                if (status_bar_ && status_bar_->GetStatusText() != where) status_bar_->SetStatusText(where);
+            },
+        .convert_requested =
+            [this] {
+                wxCommandEvent convert(wxEVT_BUTTON, convert_btn()->GetId());
+                on_convert(convert);
+            },
+        .font_size_step = [this](int step) { settings_->set_font_size(font_size_spin()->GetValue() + step); },
+        .pages = [this] { return page_setup(); },
     });
     settings_ = std::make_unique<SettingsPanel>(
-        dictionary_dir, SettingsPanel::Events{
-                            [this] { editors_->apply_font(settings_->view()); },
-                            [this] {
-                                editors_->apply_view(settings_->view());
-                                Layout();
-                            },
-                            [this] { editors_->update_page_view(); },
-                            [this](const wxString& message) { show_message(message, _("Error"), wxICON_ERROR); },
-                        });
+        dictionary_dir,
+        SettingsPanel::Events{
+            .font_changed = [this] { editors_->apply_font(settings_->view()); },
+            .view_changed =
+                [this] {
+                    editors_->apply_view(settings_->view());
+                    Layout();
+                },
+            .pages_changed = [this] { editors_->update_page_view(); },
+            .error = [this](const wxString& message) { show_message(message, _("Error"), wxICON_ERROR); },
+        });
 
     build_controls();
     settings_->dictionary().refresh(saved_dictionary_name);
