@@ -2,21 +2,31 @@
 
 #include <cctype>
 
+#include "app/commands.h"
+
 namespace kelvaro::action_menu {
 
-std::vector<std::string> get_document_action_labels() {
-    return {"Open", "Delete", "Delete All", "Add", "Rename", "Import", "Export", "Export All"};
+namespace {
+
+std::vector<std::string> submenu_labels(const std::string& id) {
+    const commands::Command* row = commands::find(commands::document_commands(), id);
+    return row ? commands::labels(row->submenu) : std::vector<std::string>{};
 }
 
-std::vector<std::string> get_document_import_format_labels() { return {"KVZ", "TXT"}; }
+}  // namespace
 
-std::vector<std::string> get_document_export_format_labels() { return {"KVZ", "BRL", "BRF", "PEF"}; }
+std::vector<std::string> get_document_action_labels() { return commands::labels(commands::document_commands()); }
 
-std::string get_document_proof_copy_label() { return "Proof Copy (HTML)"; }
+std::vector<std::string> get_document_import_format_labels() { return submenu_labels("document.import"); }
 
-std::vector<std::string> get_dictionary_action_labels() {
-    return {"Edit", "Delete", "Rename", "Add", "Import", "Export"};
+// The formats are the items that Export and Export All share.
+std::vector<std::string> get_document_export_format_labels() { return submenu_labels("document.export_all"); }
+
+std::string get_document_proof_copy_label() {
+    return commands::find(commands::document_commands(), "document.export.proof_copy")->label;
 }
+
+std::vector<std::string> get_dictionary_action_labels() { return commands::labels(commands::dictionary_commands()); }
 
 std::string build_actions_button_label(const std::string& base_label) { return base_label + " \u25BC"; }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Labels of the document and dictionary menus (English keys, shown through
-// the message catalogue) and where the Actions menu opens.
+// The labels of the document and dictionary menus, as the command table
+// (app/commands.h) lists them, and where the Actions menu opens.
 
 #include <string>
 #include <utility>

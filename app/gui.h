@@ -1,8 +1,11 @@
 #pragma once
-// The application object and the main window. BrailleFrame's member
-// functions live in several files by concern: gui_frame.cpp (layout,
-// bindings, Help menu, closing), gui_conversion.cpp, gui_documents.cpp,
-// gui_view.cpp and gui_keyboard.cpp.
+// The application object and the main window. BrailleFrame keeps the
+// layout, the menus and the commands; its settings groups (SettingsPanel)
+// and its editors (EditorsPanel) are classes of their own that tell it of
+// changes through callbacks. Its member functions live in several files by
+// concern: gui_frame.cpp (layout, bindings, Help menu, closing, command
+// menus), gui_conversion.cpp, gui_documents.cpp, gui_dictionaries.cpp,
+// gui_transfer.cpp, gui_recovery.cpp, gui_pages.cpp and gui_keyboard.cpp.
 
 #include <atomic>
 #include <filesystem>
@@ -18,8 +21,10 @@
 #include <wx/timer.h>
 #include <wx/wx.h>
 
+#include "app/commands.h"
 #include "app/documents_model.h"
-#include "app/edit_history.h"
+#include "app/editors_panel.h"
+#include "app/settings_panel.h"
 #include "output/document_export.h"
 #include "output/paging.h"
 #include "storage/config.h"
@@ -63,72 +68,64 @@ void setup_message_catalogue();
 // first font use, so the application calls this before any window exists.
 bool register_braille_view_font();
 
-using OptionList = std::vector<std::pair<std::string, wxString>>;  // (key, English label)
-
-// Selects the option of `key` in `choice`, or the first one.
-void select_option(wxChoice* choice, const OptionList& options, const std::string& key);
-// The key of the selected option, or `fallback` when none is selected.
-std::string selected_option(const wxChoice* choice, const OptionList& options, const std::string& fallback);
-// `key` when it is one of the options, else `fallback`.
-std::string valid_option(const OptionList& options, const std::string& key, const std::string& fallback);
-
 // Where the window keeps the user's data; tests give folders of their own.
 struct FrameFolders {
     std::optional<std::filesystem::path> dictionary_dir;
     std::optional<std::filesystem::path> workspace_dir;
 };
 
-class BrailleFrame : public wxFrame {
+class BrailleFrame : public wxFrame, public commands::Target {
 public:
     explicit BrailleFrame(wxWindow* parent, const FrameFolders& folders = {});
     ~BrailleFrame() override;
 
     // Controls, in creation (Tab) order.
-    wxButton* table_btn() const { return table_btn_; }
-    wxChoice* output_choice() const { return output_choice_; }
-    wxSpinCtrl* width_spin() const { return width_spin_; }
-    wxChoice* dictionary_choice() const { return dictionary_choice_; }
-    wxButton* actions_btn() const { return actions_btn_; }
-    wxButton* convert_btn() const { return convert_btn_; }
-    wxSpinCtrl* lines_per_page_spin() const { return lines_per_page_spin_; }
-    wxCheckBox* page_numbers_check() const { return page_numbers_check_; }
+    wxButton* table_btn() const { return settings_->table_btn(); }
+    wxChoice* output_choice() const { return settings_->output_choice(); }
+    wxSpinCtrl* width_spin() const { return settings_->width_spin(); }
+    wxChoice* dictionary_choice() const { return settings_->dictionary_choice(); }
+    wxButton* actions_btn() const { return settings_->actions_btn(); }
+    wxButton* convert_btn() const { return settings_->convert_btn(); }
+    wxSpinCtrl* lines_per_page_spin() const { return settings_->lines_per_page_spin(); }
+    wxCheckBox* page_numbers_check() const { return settings_->page_numbers_check(); }
     platform::NativeList& document_list() const { return *document_list_; }
-    wxSpinCtrl* font_size_spin() const { return font_size_spin_; }
-    wxChoice* scheme_choice() const { return scheme_choice_; }
-    wxChoice* braille_font_choice() const { return braille_font_choice_; }
-    wxTextCtrl* source_editor() const { return source_editor_; }
-    wxTextCtrl* braille_editor() const { return braille_editor_; }
+    wxSpinCtrl* font_size_spin() const { return settings_->font_size_spin(); }
+    wxChoice* scheme_choice() const { return settings_->scheme_choice(); }
+    wxChoice* braille_font_choice() const { return settings_->braille_font_choice(); }
+    wxTextCtrl* source_editor() const { return editors_->source_editor(); }
+    wxTextCtrl* braille_editor() const { return editors_->braille_editor(); }
     wxStatusBar* status_bar() const { return status_bar_; }
 
-    // Commands and event handlers.
-    void on_open_solvane_website(wxCommandEvent& event);
-    void on_about(wxCommandEvent& event);
+    // Event handlers.
     void on_open_table_dialog(wxCommandEvent& event);
     void on_convert(wxCommandEvent& event);
-    void on_output_mode_change(wxCommandEvent& event);
-    void on_dictionary_change(wxCommandEvent& event);
-    void on_width_change(wxCommandEvent& event);
-    void on_font_size_change(wxCommandEvent& event);
-    void on_scheme_change(wxCommandEvent& event);
-    void on_braille_font_change(wxCommandEvent& event);
+    void on_output_mode_change(wxCommandEvent&) { settings_->on_output_mode_change(); }
+    void on_width_change(wxCommandEvent&) { settings_->on_width_change(); }
+    void on_scheme_change(wxCommandEvent&) { settings_->on_scheme_change(); }
+    void on_braille_font_change(wxCommandEvent&) { settings_->on_braille_font_change(); }
     void on_document_selection_changed();
     void on_document_activated();
     void on_document_context_menu(const wxPoint& screen_position);
-    void on_open_document();
-    void on_add_document();
-    void on_rename_document();
-    void on_delete_document();
-    void on_delete_all_documents();
-    void on_import_document(const std::string& format_key);
-    void on_export_document(const std::string& format_key);
-    void on_export_all_documents(const std::string& format_key);
     void on_open_dictionary_actions(wxCommandEvent& event);
-    void on_edit_dictionary();
-    void on_delete_dictionary();
-    void on_rename_dictionary();
-    void on_add_dictionary();
-    void on_import_dictionary();
-    void on_export_dictionary();
+
+    // The document and dictionary commands (rows of commands::document_commands
+    // and commands::dictionary_commands).
+    void on_open_document() override;
+    void on_add_document() override;
+    void on_rename_document() override;
+    void on_delete_document() override;
+    void on_delete_all_documents() override;
+    void on_import_document(const std::string& format_key) override;
+    void on_export_document(const std::string& format_key) override;
+    void on_export_all_documents(const std::string& format_key) override;
+    void on_export_proof_copy() override;
+    void on_edit_dictionary() override;
+    void on_delete_dictionary() override;
+    void on_rename_dictionary() override;
+    void on_add_dictionary() override;
+    void on_import_dictionary() override;
+    void on_export_dictionary() override;
+
     // The worker's result, posted to the GUI thread; a stale job is ignored.
     // `undefined_list` names the characters no table defines, if any.
     void finish_conversion(int job_id, const std::string& display_text, const wxString& error_message,
@@ -145,14 +142,15 @@ private:
 
     // --- frame (gui_frame.cpp)
     void build_menu_bar();
-    void build_controls(int width, int font_size);
+    void build_controls();
     void bind_events();
-    std::tuple<wxStaticBoxSizer*, wxStaticBox*, wxBoxSizer*> create_labeled_group(wxWindow* parent,
-                                                                                  const wxString& label);
     void show_file_error(const wxString& message_template, const wxString& error);
     void show_message(const wxString& message, const wxString& caption, long icon);
-    void set_control_accessible_name(wxWindow* control, const wxString& name, const wxString& description = {});
     void on_close(wxCloseEvent& event);
+    // Shows a menu of command rows at `anchor` on `window` and runs the one chosen.
+    void run_command_menu(const std::vector<commands::Command>& rows, wxWindow* window, const wxPoint& anchor);
+    // What the commands' enabled-when predicates look at.
+    commands::State command_state() const;
 
     // --- conversion (gui_conversion.cpp)
     // The conversion settings as the window shows them now.
@@ -164,46 +162,15 @@ private:
     void set_conversion_busy(bool busy);
     bool conversion_running() const;
     std::string convert_text_for_output(const std::string& raw_text);
-    std::string normalize_output_mode(const std::string& mode) const;
-    void set_output_mode_selection(const std::string& mode);
-    std::string get_selected_output_mode() const;
-    void refresh_dictionary_choice(const std::optional<std::string>& preferred_name = std::nullopt);
-    std::string get_selected_dictionary_name() const;
-    std::filesystem::path get_selected_dictionary_path() const;
     std::vector<wxWindow*> conversion_controls() const;
 
-    // --- view (gui_view.cpp)
-    bool register_output_font();
-    int clamp_view_font_size(int size) const;
-    std::string normalize_view_scheme(const std::string& scheme) const;
-    void set_scheme_selection(const std::string& scheme);
-    std::string get_selected_scheme() const;
-    std::string normalize_braille_font(const std::string& font) const;
-    void set_braille_font_selection(const std::string& font);
-    std::string get_selected_braille_font() const;
-    void apply_editor_font_size(int size);
-    void apply_editor_scheme(const std::string& scheme);
-    void apply_editor_view_settings(int size, const std::string& scheme);
-    void set_view_font_size(int size);
-
     // --- keyboard (gui_keyboard.cpp)
-    std::vector<std::pair<std::string, std::vector<wxWindow*>>> get_section_controls() const;
-    std::optional<std::string> get_current_section_name() const;
-    void focus_section(const std::string& section);
+    // The sections F6 cycles, each with its controls in Tab order.
+    std::vector<std::pair<std::string, std::vector<wxWindow*>>> section_controls() const;
     void on_char_hook(wxKeyEvent& event);
-    void on_input_text_key_down(wxKeyEvent& event);
-    void on_editor_mousewheel(wxMouseEvent& event);
-    // The caret's line and column (cell in the braille) in the status bar.
-    void update_caret_status(wxTextCtrl* editor);
-    void on_input_text_changed(wxCommandEvent& event);
-    void undo_or_redo(bool redo);
-    // The source editor now holds a document's text: nothing to undo.
-    void reset_input_history();
 
     // --- documents (gui_documents.cpp)
     void refresh_document_list(const std::optional<std::string>& preferred_name = std::nullopt);
-    void clear_document_editors();
-    void load_document_into_editors(const document_workspace::Document& document);
     std::optional<std::string> get_selected_document_name() const;
     const document_workspace::Document* get_selected_document() const;
     void clear_document_selection();
@@ -218,9 +185,6 @@ private:
     void load_workspace_documents_at_startup();
     void review_invalid_workspace_files(const std::vector<std::filesystem::path>& paths);
     bool on_document_list_key_down(wxKeyEvent& event);
-    // Pops `menu` up on `window` at `anchor` (client coordinates) and returns
-    // the chosen item's id, or wxID_NONE.
-    static int popup_menu(wxWindow* window, wxMenu& menu, const wxPoint& anchor);
     document_workspace::AutoConvert auto_convert();
 
     // --- dictionaries (gui_dictionaries.cpp)
@@ -237,7 +201,6 @@ private:
     void show_file_issues_dialog(const wxString& title, const wxString& message,
                                  const std::vector<document_workspace::BatchIssue>& issues);
     void on_output_text_key_down(wxKeyEvent& event);
-    void on_export_proof_copy();
 
     // --- crash recovery (gui_recovery.cpp)
     // Offers the snapshots a crash left, then keeps the open document's.
@@ -249,34 +212,14 @@ private:
     // Stops the timer and finishes the writer's work.
     void stop_recovery();
 
-    // --- pages (gui_pages.cpp)
     // The page settings as the window shows them, with the width for an
     // empty document.
-    document_export::PageSetup page_setup() const;
-    void on_page_setup_change();
-    // Marks the last line of each page in the braille result and works out
-    // where each of its lines stands; call whenever the result changes.
-    void update_page_view();
-    // The page and row of a braille result line, when pages are on.
-    std::optional<paging::Place> braille_place(std::size_t line) const;
+    document_export::PageSetup page_setup() const { return settings_->page_setup(); }
 
-    wxButton* table_btn_ = nullptr;
-    wxChoice* output_choice_ = nullptr;
-    wxSpinCtrl* width_spin_ = nullptr;
-    wxChoice* dictionary_choice_ = nullptr;
-    wxButton* actions_btn_ = nullptr;
-    wxButton* convert_btn_ = nullptr;
-    wxSpinCtrl* lines_per_page_spin_ = nullptr;
-    wxCheckBox* page_numbers_check_ = nullptr;
+    std::unique_ptr<SettingsPanel> settings_;
     std::unique_ptr<platform::NativeList> document_list_;
-    wxSpinCtrl* font_size_spin_ = nullptr;
-    wxChoice* scheme_choice_ = nullptr;
-    wxChoice* braille_font_choice_ = nullptr;
-    wxTextCtrl* source_editor_ = nullptr;
-    wxTextCtrl* braille_editor_ = nullptr;
+    std::unique_ptr<EditorsPanel> editors_;
     wxStatusBar* status_bar_ = nullptr;
-    EditHistory input_history_;
-    std::vector<paging::Place> braille_places_;  // per line of the braille result; empty without pages
 
     // Crash recovery: a snapshot a few seconds after the last change.
     static constexpr int SNAPSHOT_DELAY_MS = 3000;
@@ -284,13 +227,8 @@ private:
     std::unique_ptr<recovery::Writer> snapshot_writer_;  // absent without a workspace
     wxTimer snapshot_timer_;
 
-    std::filesystem::path dictionary_dir_;
-    std::vector<std::string> dictionary_names_;
-    std::string saved_dictionary_name_;
     DocumentsModel documents_;
     bool workspace_available_ = true;  // false when the folder could not be opened at start-up
-    bool simbraille_font_available_ = false;
-    wxFont default_output_font_;
 
     // Conversion state.
     int convert_job_id_ = 0;
@@ -305,10 +243,6 @@ private:
     // Asks for the files to import (empty when cancelled); tests answer it
     // instead, since a file chooser cannot be given several paths from code.
     std::function<std::vector<std::filesystem::path>(const wxString& wildcard)> choose_import_files_;
-
-    OptionList output_modes_;
-    OptionList view_schemes_;
-    OptionList braille_font_options_;
 };
 
 class BrailleApp : public wxApp {

@@ -12,40 +12,6 @@
 
 namespace kelvaro {
 
-namespace {
-
-// Listed so that the catalogue extractor finds them; the menus of the
-// document and dictionary commands look them up again where they show them.
-const char* const MENU_TRANSLATION_MARKERS[] = {
-    wxTRANSLATE("Add"),
-    wxTRANSLATE("Edit"),
-    wxTRANSLATE("Delete"),
-    wxTRANSLATE("Import"),
-    wxTRANSLATE("Export"),
-    wxTRANSLATE("Open"),
-    wxTRANSLATE("Rename"),
-    wxTRANSLATE("Default"),
-    wxTRANSLATE("Braille Font"),
-    wxTRANSLATE("SimBraille"),
-    wxTRANSLATE("Export All"),
-    wxTRANSLATE("KVZ"),
-    wxTRANSLATE("TXT"),
-    wxTRANSLATE("BRL"),
-    wxTRANSLATE("Delete All"),
-    wxTRANSLATE("Confirm Delete Dictionary"),
-    wxTRANSLATE("Do you want to delete dictionary \"{name}\"?"),
-    wxTRANSLATE("Rename Dictionary"),
-    wxTRANSLATE("Help"),
-    wxTRANSLATE("Solvane Website"),
-    wxTRANSLATE("About Kelvaro"),
-    wxTRANSLATE("Light"),
-    wxTRANSLATE("Dark"),
-    wxTRANSLATE("Unicode"),
-    wxTRANSLATE("ASCII"),
-};
-
-}  // namespace
-
 config::TableMap& language_map_translate_table() {
     static config::TableMap map = [] {
         config::TableMap m = config::get_translation_tables(table_map::default_tables());
@@ -69,7 +35,6 @@ void setup_message_catalogue() {
             ec))
         translations->AddStdCatalog();
     translations->AddCatalog(LOCALE_DOMAIN);
-    for (const char* marker : MENU_TRANSLATION_MARKERS) (void)wxGetTranslation(marker);
 }
 
 bool BrailleApp::OnInit() {

@@ -85,8 +85,8 @@ void run_conversion(BrailleFrame* frame, int job_id, const std::string& raw_text
 }  // namespace
 
 std::vector<wxWindow*> BrailleFrame::conversion_controls() const {
-    return {table_btn_,   output_choice_,           width_spin_,   dictionary_choice_, actions_btn_,
-            convert_btn_, document_list_->window(), source_editor_};
+    return {table_btn(),   output_choice(),          width_spin(),   dictionary_choice(), actions_btn(),
+            convert_btn(), document_list_->window(), source_editor()};
 }
 
 bool BrailleFrame::conversion_running() const { return convert_thread_ && convert_thread_->load(); }
@@ -98,23 +98,21 @@ void BrailleFrame::on_convert(wxCommandEvent&) {
         show_message(_("Please select a translation table first."), _("Info"), wxICON_INFORMATION);
         return;
     }
-    if (output_choice_->GetSelection() == wxNOT_FOUND) {
+    if (output_choice()->GetSelection() == wxNOT_FOUND) {
         show_message(_("Please select the output format first."), _("Info"), wxICON_INFORMATION);
         return;
     }
-    start_conversion(source_editor_->GetValue().utf8_string(), conversion_settings());
+    start_conversion(source_editor()->GetValue().utf8_string(), conversion_settings());
 }
 
 conversion::Settings BrailleFrame::conversion_settings() const {
-    conversion::Settings settings{language_map_translate_table(),
-                                  conversion::clamp_width(width_spin_->GetValue()),
-                                  get_selected_output_mode(),
-                                  {},
+    conversion::Settings settings{language_map_translate_table(), settings_->width(), settings_->output_mode(), {},
                                   config::get_lang()};
     // Read afresh for each conversion: the editor may have changed it.
     try {
         settings.dictionary =
-            dictionary_entries::load_dictionary(get_selected_dictionary_path(), zhuyin::is_valid_reading).entries;
+            dictionary_entries::load_dictionary(settings_->dictionary().selected_path(), zhuyin::is_valid_reading)
+                .entries;
     } catch (const std::exception& e) {
         settings.dictionary_error = e.what();
     }
@@ -157,7 +155,7 @@ void BrailleFrame::finish_cancelled_conversion(int job_id) {
     end_conversion_job();
     // The result editor keeps what it had.
     status_bar_->SetStatusText(_("Conversion cancelled."));
-    braille_editor_->SetFocus();
+    braille_editor()->SetFocus();
 }
 
 void BrailleFrame::end_conversion_job() {
@@ -187,8 +185,8 @@ void BrailleFrame::finish_conversion(int job_id, const std::string& display_text
         show_message(error_message, _("Error"), wxICON_ERROR);
         return;
     }
-    braille_editor_->SetValue(text_format::utf8(display_text));
-    braille_editor_->SetFocus();
+    braille_editor()->SetValue(text_format::utf8(display_text));
+    braille_editor()->SetFocus();
     show_message(_("Conversion completed."), _("Info"), wxICON_INFORMATION);
     // One message for all of them, not one per character.
     if (!undefined_list.empty())
@@ -212,62 +210,6 @@ std::string BrailleFrame::convert_text_for_output(const std::string& raw_text) {
     if (conversion_running())
         throw std::runtime_error(_("A conversion is running. Please try again when it has finished.").utf8_string());
     return conversion::convert_for_output(raw_text, conversion_settings());
-}
-
-std::string BrailleFrame::normalize_output_mode(const std::string& mode) const {
-    return valid_option(output_modes_, mode, config::DEFAULT_OUTPUT_MODE);
-}
-
-void BrailleFrame::set_output_mode_selection(const std::string& mode) {
-    select_option(output_choice_, output_modes_, mode);
-}
-
-std::string BrailleFrame::get_selected_output_mode() const {
-    return selected_option(output_choice_, output_modes_, config::DEFAULT_OUTPUT_MODE);
-}
-
-void BrailleFrame::on_output_mode_change(wxCommandEvent&) {
-    config::set_output_mode(get_selected_output_mode());
-    apply_editor_font_size(clamp_view_font_size(font_size_spin_->GetValue()));
-}
-
-void BrailleFrame::refresh_dictionary_choice(const std::optional<std::string>& preferred_name) {
-    try {
-        dictionary_manager::ensure_default_dictionary(dictionary_dir_);
-        dictionary_names_ = dictionary_manager::list_dictionary_names(dictionary_dir_);
-    } catch (const std::exception& e) {
-        dictionary_names_.clear();
-        show_file_error(_("Failed to load dictionaries: {error}"), text_format::utf8(e.what()));
-    }
-    const std::string chosen = dictionary_manager::resolve_selected_dictionary(dictionary_names_, preferred_name);
-    dictionary_choice_->Clear();
-    for (std::size_t i = 0; i < dictionary_names_.size(); ++i) {
-        dictionary_choice_->Append(text_format::utf8(dictionary_names_[i]));
-        if (dictionary_names_[i] == chosen) dictionary_choice_->SetSelection(static_cast<int>(i));
-    }
-    config::set_selected_dictionary(chosen);
-}
-
-std::string BrailleFrame::get_selected_dictionary_name() const {
-    const int i = dictionary_choice_->GetSelection();
-    if (i == wxNOT_FOUND || i >= static_cast<int>(dictionary_names_.size()))
-        return dictionary_manager::DEFAULT_DICTIONARY_NAME;
-    return dictionary_names_[static_cast<std::size_t>(i)];
-}
-
-std::filesystem::path BrailleFrame::get_selected_dictionary_path() const {
-    return dictionary_manager::dictionary_path_for_name(get_selected_dictionary_name(), dictionary_dir_);
-}
-
-void BrailleFrame::on_dictionary_change(wxCommandEvent&) {
-    config::set_selected_dictionary(get_selected_dictionary_name());
-}
-
-void BrailleFrame::on_width_change(wxCommandEvent&) {
-    const int value = width_spin_->GetValue();
-    const int clamped = conversion::clamp_width(value);
-    if (clamped != value) width_spin_->SetValue(clamped);
-    config::set_conversion_width(clamped);
 }
 
 }  // namespace kelvaro

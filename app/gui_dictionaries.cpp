@@ -1,10 +1,6 @@
-// BrailleFrame: the Actions menu of the dictionary choice and its six
-// commands (Edit, Delete, Rename, Add, Import, Export).
-#include <functional>
-#include <map>
-
+// BrailleFrame: the Actions menu of the dictionary choice and its commands
+// (the rows of commands::dictionary_commands).
 #include <wx/filedlg.h>
-#include <wx/menu.h>
 #include <wx/textctrl.h>
 
 #include "app/action_menu.h"
@@ -49,39 +45,9 @@ std::optional<std::filesystem::path> BrailleFrame::run_dictionary_operation(
 }
 
 void BrailleFrame::on_open_dictionary_actions(wxCommandEvent&) {
-    const bool any = !dictionary_names_.empty();
-    const bool removable = any && !dm::is_default_dictionary(get_selected_dictionary_name());
-    wxMenu menu;
-    std::map<int, std::function<void()>> commands;
-    for (const auto& label : action_menu::get_dictionary_action_labels()) {
-        wxMenuItem* item = menu.Append(wxID_ANY, wxGetTranslation(text_format::utf8(label)));
-        std::function<void()> command;
-        bool enabled = true;
-        if (label == "Edit") {
-            enabled = any;
-            command = [this] { on_edit_dictionary(); };
-        } else if (label == "Delete") {
-            enabled = removable;
-            command = [this] { on_delete_dictionary(); };
-        } else if (label == "Rename") {
-            enabled = removable;
-            command = [this] { on_rename_dictionary(); };
-        } else if (label == "Add") {
-            command = [this] { on_add_dictionary(); };
-        } else if (label == "Import") {
-            command = [this] { on_import_dictionary(); };
-        } else if (label == "Export") {
-            enabled = any;
-            command = [this] { on_export_dictionary(); };
-        }
-        item->Enable(enabled);
-        commands[item->GetId()] = std::move(command);
-    }
-    const wxSize size = actions_btn_->GetSize();
+    const wxSize size = actions_btn()->GetSize();
     const auto [x, y] = action_menu::get_actions_menu_position(size.GetWidth(), size.GetHeight());
-    const wxPoint anchor(x, y);
-    const int chosen = present_menu_ ? present_menu_(menu, anchor) : popup_menu(actions_btn_, menu, anchor);
-    if (auto it = commands.find(chosen); it != commands.end() && it->second) it->second();
+    run_command_menu(commands::dictionary_commands(), actions_btn(), wxPoint(x, y));
 }
 
 void BrailleFrame::on_add_dictionary() {
@@ -92,13 +58,14 @@ void BrailleFrame::on_add_dictionary() {
         name = dialog.get_dictionary_name();
     }
     const auto created = run_dictionary_operation(
-        name, [&] { return dm::create_dictionary(dictionary_dir_, name); }, {}, _("Failed to add dictionary: {error}"));
-    if (created) refresh_dictionary_choice(name_of(*created));
+        name, [&] { return dm::create_dictionary(settings_->dictionary().dir(), name); }, {},
+        _("Failed to add dictionary: {error}"));
+    if (created) settings_->dictionary().refresh(name_of(*created));
 }
 
 void BrailleFrame::on_edit_dictionary() {
-    if (dictionary_names_.empty()) return;
-    DictionaryEditorDialog dialog(this, get_selected_dictionary_path());
+    if (settings_->dictionary().names().empty()) return;
+    DictionaryEditorDialog dialog(this, settings_->dictionary().selected_path());
     if (dialog.load_error())
         show_file_error(
             _("The dictionary could not be read: {error}\n\nIts entries are not shown, and the file is only "
@@ -108,7 +75,7 @@ void BrailleFrame::on_edit_dictionary() {
 }
 
 void BrailleFrame::on_delete_dictionary() {
-    const std::string name = get_selected_dictionary_name();
+    const std::string name = settings_->dictionary().selected_name();
     if (dm::is_default_dictionary(name)) {
         show_message(_("The default dictionary cannot be deleted."), _("Info"), wxICON_INFORMATION);
         return;
@@ -117,18 +84,18 @@ void BrailleFrame::on_delete_dictionary() {
         this, text_format::fill(_("Do you want to delete dictionary \"{name}\"?"), {{"name", text_format::utf8(name)}}),
         _("Confirm Delete Dictionary"), wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
     if (ask.ShowModal() != wxID_YES) return;
-    const std::string next = dm::choose_selection_after_delete(dictionary_names_, name);
+    const std::string next = dm::choose_selection_after_delete(settings_->dictionary().names(), name);
     try {
-        dm::delete_dictionary(dictionary_dir_, name);
+        dm::delete_dictionary(settings_->dictionary().dir(), name);
     } catch (const std::exception& e) {
         show_file_error(_("Failed to delete dictionary: {error}"), text_format::utf8(e.what()));
         return;
     }
-    refresh_dictionary_choice(next);
+    settings_->dictionary().refresh(next);
 }
 
 void BrailleFrame::on_rename_dictionary() {
-    const std::string current = get_selected_dictionary_name();
+    const std::string current = settings_->dictionary().selected_name();
     if (dm::is_default_dictionary(current)) return;
     std::string name;
     {
@@ -141,9 +108,9 @@ void BrailleFrame::on_rename_dictionary() {
         name = dialog.get_dictionary_name();
     }
     const auto renamed = run_dictionary_operation(
-        name, [&] { return dm::rename_dictionary(dictionary_dir_, current, name); }, {},
+        name, [&] { return dm::rename_dictionary(settings_->dictionary().dir(), current, name); }, {},
         _("Failed to save dictionary: {error}"));
-    if (renamed) refresh_dictionary_choice(name_of(*renamed));
+    if (renamed) settings_->dictionary().refresh(name_of(*renamed));
 }
 
 void BrailleFrame::on_import_dictionary() {
@@ -161,14 +128,14 @@ void BrailleFrame::on_import_dictionary() {
         name = dialog.get_dictionary_name();
     }
     const auto imported = run_dictionary_operation(
-        name, [&] { return dm::import_dictionary(dictionary_dir_, source, name); },
+        name, [&] { return dm::import_dictionary(settings_->dictionary().dir(), source, name); },
         _("Imported file must contain text, braille, and type headers."), _("Failed to import dictionary: {error}"));
-    if (imported) refresh_dictionary_choice(name_of(*imported));
+    if (imported) settings_->dictionary().refresh(name_of(*imported));
 }
 
 void BrailleFrame::on_export_dictionary() {
-    if (dictionary_names_.empty()) return;
-    const std::string name = get_selected_dictionary_name();
+    if (settings_->dictionary().names().empty()) return;
+    const std::string name = settings_->dictionary().selected_name();
     std::filesystem::path destination;
     {
         wxFileDialog dialog(this, _("Export Dictionary"), wxEmptyString, text_format::utf8(name + ".csv"),
@@ -177,7 +144,7 @@ void BrailleFrame::on_export_dictionary() {
         destination = file_io::path_from_utf8(dialog.GetPath().utf8_string());
     }
     try {
-        dm::export_dictionary(dictionary_dir_, name, destination);
+        dm::export_dictionary(settings_->dictionary().dir(), name, destination);
     } catch (const std::exception& e) {
         show_file_error(_("Failed to export dictionary: {error}"), text_format::utf8(e.what()));
     }

@@ -1,14 +1,7 @@
-// BrailleFrame: the document list, its commands and context menu, the open
-// document and its saving. The rules live in DocumentsModel; this file asks,
+// BrailleFrame: the document list, its commands (whose rows, context menu
+// and keys come from app/commands), the open document and its saving. The rules live in DocumentsModel; this file asks,
 // shows and moves the focus.
-#include <functional>
-#include <map>
-
-#include <wx/menu.h>
-
-#include "app/action_menu.h"
 #include "app/gui.h"
-#include "app/input_shortcuts.h"
 #include "app/text_format.h"
 #include "base/file_io.h"
 #include "dialogs/invalid_workspace_files_dialog.h"
@@ -34,18 +27,6 @@ void BrailleFrame::refresh_document_list(const std::optional<std::string>& prefe
         if (names[i] == *selected) document_list_->select_row(static_cast<int>(i));
 }
 
-void BrailleFrame::clear_document_editors() {
-    source_editor_->Clear();
-    braille_editor_->Clear();
-    reset_input_history();
-}
-
-void BrailleFrame::load_document_into_editors(const dw::Document& document) {
-    source_editor_->SetValue(text_format::utf8(document.text));
-    braille_editor_->SetValue(text_format::utf8(document.braille.value_or("")));
-    reset_input_history();
-}
-
 std::optional<std::string> BrailleFrame::get_selected_document_name() const {
     const int row = document_list_->selected_row();
     const auto& documents = documents_.documents();
@@ -65,18 +46,18 @@ void BrailleFrame::clear_document_selection() {
 void BrailleFrame::open_document_by_name(const std::optional<std::string>& name) {
     const dw::Document* document = documents_.open(name);
     if (!document) {
-        clear_document_editors();
+        editors_->clear();
         return;
     }
     const dw::Document copy = *document;
-    load_document_into_editors(copy);
+    editors_->load(copy.text, copy.braille.value_or(""));
     refresh_document_list(copy.name);
 }
 
 bool BrailleFrame::save_open_document_with_feedback() {
-    const auto outcome = documents_.save_open(source_editor_->GetValue().utf8_string(),
-                                              braille_editor_->GetValue().utf8_string(), auto_convert());
-    if (outcome.editor_braille) braille_editor_->SetValue(text_format::utf8(*outcome.editor_braille));
+    const auto outcome = documents_.save_open(source_editor()->GetValue().utf8_string(),
+                                              braille_editor()->GetValue().utf8_string(), auto_convert());
+    if (outcome.editor_braille) braille_editor()->SetValue(text_format::utf8(*outcome.editor_braille));
     if (outcome.file_error) {
         show_file_error(_("Failed to save document: {error}"), text_format::utf8(*outcome.file_error));
         return false;
@@ -118,7 +99,7 @@ bool BrailleFrame::create_document(const std::string& name, const std::string& t
     }
     refresh_document_list(name);
     open_document_by_name(name);
-    if (focus_input) source_editor_->SetFocus();
+    if (focus_input) source_editor()->SetFocus();
     return true;
 }
 
@@ -183,7 +164,7 @@ void BrailleFrame::on_open_document() {
     if (!name) return;
     if (!save_open_document_with_feedback()) return;
     open_document_by_name(name);
-    source_editor_->SetFocus();
+    source_editor()->SetFocus();
 }
 
 void BrailleFrame::on_add_document() {
@@ -229,7 +210,7 @@ void BrailleFrame::on_delete_document() {
     }
     refresh_document_list(next);
     if (documents_.empty()) {
-        clear_document_editors();
+        editors_->clear();
         ensure_open_document_exists();
     } else if (was_open) {
         open_document_by_name(next);
@@ -248,27 +229,21 @@ void BrailleFrame::on_delete_all_documents() {
         refresh_document_list();
         review_invalid_workspace_files(outcome.invalid);
         if (documents_.empty())
-            clear_document_editors();
+            editors_->clear();
         else
             open_document_by_name(documents_.documents().front().name);
         return;
     }
     refresh_document_list();
-    clear_document_editors();
+    editors_->clear();
     ensure_open_document_exists();
 }
 
 bool BrailleFrame::on_document_list_key_down(wxKeyEvent& event) {
-    const int key = event.GetKeyCode();
-    if (input_shortcuts::is_document_rename_shortcut(key)) {
-        on_rename_document();
-        return true;
-    }
-    if (input_shortcuts::is_document_delete_shortcut(key)) {
-        on_delete_document();
-        return true;
-    }
-    return false;
+    const commands::Command* command = commands::for_shortcut(commands::document_commands(), event.GetKeyCode());
+    if (!command) return false;
+    if (command->enabled(command_state())) command->action(*this);
+    return true;
 }
 
 void BrailleFrame::on_document_context_menu(const wxPoint& screen_position) {
@@ -293,65 +268,7 @@ void BrailleFrame::on_document_context_menu(const wxPoint& screen_position) {
         const wxRect row = document_list_->row_rect(target);
         anchor = wxPoint(row.GetLeft(), row.GetBottom() + 1);
     }
-
-    const bool has_selected = get_selected_document() != nullptr;
-    const bool has_documents = !documents_.empty();
-    wxMenu menu;
-    std::map<int, std::function<void()>> commands;
-    auto add = [&](wxMenu& to, const std::string& label, bool enabled, std::function<void()> command) {
-        wxMenuItem* item = to.Append(wxID_ANY, wxGetTranslation(text_format::utf8(label)));
-        item->Enable(enabled);
-        commands[item->GetId()] = std::move(command);
-    };
-    for (const auto& label : action_menu::get_document_action_labels()) {
-        if (label == "Import" || label == "Export" || label == "Export All") {
-            const bool import = label == "Import";
-            const bool enabled = import || (label == "Export" ? has_selected : has_documents);
-            auto* submenu = new wxMenu();
-            for (const auto& format : import ? action_menu::get_document_import_format_labels()
-                                             : action_menu::get_document_export_format_labels()) {
-                const std::string key = action_menu::format_key(format);
-                add(*submenu, format, enabled, [this, label, key] {
-                    if (label == "Import")
-                        on_import_document(key);
-                    else if (label == "Export")
-                        on_export_document(key);
-                    else
-                        on_export_all_documents(key);
-                });
-            }
-            if (label == "Export") {
-                submenu->AppendSeparator();
-                add(*submenu, action_menu::get_document_proof_copy_label(), enabled,
-                    [this] { on_export_proof_copy(); });
-            }
-            menu.AppendSubMenu(submenu, wxGetTranslation(text_format::utf8(label)))->Enable(enabled);
-        } else if (label == "Open") {
-            add(menu, label, has_selected, [this] { on_open_document(); });
-        } else if (label == "Delete") {
-            add(menu, label, has_selected, [this] { on_delete_document(); });
-        } else if (label == "Delete All") {
-            add(menu, label, has_documents, [this] { on_delete_all_documents(); });
-        } else if (label == "Add") {
-            add(menu, label, true, [this] { on_add_document(); });
-        } else if (label == "Rename") {
-            add(menu, label, has_selected, [this] { on_rename_document(); });
-        }
-    }
-    // The command runs once the menu has closed, so that its dialogs are not
-    // opened from inside the menu's own loop.
-    const int chosen = present_menu_ ? present_menu_(menu, anchor) : popup_menu(document_list_->window(), menu, anchor);
-    if (auto it = commands.find(chosen); it != commands.end()) it->second();
-}
-
-int BrailleFrame::popup_menu(wxWindow* window, wxMenu& menu, const wxPoint& anchor) {
-    int chosen = wxID_NONE;
-    auto remember = [&chosen](wxCommandEvent& e) { chosen = e.GetId(); };
-    menu.Bind(wxEVT_MENU, remember);
-    for (wxMenuItem* item : menu.GetMenuItems())
-        if (item->IsSubMenu()) item->GetSubMenu()->Bind(wxEVT_MENU, remember);
-    window->PopupMenu(&menu, anchor);
-    return chosen;
+    run_command_menu(commands::document_commands(), list, anchor);
 }
 
 }  // namespace kelvaro

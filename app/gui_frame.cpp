@@ -1,44 +1,18 @@
-// BrailleFrame: construction, layout, event bindings, Help menu, closing.
+// BrailleFrame: construction, layout, event bindings, Help menu, closing,
+// the command menus.
 #include <wx/log.h>
-#include <wx/statbox.h>
 #include <wx/utils.h>
 
 #include "app/about.h"
-#include "app/action_menu.h"
+#include "app/command_menu.h"
 #include "app/gui.h"
 #include "app/text_format.h"
 #include "dialogs/translation_table_dialog.h"
-#include "output/paging.h"
 #include "platform/accessible_name.h"
 #include "platform/native_list.h"
 #include "storage/dictionary_manager.h"
 
 namespace kelvaro {
-
-namespace {
-
-int clamp(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
-
-}  // namespace
-
-void select_option(wxChoice* choice, const OptionList& options, const std::string& key) {
-    int index = 0;
-    for (std::size_t i = 0; i < options.size(); ++i)
-        if (options[i].first == key) index = static_cast<int>(i);
-    choice->SetSelection(index);
-}
-
-std::string selected_option(const wxChoice* choice, const OptionList& options, const std::string& fallback) {
-    const int i = choice->GetSelection();
-    if (i == wxNOT_FOUND || i >= static_cast<int>(options.size())) return fallback;
-    return options[static_cast<std::size_t>(i)].first;
-}
-
-std::string valid_option(const OptionList& options, const std::string& key, const std::string& fallback) {
-    for (const auto& option : options)
-        if (option.first == key) return key;
-    return fallback;
-}
 
 const std::map<std::string, SchemeColours>& view_schemes() {
     static const std::map<std::string, SchemeColours> schemes = {
@@ -53,39 +27,51 @@ BrailleFrame::BrailleFrame(wxWindow* parent, const FrameFolders& folders)
       documents_(document_workspace::get_workspace_directory(folders.workspace_dir)) {
     build_menu_bar();
 
-    dictionary_dir_ = dictionary_manager::get_dictionary_directory(folders.dictionary_dir);
+    const auto dictionary_dir = dictionary_manager::get_dictionary_directory(folders.dictionary_dir);
     try {
-        dictionary_manager::ensure_default_dictionary(dictionary_dir_);
+        dictionary_manager::ensure_default_dictionary(dictionary_dir);
     } catch (const std::exception&) {
         // The refresh below tries again and fills what it can.
     }
-    saved_dictionary_name_ = config::get_selected_dictionary(dictionary_manager::DEFAULT_DICTIONARY_NAME);
-    simbraille_font_available_ = register_output_font();
+    const std::string saved_dictionary_name =
+        config::get_selected_dictionary(dictionary_manager::DEFAULT_DICTIONARY_NAME);
+    // The panels tell the window what changed; the window passes it on.
+    editors_ = std::make_unique<EditorsPanel>(EditorsPanel::Events{
+        .source_edited = [this] { schedule_snapshot(); },
+        .braille_changed = [this] { schedule_snapshot(); },
+        .caret_moved =
+            [this](const wxString& where) {
+                if (status_bar_ && status_bar_->GetStatusText() != where) status_bar_->SetStatusText(where);
+            },
+        .convert_requested =
+            [this] {
+                wxCommandEvent convert(wxEVT_BUTTON, convert_btn()->GetId());
+                on_convert(convert);
+            },
+        .font_size_step = [this](int step) { settings_->set_font_size(font_size_spin()->GetValue() + step); },
+        .pages = [this] { return page_setup(); },
+    });
+    settings_ = std::make_unique<SettingsPanel>(
+        dictionary_dir,
+        SettingsPanel::Events{
+            .font_changed = [this] { editors_->apply_font(settings_->view()); },
+            .view_changed =
+                [this] {
+                    editors_->apply_view(settings_->view());
+                    Layout();
+                },
+            .pages_changed = [this] { editors_->update_page_view(); },
+            .error = [this](const wxString& message) { show_message(message, _("Error"), wxICON_ERROR); },
+        });
 
-    output_modes_ = {{"unicode", "Unicode"}, {"ascii", "ASCII"}};
-    view_schemes_ = {{"light", "Light"}, {"dark", "Dark"}};
-    braille_font_options_ = {{"default", "Default"}, {"simbraille", "SimBraille"}};
-
-    const std::string output_mode = normalize_output_mode(config::get_output_mode(config::DEFAULT_OUTPUT_MODE));
-    const int width = conversion::clamp_width(config::get_conversion_width(config::DEFAULT_CONVERSION_WIDTH));
-    const int font_size = clamp_view_font_size(config::get_view_font_size(config::DEFAULT_VIEW_FONT_SIZE));
-    const std::string scheme = normalize_view_scheme(config::get_view_scheme(config::DEFAULT_VIEW_SCHEME));
-    const std::string braille_font = normalize_braille_font(config::get_braille_font(config::DEFAULT_BRAILLE_FONT));
-
-    build_controls(width, font_size);
-
-    set_output_mode_selection(output_mode);
-    set_scheme_selection(scheme);
-    set_braille_font_selection(braille_font);
-    width_spin_->SetValue(width);
-    font_size_spin_->SetValue(font_size);
-
-    refresh_dictionary_choice(saved_dictionary_name_);
-    apply_editor_view_settings(font_size, scheme);
+    build_controls();
+    settings_->dictionary().refresh(saved_dictionary_name);
+    editors_->apply_view(settings_->view());
+    Layout();
     bind_events();
-    clear_document_editors();
+    editors_->clear();
     load_workspace_documents_at_startup();
-    source_editor_->SetFocus();
+    source_editor()->SetFocus();
     // Once the window is up: the question about a crash's snapshot has a
     // window behind it.
     CallAfter([this] { start_recovery(); });
@@ -104,72 +90,32 @@ void BrailleFrame::build_menu_bar() {
     auto* bar = new wxMenuBar();
     bar->Append(help, _("&Help"));
     SetMenuBar(bar);
-    Bind(wxEVT_MENU, &BrailleFrame::on_open_solvane_website, this, website_id);
-    Bind(wxEVT_MENU, &BrailleFrame::on_about, this, wxID_ABOUT);
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent&) {
+            bool launched = false;
+            {
+                wxLogNull quiet;  // the toolkit's own English box would come first
+                launched = wxLaunchDefaultBrowser(about::url);
+            }
+            if (!launched) show_file_error(_("Failed to open website: {error}"), _("No web browser could be started."));
+        },
+        website_id);
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent&) { show_message(about::about_message(), _("About Kelvaro"), wxICON_INFORMATION); },
+        wxID_ABOUT);
 }
 
-std::tuple<wxStaticBoxSizer*, wxStaticBox*, wxBoxSizer*> BrailleFrame::create_labeled_group(wxWindow* parent,
-                                                                                            const wxString& label) {
-    auto* group = new wxStaticBoxSizer(wxVERTICAL, parent, label);
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    group->Add(row, 0, wxEXPAND | wxALL, 8);
-    return {group, group->GetStaticBox(), row};
-}
-
-void BrailleFrame::build_controls(int width, int font_size) {
+void BrailleFrame::build_controls() {
     auto* panel = new wxPanel(this);
     auto* main = new wxBoxSizer(wxVERTICAL);
+    // Created in Tab order: Conversion, documents, View, the editors.
+    main->Add(settings_->build_conversion_group(panel), 0, wxEXPAND | wxALL, 8);
 
-    auto choice_of = [](wxWindow* parent, const OptionList& options) {
-        wxArrayString labels;
-        for (const auto& [key, label] : options) labels.Add(wxGetTranslation(label));
-        return new wxChoice(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, labels);
-    };
-    auto label_of = [](wxWindow* parent, const wxString& text) { return new wxStaticText(parent, wxID_ANY, text); };
-
-    // Conversion
-    auto* conversion_box = new wxBoxSizer(wxVERTICAL);
-    auto [conversion_group, conversion_parent, conversion_row] = create_labeled_group(panel, _("Conversion"));
-    table_btn_ = new wxButton(conversion_parent, wxID_ANY, _("Translation Tables..."));
-    conversion_row->Add(table_btn_, 0, wxRIGHT, 8);
-    auto* braille_type_label = label_of(conversion_parent, _("Braille &Type"));
-    conversion_row->Add(braille_type_label, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
-    output_choice_ = choice_of(conversion_parent, output_modes_);
-    conversion_row->Add(output_choice_, 0, wxRIGHT, 8);
-    auto* width_label = label_of(conversion_parent, _("&Width"));
-    conversion_row->Add(width_label, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    width_spin_ = new wxSpinCtrl(conversion_parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                 wxSP_ARROW_KEYS, conversion::MIN_WIDTH, conversion::MAX_WIDTH, width);
-    conversion_row->Add(width_spin_, 0, wxRIGHT, 8);
-    auto* dictionary_label = label_of(conversion_parent, _("&Dictionary"));
-    conversion_row->Add(dictionary_label, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    dictionary_choice_ = new wxChoice(conversion_parent, wxID_ANY);
-    dictionary_choice_->SetMinSize(wxSize(160, -1));
-    conversion_row->Add(dictionary_choice_, 0, wxRIGHT, 8);
-    actions_btn_ = new wxButton(conversion_parent, wxID_ANY,
-                                text_format::utf8(action_menu::build_actions_button_label(_("Actions").utf8_string())));
-    conversion_row->Add(actions_btn_, 0, wxRIGHT, 8);
-    convert_btn_ = new wxButton(conversion_parent, wxID_ANY, _("Convert"));
-    conversion_row->Add(convert_btn_, 0);
-    // Pages: for the exports to BRF and PEF and the page view of the result.
-    auto* page_row = new wxBoxSizer(wxHORIZONTAL);
-    conversion_group->Add(page_row, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
-    auto* lines_per_page_label = label_of(conversion_parent, _("Lines per &Page"));
-    page_row->Add(lines_per_page_label, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    lines_per_page_spin_ =
-        new wxSpinCtrl(conversion_parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 0,
-                       paging::MAX_LINES_PER_PAGE, paging::clamp_lines_per_page(config::get_lines_per_page()));
-    page_row->Add(lines_per_page_spin_, 0, wxRIGHT, 12);
-    page_numbers_check_ = new wxCheckBox(conversion_parent, wxID_ANY, _("Page &Numbers"));
-    page_numbers_check_->SetValue(config::get_page_numbers());
-    page_row->Add(page_numbers_check_, 0, wxALIGN_CENTER_VERTICAL);
-    conversion_box->Add(conversion_group, 0, wxEXPAND);
-    main->Add(conversion_box, 0, wxEXPAND | wxALL, 8);
-
-    // Documents and editors
     auto* content = new wxBoxSizer(wxHORIZONTAL);
     auto* documents_box = new wxBoxSizer(wxVERTICAL);
-    auto* documents_label = label_of(panel, _("D&ocuments"));
+    auto* documents_label = new wxStaticText(panel, wxID_ANY, _("D&ocuments"));
     documents_box->Add(documents_label, 0, wxLEFT | wxRIGHT | wxTOP, 8);
     document_list_ = std::make_unique<platform::NativeList>(
         panel, std::vector<platform::NativeList::Column>{{_("Document Name"), 220}});
@@ -178,38 +124,8 @@ void BrailleFrame::build_controls(int width, int font_size) {
     content->Add(documents_box, 0, wxEXPAND | wxLEFT | wxBOTTOM, 8);
 
     auto* editors = new wxBoxSizer(wxVERTICAL);
-    auto [view_group, view_parent, view_row] = create_labeled_group(panel, _("View"));
-    auto* font_size_label = label_of(view_parent, _("Font &Size"));
-    view_row->Add(font_size_label, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    font_size_spin_ = new wxSpinCtrl(view_parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                     wxSP_ARROW_KEYS, VIEW_FONT_SIZE_MIN, VIEW_FONT_SIZE_MAX, font_size);
-    view_row->Add(font_size_spin_, 0, wxRIGHT, 12);
-    auto* scheme_label = label_of(view_parent, _("Sch&eme"));
-    view_row->Add(scheme_label, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    scheme_choice_ = choice_of(view_parent, view_schemes_);
-    view_row->Add(scheme_choice_, 0, wxRIGHT, 12);
-    auto* braille_font_label = label_of(view_parent, _("Braille &Font"));
-    view_row->Add(braille_font_label, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    braille_font_choice_ = choice_of(view_parent, braille_font_options_);
-    view_row->Add(braille_font_choice_, 0);
-    view_row->AddStretchSpacer();
-    editors->Add(view_group, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
-
-    // Each editor has a label of its own: otherwise GTK reads the source
-    // editor as labelled by the View group above it.
-    auto* source_label = label_of(panel, _("Source Te&xt"));
-    editors->Add(source_label, 0, wxLEFT | wxRIGHT, 8);
-    source_editor_ = new wxTextCtrl(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE);
-    editors->Add(source_editor_, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
-    auto* result_label = label_of(panel, _("Braille Res&ult"));
-    editors->Add(result_label, 0, wxLEFT | wxRIGHT, 8);
-    // The braille lines are the lines that will be embossed: never wrapped.
-    braille_editor_ = new wxTextCtrl(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                     wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP | wxHSCROLL);
-    // A small minimum, so that the two share the height equally whatever
-    // their text and font size.
-    for (wxTextCtrl* editor : {source_editor_, braille_editor_}) editor->SetMinSize(wxSize(200, 80));
-    editors->Add(braille_editor_, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
+    editors->Add(settings_->build_view_group(panel), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
+    editors->Add(editors_->build(panel), 1, wxEXPAND);
     content->Add(editors, 1, wxEXPAND | wxRIGHT | wxBOTTOM, 8);
     main->Add(content, 1, wxEXPAND);
     panel->SetSizer(main);
@@ -220,78 +136,41 @@ void BrailleFrame::build_controls(int width, int font_size) {
     SetMinClientSize(wxSize(best.x, best.y + status_bar_->GetSize().y));
     SetClientSize(
         wxSize(std::max(GetClientSize().x, best.x), std::max(GetClientSize().y, best.y + status_bar_->GetSize().y)));
-    default_output_font_ = braille_editor_->GetFont();
 
-    set_control_accessible_name(document_list_->window(), _("Document List"),
-                                _("Press the Applications key to open the menu."));
-    set_control_accessible_name(source_editor_, _("Source Text"));
-    set_control_accessible_name(braille_editor_, _("Braille Result"));
-    // Controls without a label of their own read as the text beside them.
-    platform::set_accessible_name(output_choice_, _("Braille Type"));
-    platform::set_accessible_name(width_spin_, _("Width"));
-    platform::set_accessible_name(lines_per_page_spin_, _("Lines per Page"),
-                                  _("0 for no pages. Applies to the next export and to the page view."));
-    platform::set_accessible_name(dictionary_choice_, _("Dictionary"));
-    platform::set_accessible_name(font_size_spin_, _("Font Size"));
-    platform::set_accessible_name(scheme_choice_, _("Scheme"));
-    platform::set_accessible_name(braille_font_choice_, _("Braille Font"));
+    platform::set_accessible_name(document_list_->window(), _("Document List"),
+                                  _("Press the Applications key to open the menu."));
     platform::set_accessible_name(status_bar_, _("Status"));
-    // Alt+letter of each label moves to its control.
-    for (auto [label, control] : {std::pair<wxWindow*, wxWindow*>{braille_type_label, output_choice_},
-                                  {width_label, width_spin_},
-                                  {dictionary_label, dictionary_choice_},
-                                  {lines_per_page_label, lines_per_page_spin_},
-                                  {documents_label, document_list_->window()},
-                                  {font_size_label, font_size_spin_},
-                                  {scheme_label, scheme_choice_},
-                                  {braille_font_label, braille_font_choice_},
-                                  {source_label, source_editor_},
-                                  {result_label, braille_editor_}})
-        platform::link_label(label, control);
+    // Alt+O moves to the list.
+    platform::link_label(documents_label, document_list_->window());
 }
 
 void BrailleFrame::bind_events() {
-    table_btn_->Bind(wxEVT_BUTTON, &BrailleFrame::on_open_table_dialog, this);
-    output_choice_->Bind(wxEVT_CHOICE, &BrailleFrame::on_output_mode_change, this);
-    width_spin_->Bind(wxEVT_SPINCTRL, [this](wxSpinEvent& e) { on_width_change(e); });
-    width_spin_->Bind(wxEVT_TEXT, &BrailleFrame::on_width_change, this);
-    dictionary_choice_->Bind(wxEVT_CHOICE, &BrailleFrame::on_dictionary_change, this);
-    convert_btn_->Bind(wxEVT_BUTTON, &BrailleFrame::on_convert, this);
-    lines_per_page_spin_->Bind(wxEVT_SPINCTRL, [this](wxSpinEvent&) { on_page_setup_change(); });
-    lines_per_page_spin_->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { on_page_setup_change(); });
-    page_numbers_check_->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { on_page_setup_change(); });
-    actions_btn_->Bind(wxEVT_BUTTON, &BrailleFrame::on_open_dictionary_actions, this);
-    font_size_spin_->Bind(wxEVT_SPINCTRL, [this](wxSpinEvent& e) { on_font_size_change(e); });
-    font_size_spin_->Bind(wxEVT_TEXT, &BrailleFrame::on_font_size_change, this);
-    scheme_choice_->Bind(wxEVT_CHOICE, &BrailleFrame::on_scheme_change, this);
-    braille_font_choice_->Bind(wxEVT_CHOICE, &BrailleFrame::on_braille_font_change, this);
-    source_editor_->Bind(wxEVT_KEY_DOWN, &BrailleFrame::on_input_text_key_down, this);
-    source_editor_->Bind(wxEVT_TEXT, &BrailleFrame::on_input_text_changed, this);
-    // The result changes only as a whole (conversion, another document).
-    braille_editor_->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
-        e.Skip();
-        update_page_view();
-        schedule_snapshot();
-    });
-    // The caret moves with keys, clicks and focus: follow it in the status bar.
-    for (wxTextCtrl* editor : {source_editor_, braille_editor_}) {
-        auto follow = [this, editor](auto& e) {
-            e.Skip();
-            CallAfter([this, editor] { update_caret_status(editor); });
-        };
-        editor->Bind(wxEVT_KEY_UP, [follow](wxKeyEvent& e) { follow(e); });
-        editor->Bind(wxEVT_LEFT_UP, [follow](wxMouseEvent& e) { follow(e); });
-        editor->Bind(wxEVT_SET_FOCUS, [follow](wxFocusEvent& e) { follow(e); });
-    }
-    source_editor_->Bind(wxEVT_MOUSEWHEEL, &BrailleFrame::on_editor_mousewheel, this);
-    braille_editor_->Bind(wxEVT_MOUSEWHEEL, &BrailleFrame::on_editor_mousewheel, this);
+    table_btn()->Bind(wxEVT_BUTTON, &BrailleFrame::on_open_table_dialog, this);
+    convert_btn()->Bind(wxEVT_BUTTON, &BrailleFrame::on_convert, this);
+    actions_btn()->Bind(wxEVT_BUTTON, &BrailleFrame::on_open_dictionary_actions, this);
     document_list_->on_selection_changed = [this] { on_document_selection_changed(); };
     document_list_->on_activated = [this] { on_document_activated(); };
     document_list_->on_context_menu = [this](const wxPoint& position) { on_document_context_menu(position); };
     document_list_->on_key_down = [this](wxKeyEvent& e) { return on_document_list_key_down(e); };
-    braille_editor_->Bind(wxEVT_KEY_DOWN, &BrailleFrame::on_output_text_key_down, this);
+    braille_editor()->Bind(wxEVT_KEY_DOWN, &BrailleFrame::on_output_text_key_down, this);
     Bind(wxEVT_CHAR_HOOK, &BrailleFrame::on_char_hook, this);
     Bind(wxEVT_CLOSE_WINDOW, &BrailleFrame::on_close, this);
+}
+
+commands::State BrailleFrame::command_state() const {
+    const bool any_dictionary = !settings_->dictionary().names().empty();
+    return {get_selected_document() != nullptr, !documents_.empty(), any_dictionary,
+            any_dictionary && !dictionary_manager::is_default_dictionary(settings_->dictionary().selected_name())};
+}
+
+void BrailleFrame::run_command_menu(const std::vector<commands::Command>& rows, wxWindow* window,
+                                    const wxPoint& anchor) {
+    CommandMenu menu(rows, command_state());
+    const int chosen =
+        present_menu_ ? present_menu_(menu.menu(), anchor) : CommandMenu::popup(window, menu.menu(), anchor);
+    // The command runs once the menu has closed, so that its dialogs are not
+    // opened from inside the menu's own loop.
+    if (const commands::Command* command = menu.command(chosen); command && command->action) command->action(*this);
 }
 
 void BrailleFrame::show_message(const wxString& message, const wxString& caption, long icon) {
@@ -301,23 +180,6 @@ void BrailleFrame::show_message(const wxString& message, const wxString& caption
 
 void BrailleFrame::show_file_error(const wxString& message_template, const wxString& error) {
     show_message(text_format::fill(message_template, {{"error", error}}), _("Error"), wxICON_ERROR);
-}
-
-void BrailleFrame::set_control_accessible_name(wxWindow* control, const wxString& name, const wxString& description) {
-    platform::set_accessible_name(control, name, description);
-}
-
-void BrailleFrame::on_open_solvane_website(wxCommandEvent&) {
-    bool launched = false;
-    {
-        wxLogNull quiet;  // the toolkit's own English box would come first
-        launched = wxLaunchDefaultBrowser(about::url);
-    }
-    if (!launched) show_file_error(_("Failed to open website: {error}"), _("No web browser could be started."));
-}
-
-void BrailleFrame::on_about(wxCommandEvent&) {
-    show_message(about::about_message(), _("About Kelvaro"), wxICON_INFORMATION);
 }
 
 void BrailleFrame::on_open_table_dialog(wxCommandEvent&) {
@@ -345,7 +207,5 @@ void BrailleFrame::on_close(wxCloseEvent& event) {
     close_converting_dialog();
     Destroy();
 }
-
-int BrailleFrame::clamp_view_font_size(int size) const { return clamp(size, VIEW_FONT_SIZE_MIN, VIEW_FONT_SIZE_MAX); }
 
 }  // namespace kelvaro

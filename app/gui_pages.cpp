@@ -1,5 +1,5 @@
-// BrailleFrame: the page settings, the page view of the braille result and
-// the proof copy of a document.
+// BrailleFrame: the proof copy of a document. The page view of the braille
+// result belongs to the editors (EditorsPanel).
 #include <wx/filedlg.h>
 
 #include "app/gui.h"
@@ -9,52 +9,6 @@
 #include "platform/resource_folder.h"
 
 namespace kelvaro {
-
-document_export::PageSetup BrailleFrame::page_setup() const {
-    return {{paging::clamp_lines_per_page(lines_per_page_spin_->GetValue()), page_numbers_check_->GetValue()},
-            conversion::clamp_width(width_spin_->GetValue())};
-}
-
-void BrailleFrame::on_page_setup_change() {
-    // Remembered for the next export; stored braille never changes with it.
-    config::set_lines_per_page(lines_per_page_spin_->GetValue());
-    config::set_page_numbers(page_numbers_check_->GetValue());
-    update_page_view();
-}
-
-void BrailleFrame::update_page_view() {
-    if (braille_editor_->GetLastPosition() > 0) {
-        wxTextAttr plain;
-        plain.SetFontUnderlined(false);
-        braille_editor_->SetStyle(0, braille_editor_->GetLastPosition(), plain);
-    }
-    braille_places_.clear();
-    const auto setup = page_setup();
-    if (setup.layout.lines_per_page > 0) {
-        const auto lines = paging::braille_lines(text::to_u32(braille_editor_->GetValue().utf8_string()));
-        const auto pages = paging::paginate(lines, paging::line_width(lines, setup.width), setup.layout);
-        braille_places_ = paging::places(pages, lines.size());
-        // The last line of every page but the last is underlined: the break
-        // shows without a character added to what is exported.
-        wxTextAttr page_end;
-        page_end.SetFontUnderlined(true);
-        for (std::size_t p = 0; p + 1 < pages.size(); ++p) {
-            const auto& rows = pages[p].rows;
-            const auto last =
-                std::find_if(rows.rbegin(), rows.rend(), [](const auto& r) { return r.line.has_value(); });
-            if (last == rows.rend()) continue;
-            const long start = braille_editor_->XYToPosition(0, static_cast<long>(*last->line));
-            if (start < 0) continue;
-            braille_editor_->SetStyle(start, start + static_cast<long>(lines[*last->line].size()), page_end);
-        }
-    }
-    if (wxWindow::FindFocus() == braille_editor_) update_caret_status(braille_editor_);
-}
-
-std::optional<paging::Place> BrailleFrame::braille_place(std::size_t line) const {
-    if (line >= braille_places_.size()) return std::nullopt;
-    return braille_places_[line];
-}
 
 void BrailleFrame::on_export_proof_copy() {
     const document_workspace::Document* selected = get_selected_document();

@@ -25,8 +25,8 @@ void BrailleFrame::schedule_snapshot() {
 void BrailleFrame::write_snapshot_if_unsaved() {
     const document_workspace::Document* open = documents_.open_document();
     if (!open || !snapshot_writer_) return;
-    recovery::Snapshot snapshot{open->name, source_editor_->GetValue().utf8_string(),
-                                braille_editor_->GetValue().utf8_string()};
+    recovery::Snapshot snapshot{open->name, source_editor()->GetValue().utf8_string(),
+                                braille_editor()->GetValue().utf8_string()};
     if (snapshot.text == open->text && snapshot.braille == open->braille.value_or(""))
         snapshot_writer_->remove(open->name);  // back to what is saved
     else
@@ -71,9 +71,9 @@ void BrailleFrame::offer_recovery() {
             continue;  // said why; the snapshot stays for the next start
         }
         // Into the editors only: the package changes at the next save point.
-        source_editor_->SetValue(text_format::utf8(snapshot.text));
-        braille_editor_->SetValue(text_format::utf8(snapshot.braille));
-        reset_input_history();
+        source_editor()->SetValue(text_format::utf8(snapshot.text));
+        braille_editor()->SetValue(text_format::utf8(snapshot.braille));
+        editors_->reset_history();
     }
 }
 

@@ -144,7 +144,7 @@ void BrailleFrame::on_output_text_key_down(wxKeyEvent& event) {
             export_document_with_dialog(copy, document_export::Format::Brl);
         }
     }
-    braille_editor_->SetFocus();
+    braille_editor()->SetFocus();
 }
 
 }  // namespace kelvaro

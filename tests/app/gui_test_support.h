@@ -98,8 +98,8 @@ struct FrameTestAccess {
     static std::string convert_text_for_output(BrailleFrame& f, const std::string& text) {
         return f.convert_text_for_output(text);
     }
-    static void set_view_font_size(BrailleFrame& f, int size) { f.set_view_font_size(size); }
-    static bool simbraille_available(const BrailleFrame& f) { return f.simbraille_font_available_; }
+    static void set_view_font_size(BrailleFrame& f, int size) { f.settings_->set_font_size(size); }
+    static bool simbraille_available(const BrailleFrame& f) { return f.editors_->simbraille_available(); }
     static const std::vector<document_workspace::Document>& documents(const BrailleFrame& f) {
         return f.documents_.documents();
     }
@@ -109,9 +109,9 @@ struct FrameTestAccess {
     }
     // As if the user had changed the page settings.
     static void set_page_setup(BrailleFrame& f, int lines_per_page, bool page_numbers) {
-        f.lines_per_page_spin_->SetValue(lines_per_page);
-        f.page_numbers_check_->SetValue(page_numbers);
-        f.on_page_setup_change();
+        f.lines_per_page_spin()->SetValue(lines_per_page);
+        f.page_numbers_check()->SetValue(page_numbers);
+        f.settings_->on_page_setup_change();
     }
     static void answer_import(BrailleFrame& f, std::vector<std::filesystem::path> paths) {
         f.choose_import_files_ = [paths](const wxString&) { return paths; };

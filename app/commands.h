@@ -1,0 +1,69 @@
+#pragma once
+// The document and dictionary commands as one table: each row is a command
+// with its label (English, shown through the message catalogue), its key in
+// the document list, when it is enabled and what it does. The context menu
+// and the Actions button's menu are built from these rows; adding a command
+// is adding a row (and, when it does something new, a method of Target).
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kelvaro::commands {
+
+// What the enabled-when predicates look at.
+struct State {
+    bool document_selected = false;
+    bool any_document = false;
+    bool any_dictionary = false;
+    bool dictionary_removable = false;  // one is selected and it is not the default
+};
+
+// Whatever carries the commands out (the main window; a recorder in tests).
+class Target {
+public:
+    virtual ~Target() = default;
+    virtual void on_open_document() = 0;
+    virtual void on_delete_document() = 0;
+    virtual void on_delete_all_documents() = 0;
+    virtual void on_add_document() = 0;
+    virtual void on_rename_document() = 0;
+    virtual void on_import_document(const std::string& format_key) = 0;
+    virtual void on_export_document(const std::string& format_key) = 0;
+    virtual void on_export_all_documents(const std::string& format_key) = 0;
+    virtual void on_export_proof_copy() = 0;
+    virtual void on_edit_dictionary() = 0;
+    virtual void on_delete_dictionary() = 0;
+    virtual void on_rename_dictionary() = 0;
+    virtual void on_add_dictionary() = 0;
+    virtual void on_import_dictionary() = 0;
+    virtual void on_export_dictionary() = 0;
+};
+
+using Predicate = bool (*)(const State&);
+
+struct Command {
+    std::string id;
+    std::string label;  // empty: a separator
+    int shortcut = 0;   // key code in the document list, 0 for none
+    Predicate enabled_when = nullptr;
+    std::function<void(Target&)> action;  // absent for a submenu or a separator
+    std::vector<Command> submenu;         // its items share the parent's enabled state
+
+    bool separator() const { return label.empty(); }
+    bool enabled(const State& state) const { return !enabled_when || enabled_when(state); }
+};
+
+// The document list's context menu, in menu order.
+const std::vector<Command>& document_commands();
+// The dictionary's Actions menu, in menu order.
+const std::vector<Command>& dictionary_commands();
+
+// The row of `id` among `rows` and their submenus, or null.
+const Command* find(const std::vector<Command>& rows, const std::string& id);
+// The top-level row run by `key_code`, or null.
+const Command* for_shortcut(const std::vector<Command>& rows, int key_code);
+// The labels of `rows`, separators left out.
+std::vector<std::string> labels(const std::vector<Command>& rows);
+
+}  // namespace kelvaro::commands

@@ -1,0 +1,207 @@
+#include "app/editors_panel.h"
+
+#include <algorithm>
+
+#include <wx/stattext.h>
+
+#include "app/font_support.h"
+#include "app/gui.h"
+#include "app/input_shortcuts.h"
+#include "app/text_format.h"
+#include "base/unicode_text.h"
+#include "platform/accessible_name.h"
+#include "platform/private_font.h"
+
+namespace kelvaro {
+
+EditorsPanel::EditorsPanel(Events events)
+    : events_(std::move(events)), simbraille_available_(register_braille_view_font()) {}
+
+wxSizer* EditorsPanel::build(wxWindow* parent) {
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    // Each editor has a label of its own: otherwise GTK reads the source
+    // editor as labelled by the View group above it.
+    auto* source_label = new wxStaticText(parent, wxID_ANY, _("Source Te&xt"));
+    sizer->Add(source_label, 0, wxLEFT | wxRIGHT, 8);
+    source_editor_ = new wxTextCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE);
+    sizer->Add(source_editor_, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
+    auto* result_label = new wxStaticText(parent, wxID_ANY, _("Braille Res&ult"));
+    sizer->Add(result_label, 0, wxLEFT | wxRIGHT, 8);
+    // The braille lines are the lines that will be embossed: never wrapped.
+    braille_editor_ = new wxTextCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                     wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP | wxHSCROLL);
+    // A small minimum, so that the two share the height equally whatever
+    // their text and font size.
+    for (wxTextCtrl* editor : {source_editor_, braille_editor_}) editor->SetMinSize(wxSize(200, 80));
+    sizer->Add(braille_editor_, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
+    default_braille_font_ = braille_editor_->GetFont();
+
+    platform::set_accessible_name(source_editor_, _("Source Text"));
+    platform::set_accessible_name(braille_editor_, _("Braille Result"));
+    platform::link_label(source_label, source_editor_);
+    platform::link_label(result_label, braille_editor_);
+    bind_events();
+    return sizer;
+}
+
+void EditorsPanel::bind_events() {
+    source_editor_->Bind(wxEVT_KEY_DOWN, &EditorsPanel::on_source_key_down, this);
+    source_editor_->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
+        history_.record(text::to_u32(source_editor_->GetValue().utf8_string()));
+        update_caret_status(source_editor_);
+        events_.source_edited();
+        e.Skip();
+    });
+    // The result changes only as a whole (conversion, another document).
+    braille_editor_->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
+        e.Skip();
+        update_page_view();
+        events_.braille_changed();
+    });
+    // The caret moves with keys, clicks and focus: follow it in the status bar.
+    for (wxTextCtrl* editor : {source_editor_, braille_editor_}) {
+        auto follow = [this, editor](auto& e) {
+            e.Skip();
+            editor->CallAfter([this, editor] { update_caret_status(editor); });
+        };
+        editor->Bind(wxEVT_KEY_UP, [follow](wxKeyEvent& e) { follow(e); });
+        editor->Bind(wxEVT_LEFT_UP, [follow](wxMouseEvent& e) { follow(e); });
+        editor->Bind(wxEVT_SET_FOCUS, [follow](wxFocusEvent& e) { follow(e); });
+        editor->Bind(wxEVT_MOUSEWHEEL, &EditorsPanel::on_mousewheel, this);
+    }
+}
+
+void EditorsPanel::load(const std::string& text, const std::string& braille) {
+    source_editor_->SetValue(text_format::utf8(text));
+    braille_editor_->SetValue(text_format::utf8(braille));
+    reset_history();
+}
+
+void EditorsPanel::clear() {
+    source_editor_->Clear();
+    braille_editor_->Clear();
+    reset_history();
+}
+
+void EditorsPanel::reset_history() { history_.reset(text::to_u32(source_editor_->GetValue().utf8_string())); }
+
+void EditorsPanel::on_source_key_down(wxKeyEvent& event) {
+    const int key = event.GetKeyCode();
+    if (input_shortcuts::is_undo_shortcut(key, event.ControlDown(), event.ShiftDown())) {
+        undo_or_redo(false);
+        return;
+    }
+    if (input_shortcuts::is_redo_shortcut(key, event.ControlDown(), event.ShiftDown())) {
+        undo_or_redo(true);
+        return;
+    }
+    if (!input_shortcuts::is_convert_shortcut(key, event.ControlDown())) {
+        event.Skip();
+        return;
+    }
+    events_.convert_requested();
+}
+
+void EditorsPanel::on_mousewheel(wxMouseEvent& event) {
+    const int step = input_shortcuts::get_font_size_step_from_wheel(event.GetWheelRotation(), event.ControlDown());
+    if (step == 0) {
+        event.Skip();
+        return;
+    }
+    events_.font_size_step(step);
+}
+
+void EditorsPanel::undo_or_redo(bool redo) {
+    const auto state = redo ? history_.redo() : history_.undo();
+    if (!state) return;
+    // ChangeValue: the history already knows this text.
+    source_editor_->ChangeValue(text_format::utf8(text::to_utf8(state->text)));
+    source_editor_->SetInsertionPoint(static_cast<long>(state->caret));
+    update_caret_status(source_editor_);
+}
+
+void EditorsPanel::update_caret_status(wxTextCtrl* editor) {
+    long column = 0, line = 0;
+    if (!editor->PositionToXY(editor->GetInsertionPoint(), &column, &line)) return;
+    wxString where;
+    if (editor != braille_editor_) {
+        where = text_format::fill(
+            _("Source text: line {line}, column {column}"),
+            {{"line", wxString::Format("%ld", line + 1)}, {"column", wxString::Format("%ld", column + 1)}});
+    } else if (const auto place = braille_place(static_cast<std::size_t>(line))) {
+        where = text_format::fill(_("Braille result: page {page}, line {line}, cell {cell}"),
+                                  {{"page", wxString::Format("%d", place->page)},
+                                   {"line", wxString::Format("%d", place->row)},
+                                   {"cell", wxString::Format("%ld", column + 1)}});
+    } else {
+        where = text_format::fill(
+            _("Braille result: line {line}, cell {cell}"),
+            {{"line", wxString::Format("%ld", line + 1)}, {"cell", wxString::Format("%ld", column + 1)}});
+    }
+    events_.caret_moved(where);
+}
+
+void EditorsPanel::apply_font(const ViewSettings& view) {
+    wxFont source_font = source_editor_->GetFont();
+    source_font.SetPointSize(view.font_size);
+    source_editor_->SetFont(source_font);
+
+    wxFont braille_font = default_braille_font_;
+    braille_font.SetPointSize(view.font_size);
+    if (view.braille_font == "simbraille" && (simbraille_available_ || platform::running_platform() == "win32"))
+        braille_font.SetFaceName(font_support::SIMBRAILLE_FACE_NAME);
+    else if (view.output_mode == conversion::OUTPUT_ASCII)
+        // ASCII braille lines up cell by cell only in a fixed-width face.
+        braille_font = wxFont(wxFontInfo(view.font_size).Family(wxFONTFAMILY_TELETYPE));
+    braille_editor_->SetFont(braille_font);
+}
+
+void EditorsPanel::apply_view(const ViewSettings& view) {
+    apply_font(view);
+    const SchemeColours& colours = view_schemes().at(view.scheme);
+    for (wxTextCtrl* editor : {source_editor_, braille_editor_}) {
+        editor->SetBackgroundColour(colours.background);
+        editor->SetForegroundColour(colours.foreground);
+        // New text and the text already there take the colours.
+        const wxTextAttr style(colours.foreground, colours.background);
+        editor->SetDefaultStyle(style);
+        editor->SetStyle(0, editor->GetLastPosition(), style);
+        editor->Refresh();
+    }
+}
+
+void EditorsPanel::update_page_view() {
+    if (braille_editor_->GetLastPosition() > 0) {
+        wxTextAttr plain;
+        plain.SetFontUnderlined(false);
+        braille_editor_->SetStyle(0, braille_editor_->GetLastPosition(), plain);
+    }
+    braille_places_.clear();
+    const auto setup = events_.pages();
+    if (setup.layout.lines_per_page > 0) {
+        const auto lines = paging::braille_lines(text::to_u32(braille_editor_->GetValue().utf8_string()));
+        const auto pages = paging::paginate(lines, paging::line_width(lines, setup.width), setup.layout);
+        braille_places_ = paging::places(pages, lines.size());
+        // The last line of every page but the last is underlined: the break
+        // shows without a character added to what is exported.
+        wxTextAttr page_end;
+        page_end.SetFontUnderlined(true);
+        for (std::size_t p = 0; p + 1 < pages.size(); ++p) {
+            const auto& rows = pages[p].rows;
+            const auto last =
+                std::find_if(rows.rbegin(), rows.rend(), [](const auto& r) { return r.line.has_value(); });
+            if (last == rows.rend()) continue;
+            const long start = braille_editor_->XYToPosition(0, static_cast<long>(*last->line));
+            if (start < 0) continue;
+            braille_editor_->SetStyle(start, start + static_cast<long>(lines[*last->line].size()), page_end);
+        }
+    }
+    if (wxWindow::FindFocus() == braille_editor_) update_caret_status(braille_editor_);
+}
+
+std::optional<paging::Place> EditorsPanel::braille_place(std::size_t line) const {
+    if (line >= braille_places_.size()) return std::nullopt;
+    return braille_places_[line];
+}
+
+}  // namespace kelvaro

@@ -1,0 +1,84 @@
+#pragma once
+// The two editors of the main window, source text and braille result, with
+// what belongs to them: the source text's undo history, the caret's place
+// for the status bar, the page view of the result, fonts and colours. The
+// window learns of changes through the events it hands in.
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <wx/font.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+
+#include "app/edit_history.h"
+#include "output/document_export.h"
+#include "output/paging.h"
+
+namespace kelvaro {
+
+// How the editors show their text, as the View and Conversion groups say.
+struct ViewSettings {
+    int font_size = 0;
+    std::string scheme;
+    std::string braille_font;
+    std::string output_mode;
+};
+
+class EditorsPanel {
+public:
+    struct Events {
+        std::function<void()> source_edited;                // the user changed the source text
+        std::function<void()> braille_changed;              // the result was replaced
+        std::function<void(const wxString&)> caret_moved;   // where the caret is now, in words
+        std::function<void()> convert_requested;            // Ctrl+Enter in the source text
+        std::function<void(int)> font_size_step;            // Ctrl+wheel: +1 or -1
+        std::function<document_export::PageSetup()> pages;  // the page settings now
+    };
+
+    explicit EditorsPanel(Events events);
+
+    // Creates both editors with their labels in `parent`, in Tab order.
+    wxSizer* build(wxWindow* parent);
+
+    wxTextCtrl* source_editor() const { return source_editor_; }
+    wxTextCtrl* braille_editor() const { return braille_editor_; }
+    bool simbraille_available() const { return simbraille_available_; }
+
+    // The editors now hold a document, or nothing: nothing to undo.
+    void load(const std::string& text, const std::string& braille);
+    void clear();
+    void reset_history();
+
+    // The braille editor's face follows the braille font and output form.
+    void apply_font(const ViewSettings& view);
+    // Font and colours.
+    void apply_view(const ViewSettings& view);
+
+    // Marks the last line of each page in the braille result and works out
+    // where each of its lines stands; runs whenever the result changes.
+    void update_page_view();
+    // The page and row of a braille result line, when pages are on.
+    std::optional<paging::Place> braille_place(std::size_t line) const;
+
+private:
+    void bind_events();
+    void on_source_key_down(wxKeyEvent& event);
+    void on_mousewheel(wxMouseEvent& event);
+    void undo_or_redo(bool redo);
+    // The caret's line and column (cell in the braille) for the status bar.
+    void update_caret_status(wxTextCtrl* editor);
+
+    Events events_;
+    wxTextCtrl* source_editor_ = nullptr;
+    wxTextCtrl* braille_editor_ = nullptr;
+    EditHistory history_;
+    std::vector<paging::Place> braille_places_;  // per line of the braille result; empty without pages
+    bool simbraille_available_ = false;
+    wxFont default_braille_font_;
+};
+
+}  // namespace kelvaro

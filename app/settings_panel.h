@@ -1,0 +1,87 @@
+#pragma once
+// The conversion and view settings of the main window: the Conversion group
+// (tables, output form, width, dictionary, Actions, Convert, pages) and the
+// View group (font size, scheme, braille font). Each setting is remembered
+// as it changes; the window hears of changes through the events it hands in.
+// The buttons' commands are the window's.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/sizer.h>
+#include <wx/spinctrl.h>
+
+#include "app/dictionary_choice.h"
+#include "app/editors_panel.h"
+#include "app/option_choice.h"
+#include "output/document_export.h"
+
+namespace kelvaro {
+
+class SettingsPanel {
+public:
+    struct Events {
+        std::function<void()> font_changed;   // the output form: the braille face may change
+        std::function<void()> view_changed;   // font size, scheme or braille font
+        std::function<void()> pages_changed;  // lines per page, page numbers
+        std::function<void(const wxString&)> error;
+    };
+
+    SettingsPanel(std::filesystem::path dictionary_dir, Events events);
+    ~SettingsPanel();
+
+    // The two groups, created in `parent` in Tab order: the Conversion group
+    // first, the View group after whatever the window puts between them.
+    wxSizer* build_conversion_group(wxWindow* parent);
+    wxSizer* build_view_group(wxWindow* parent);
+
+    wxButton* table_btn() const { return table_btn_; }
+    wxChoice* output_choice() const { return output_->control(); }
+    wxSpinCtrl* width_spin() const { return width_spin_; }
+    wxChoice* dictionary_choice() const { return dictionary_->control(); }
+    wxButton* actions_btn() const { return actions_btn_; }
+    wxButton* convert_btn() const { return convert_btn_; }
+    wxSpinCtrl* lines_per_page_spin() const { return lines_per_page_spin_; }
+    wxCheckBox* page_numbers_check() const { return page_numbers_check_; }
+    wxSpinCtrl* font_size_spin() const { return font_size_spin_; }
+    wxChoice* scheme_choice() const { return scheme_->control(); }
+    wxChoice* braille_font_choice() const { return braille_font_->control(); }
+
+    DictionaryChoice& dictionary() const { return *dictionary_; }
+    int width() const;
+    std::string output_mode() const;
+    ViewSettings view() const;
+    // The page settings, with the width for an empty document.
+    document_export::PageSetup page_setup() const;
+
+    // What the controls' events run; the window's handlers call them too.
+    void on_output_mode_change();
+    void on_width_change();
+    void on_scheme_change();
+    void on_braille_font_change();
+    void on_page_setup_change();
+    // Clamped to the View group's range, shown and remembered.
+    void set_font_size(int size);
+
+private:
+    void bind_events();
+
+    Events events_;
+    std::filesystem::path dictionary_dir_;
+    wxButton* table_btn_ = nullptr;
+    std::unique_ptr<OptionChoice> output_;
+    wxSpinCtrl* width_spin_ = nullptr;
+    std::unique_ptr<DictionaryChoice> dictionary_;
+    wxButton* actions_btn_ = nullptr;
+    wxButton* convert_btn_ = nullptr;
+    wxSpinCtrl* lines_per_page_spin_ = nullptr;
+    wxCheckBox* page_numbers_check_ = nullptr;
+    wxSpinCtrl* font_size_spin_ = nullptr;
+    std::unique_ptr<OptionChoice> scheme_;
+    std::unique_ptr<OptionChoice> braille_font_;
+};
+
+}  // namespace kelvaro
