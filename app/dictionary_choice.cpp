@@ -3,7 +3,6 @@
 #include <wx/translation.h>
 
 #include "app/text_format.h"
-#include "base/unicode_text.h"
 #include "storage/config.h"
 #include "storage/dictionary_manager.h"
 

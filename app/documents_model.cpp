@@ -7,6 +7,7 @@
 #include "base/file_io.h"
 #include "base/unicode_text.h"
 #include "output/document_export.h"
+#include "translation/conversion.h"
 
 namespace kelvaro {
 
@@ -21,6 +22,16 @@ std::string exception_text(const std::exception_ptr& failure) {
         return e.what();
     } catch (...) {
         return "Unknown error";
+    }
+}
+
+bool cancelled(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const conversion::Cancelled&) {
+        return true;
+    } catch (...) {
+        return false;
     }
 }
 
@@ -96,8 +107,13 @@ DocumentsModel::SaveOutcome DocumentsModel::save_open(const std::string& text, c
     outcome.saved = true;
     const bool pending = !open->braille.has_value();
     auto [prepared, failure] = dw::prepare_document_for_save(*open, text, braille, auto_convert);
-    if (pending) outcome.editor_braille = prepared.braille.value_or("");
-    outcome.conversion_failure = failure;
+    if (pending && failure && cancelled(failure)) {
+        prepared.braille.reset();
+        outcome.conversion_cancelled = true;
+    } else {
+        if (pending) outcome.editor_braille = prepared.braille.value_or("");
+        outcome.conversion_failure = failure;
+    }
     *open = prepared;
     try {
         dw::save_document_package(package_path(prepared.name), prepared);

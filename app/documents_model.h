@@ -58,12 +58,14 @@ public:
     const Document* open(const std::optional<std::string>& name);
 
     // The open document saved from the editors' texts. A pending document is
-    // converted with `auto_convert` (a failure gives empty braille). Never
-    // throws: the in-memory record is updated first, then the package written.
+    // converted with `auto_convert` (a failure gives empty braille; a
+    // conversion::Cancelled leaves it pending). Never throws: the in-memory
+    // record is updated first, then the package written.
     struct SaveOutcome {
         bool saved = false;                         // a document was open
         std::optional<std::string> editor_braille;  // new braille for the result editor (pending only)
         std::exception_ptr conversion_failure;      // the automatic conversion's failure
+        bool conversion_cancelled = false;          // the text saved, the braille still pending
         std::optional<std::string> file_error;      // the package could not be written
     };
     SaveOutcome save_open(const std::string& text, const std::string& braille, const AutoConvert& auto_convert);

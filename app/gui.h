@@ -22,8 +22,10 @@
 #include <wx/wx.h>
 
 #include "app/commands.h"
+#include "app/conversion_runner.h"
 #include "app/documents_model.h"
 #include "app/editors_panel.h"
+#include "app/recovery_controller.h"
 #include "app/settings_panel.h"
 #include "output/document_export.h"
 #include "output/paging.h"
@@ -34,7 +36,6 @@
 
 namespace kelvaro {
 
-class ConvertingDialog;
 namespace platform {
 class NativeList;
 }
@@ -126,16 +127,6 @@ public:
     void on_import_dictionary() override;
     void on_export_dictionary() override;
 
-    // The worker's result, posted to the GUI thread; a stale job is ignored.
-    // `undefined_list` names the characters no table defines, if any.
-    void finish_conversion(int job_id, const std::string& display_text, const wxString& error_message,
-                           const std::string& undefined_list = {});
-    // The job was cancelled: the busy dialog goes, the result stays as it was.
-    void finish_cancelled_conversion(int job_id);
-    // How far the job is (0..100), for the busy dialog's gauge.
-    void show_conversion_progress(int job_id, int percent);
-    // Asks the running job to stop.
-    void cancel_conversion();
 
 private:
     friend struct FrameTestAccess;  // tests reach the conversion state through it
@@ -155,12 +146,11 @@ private:
     // --- conversion (gui_conversion.cpp)
     // The conversion settings as the window shows them now.
     conversion::Settings conversion_settings() const;
-    void start_conversion(const std::string& raw_text, const conversion::Settings& settings);
-    void show_converting_dialog(int job_id);
-    void close_converting_dialog();
-    void end_conversion_job();
-    void set_conversion_busy(bool busy);
-    bool conversion_running() const;
+    std::unique_ptr<ConversionRunner> make_conversion_runner();
+    // A Convert job's end: the result into the braille editor, or why not.
+    void on_conversion_finished(const ConversionRunner::Outcome& outcome);
+    // A save point's or an export's conversion, with the busy dialog while
+    // it runs; conversion::Cancelled when the user cancels it.
     std::string convert_text_for_output(const std::string& raw_text);
     std::vector<wxWindow*> conversion_controls() const;
 
@@ -205,12 +195,12 @@ private:
     // --- crash recovery (gui_recovery.cpp)
     // Offers the snapshots a crash left, then keeps the open document's.
     void start_recovery();
-    void offer_recovery();
-    void schedule_snapshot();
-    void write_snapshot_if_unsaved();
-    void forget_snapshot(const std::string& name);
+    void offer_recovery(const std::filesystem::path& dir);
+    std::unique_ptr<RecoveryController> make_recovery_controller();
+    void schedule_snapshot() { recovery_->schedule(); }
+    void forget_snapshot(const std::string& name) { recovery_->forget(name); }
     // Stops the timer and finishes the writer's work.
-    void stop_recovery();
+    void stop_recovery() { recovery_->stop(); }
 
     // The page settings as the window shows them, with the width for an
     // empty document.
@@ -222,21 +212,13 @@ private:
     wxStatusBar* status_bar_ = nullptr;
 
     // Crash recovery: a snapshot a few seconds after the last change.
-    static constexpr int SNAPSHOT_DELAY_MS = 3000;
-    std::filesystem::path recovery_dir_;
-    std::unique_ptr<recovery::Writer> snapshot_writer_;  // absent without a workspace
-    wxTimer snapshot_timer_;
+    std::unique_ptr<RecoveryController> recovery_;
 
     DocumentsModel documents_;
     bool workspace_available_ = true;  // false when the folder could not be opened at start-up
 
-    // Conversion state.
-    int convert_job_id_ = 0;
-    std::shared_ptr<std::atomic<bool>> convert_thread_;  // the worker's "still running" flag
-    std::shared_ptr<std::atomic<bool>> convert_cancel_;  // set to stop the job
-    int convert_progress_ = 0;                           // percent, for a dialog shown later
-    ConvertingDialog* convert_dialog_ = nullptr;
-    std::unique_ptr<wxTimer> convert_dialog_timer_;
+    // Convert, save points, exports and the proof copy: one job at a time.
+    std::unique_ptr<ConversionRunner> conversion_runner_;
 
     // Shows a context menu and returns the chosen id; tests answer it instead.
     std::function<int(wxMenu& menu, const wxPoint& anchor)> present_menu_;

@@ -64,6 +64,10 @@ bool BrailleFrame::save_open_document_with_feedback() {
     }
     // A save point: the package holds the editors now.
     if (outcome.saved && documents_.open_name()) forget_snapshot(*documents_.open_name());
+    if (outcome.conversion_cancelled)
+        show_message(_("The conversion was cancelled. The text was saved; its braille will be made at the next "
+                       "save."),
+                     _("Info"), wxICON_INFORMATION);
     if (outcome.conversion_failure)
         show_file_error(
             _("Automatic conversion failed while saving. The document was saved with empty braille output.\n\n{error}"),

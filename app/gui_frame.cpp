@@ -25,6 +25,8 @@ const std::map<std::string, SchemeColours>& view_schemes() {
 BrailleFrame::BrailleFrame(wxWindow* parent, const FrameFolders& folders)
     : wxFrame(parent, wxID_ANY, _("Kelvaro"), wxDefaultPosition, wxSize(900, 600)),
       documents_(document_workspace::get_workspace_directory(folders.workspace_dir)) {
+    recovery_ = make_recovery_controller();
+    conversion_runner_ = make_conversion_runner();
     build_menu_bar();
 
     const auto dictionary_dir = dictionary_manager::get_dictionary_directory(folders.dictionary_dir);
@@ -78,7 +80,8 @@ BrailleFrame::BrailleFrame(wxWindow* parent, const FrameFolders& folders)
 }
 
 BrailleFrame::~BrailleFrame() {
-    if (convert_dialog_timer_) convert_dialog_timer_->Stop();
+    // Also on a close that could not be vetoed: no worker outlives the window.
+    conversion_runner_.reset();
     stop_recovery();
 }
 
@@ -191,12 +194,22 @@ void BrailleFrame::on_open_table_dialog(wxCommandEvent&) {
 }
 
 void BrailleFrame::on_close(wxCloseEvent& event) {
-    if (conversion_running() && event.CanVeto()) {
+    if (conversion_runner_->running() && event.CanVeto()) {
         event.Veto();
         show_message(_("A conversion is running. Please try again when it has finished."), _("Info"),
                      wxICON_INFORMATION);
         return;
     }
+    if (conversion_runner_->waiting()) {
+        // A save point waits for its conversion further up the stack: end
+        // that first, then close.
+        conversion_runner_->cancel();
+        CallAfter([this] { Close(true); });
+        return;
+    }
+    // Forced: the Convert result is not wanted any more, and the save below
+    // may need liblouis.
+    conversion_runner_->stop();
     if (!save_open_document_with_feedback()) {
         if (event.CanVeto()) event.Veto();
         return;
@@ -204,7 +217,6 @@ void BrailleFrame::on_close(wxCloseEvent& event) {
     // A normal close leaves no snapshot: the open document was just saved.
     if (const auto& open = documents_.open_name()) forget_snapshot(*open);
     stop_recovery();
-    close_converting_dialog();
     Destroy();
 }
 

@@ -14,7 +14,7 @@ void BrailleFrame::on_export_proof_copy() {
     const document_workspace::Document* selected = get_selected_document();
     if (!selected) return;
     const std::string name = selected->name;
-    if (conversion_running()) {
+    if (conversion_runner_->running()) {
         show_message(_("A conversion is running. Please try again when it has finished."), _("Info"),
                      wxICON_INFORMATION);
         return;
@@ -24,15 +24,20 @@ void BrailleFrame::on_export_proof_copy() {
     if (!document) return;
 
     // The proof shows the text beside the braille made from it now.
-    conversion::Result result;
+    std::optional<conversion::Result> converted;
     try {
-        result = conversion::convert(text::to_u32(document->text), conversion_settings());
+        converted = conversion_runner_->run_modal(text::to_u32(document->text), conversion_settings());
     } catch (const conversion::ConversionError& e) {
         show_file_error(e.step() == conversion::Step::Ascii ? _("ASCII conversion failed: {error}")
                                                             : _("Translation failed: {error}"),
                         text_format::failure_text(std::current_exception()));
         return;
     }
+    if (!converted) {
+        status_bar_->SetStatusText(_("Conversion cancelled."));
+        return;
+    }
+    const conversion::Result& result = *converted;
     std::filesystem::path path;
     {
         wxFileDialog dialog(

@@ -1,8 +1,8 @@
-// BrailleFrame: crash recovery of the open document. A few seconds after
-// the last change, a snapshot of both editors is written (on the recovery
-// writer's own thread) while they differ from the saved package; a save
+// BrailleFrame: crash recovery of the open document. RecoveryController
+// keeps its snapshot while the editors differ from the saved package; a save
 // point or a normal close removes it; the next start offers it back.
 #include "app/gui.h"
+#include "app/recovery_controller.h"
 #include "app/text_format.h"
 #include "base/file_io.h"
 #include "storage/recovery.h"
@@ -11,39 +11,27 @@ namespace kelvaro {
 
 void BrailleFrame::start_recovery() {
     if (!workspace_available_) return;
-    recovery_dir_ = recovery::recovery_directory(documents_.workspace_dir());
-    offer_recovery();
-    snapshot_writer_ = std::make_unique<recovery::Writer>(recovery_dir_);
-    snapshot_timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { write_snapshot_if_unsaved(); });
+    const std::filesystem::path dir = recovery::recovery_directory(documents_.workspace_dir());
+    offer_recovery(dir);
+    recovery_->start(dir);
 }
 
-void BrailleFrame::schedule_snapshot() {
-    // Restarted by every change: written once typing pauses.
-    if (snapshot_writer_) snapshot_timer_.StartOnce(SNAPSHOT_DELAY_MS);
+std::unique_ptr<RecoveryController> BrailleFrame::make_recovery_controller() {
+    return std::make_unique<RecoveryController>(RecoveryController::Callbacks{
+        [this]() -> std::optional<recovery::Snapshot> {
+            const document_workspace::Document* open = documents_.open_document();
+            if (!open) return std::nullopt;
+            return recovery::Snapshot{open->name, source_editor()->GetValue().utf8_string(),
+                                      braille_editor()->GetValue().utf8_string()};
+        },
+        [this](const recovery::Snapshot& editors) {
+            const document_workspace::Document* open = documents_.find(editors.name);
+            return !open || editors.text != open->text || editors.braille != open->braille.value_or("");
+        }});
 }
 
-void BrailleFrame::write_snapshot_if_unsaved() {
-    const document_workspace::Document* open = documents_.open_document();
-    if (!open || !snapshot_writer_) return;
-    recovery::Snapshot snapshot{open->name, source_editor()->GetValue().utf8_string(),
-                                braille_editor()->GetValue().utf8_string()};
-    if (snapshot.text == open->text && snapshot.braille == open->braille.value_or(""))
-        snapshot_writer_->remove(open->name);  // back to what is saved
-    else
-        snapshot_writer_->write(std::move(snapshot));
-}
-
-void BrailleFrame::forget_snapshot(const std::string& name) {
-    if (snapshot_writer_) snapshot_writer_->remove(name);
-}
-
-void BrailleFrame::stop_recovery() {
-    snapshot_timer_.Stop();
-    snapshot_writer_.reset();  // finishes the writes and removals asked for
-}
-
-void BrailleFrame::offer_recovery() {
-    for (const auto& found : recovery::find_unsaved(recovery_dir_, documents_.workspace_dir())) {
+void BrailleFrame::offer_recovery(const std::filesystem::path& dir) {
+    for (const auto& found : recovery::find_unsaved(dir, documents_.workspace_dir())) {
         if (!found.snapshot) {
             show_message(
                 text_format::fill(_("A recovery snapshot could not be read. It was kept as {path}.\n\n{error}"),

@@ -133,7 +133,7 @@ void BrailleFrame::on_output_text_key_down(wxKeyEvent& event) {
         return;
     }
     const dw::Document* open = documents_.open_document();
-    if (conversion_running() && open && !open->braille) {
+    if (conversion_runner_->running() && open && !open->braille) {
         // Saving would convert the pending document while the worker uses
         // liblouis: refuse rather than run two translations.
         show_message(_("A conversion is running. Please try again when it has finished."), _("Info"),

@@ -8,6 +8,7 @@
 #include "base/errors.h"
 #include "output/document_export.h"
 #include "tests/test_support.h"
+#include "translation/conversion.h"
 
 namespace fs = std::filesystem;
 using namespace kelvaro;
@@ -127,6 +128,18 @@ TEST_F(Documents, FailedConversionSavesEmptyBraille) {
     EXPECT_EQ(outcome.editor_braille, "");
     EXPECT_FALSE(outcome.file_error);
     EXPECT_EQ(model.open_document()->braille, "");
+}
+
+TEST_F(Documents, CancelledConversionSavesTheTextAndLeavesItPending) {
+    auto model = with({{"new", "", std::nullopt}});
+    model.open("new");
+    const auto outcome =
+        model.save_open("typed", "", [](const std::string&) -> std::string { throw conversion::Cancelled(); });
+    EXPECT_TRUE(outcome.conversion_cancelled);
+    EXPECT_FALSE(outcome.conversion_failure);
+    EXPECT_FALSE(outcome.editor_braille) << "the result editor keeps what it shows";
+    EXPECT_EQ(document_workspace::load_document_package(ws / "new.kvz"), (Document{"new", "typed", std::nullopt}));
+    EXPECT_EQ(*model.open_document(), (Document{"new", "typed", std::nullopt}));
 }
 
 TEST_F(Documents, ExportConvertsAPendingDocumentForTheExportOnly) {

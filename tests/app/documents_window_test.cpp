@@ -5,6 +5,7 @@
 #include <wx/uiaction.h>
 
 #include "app/gui.h"
+#include "base/unicode_text.h"
 #include "dialogs/file_issues_dialog.h"
 #include "dialogs/name_dialog.h"
 #include "platform/accessible_name.h"
@@ -190,7 +191,9 @@ TEST_F(DocumentCommands, CtrlSExportsTheOpenDocumentAndKeepsTheFocus) {
 
 TEST_F(DocumentCommands, CtrlSOnAPendingDocumentDuringAConversionIsRefused) {
     open({{"pending", "x", std::nullopt}});
-    FrameTestAccess::worker(*frame) = std::make_shared<std::atomic<bool>>(true);  // a job still running
+    ConversionRunner& runner = FrameTestAccess::runner(*frame);
+    runner.set_convert(kelvaro::testing::run_until_cancelled);
+    ASSERT_TRUE(runner.start(U"y", {}));  // a job still running
     frame->braille_editor()->SetFocus();
     ASSERT_TRUE(wait_until([&] { return wxWindow::FindFocus() == frame->braille_editor(); }));
     wxTEST_DIALOG(
@@ -201,7 +204,46 @@ TEST_F(DocumentCommands, CtrlSOnAPendingDocumentDuringAConversionIsRefused) {
         },
         ExpectMessage("A conversion is running. Please try again when it has finished."));
     EXPECT_FALSE(dw::load_document_package(ws / "pending.kvz").braille) << "nothing converted or saved";
-    FrameTestAccess::worker(*frame).reset();
+    runner.stop();
+}
+
+// 300,000 characters: long enough for the busy dialog.
+std::string long_text() {
+    std::u32string text;
+    while (text.size() < 300000) text += U"第一段的文字，這是一行中文。\n";
+    return text::to_utf8(text);
+}
+
+TEST_F(DocumentCommands, ALongSaveTimeConversionShowsTheBusyDialogAndCancelLeavesItPending) {
+    open({{"long", "", std::nullopt}});
+    const std::string text = long_text();
+    frame->source_editor()->SetValue(wxString::FromUTF8(text));
+    wxTEST_DIALOG(frame->on_open_document(),  // a save point
+                  kelvaro::testing::CancelBusyDialog(),
+                  ExpectMessage("The conversion was cancelled. The text was saved; its braille will be made at the "
+                                "next save."));
+    const dw::Document saved = dw::load_document_package(ws / "long.kvz");
+    EXPECT_EQ(saved.text, text);
+    EXPECT_FALSE(saved.braille) << "still pending";
+    EXPECT_EQ(frame->source_editor()->GetValue().utf8_string(), text);
+    EXPECT_FALSE(FrameTestAccess::runner(*frame).running());
+}
+
+TEST_F(DocumentCommands, TheProofCopysConversionShowsTheBusyDialog) {
+    open({{"long", long_text(), ""}});
+    FrameTestAccess::answer_menus(*frame, [](wxMenu& menu, const wxPoint&) {
+        for (wxMenuItem* item : menu.GetMenuItems())
+            if (item->IsSubMenu() && item->GetItemLabelText() == "Export")
+                for (wxMenuItem* sub : item->GetSubMenu()->GetMenuItems())
+                    if (sub->GetItemLabelText() == "Proof Copy (HTML)") return sub->GetId();
+        return static_cast<int>(wxID_NONE);
+    });
+    frame->document_list().select_row(0);
+    frame->on_document_selection_changed();
+    // Cancelled: no file is asked for.
+    wxTEST_DIALOG(frame->on_document_context_menu(wxDefaultPosition), kelvaro::testing::CancelBusyDialog());
+    EXPECT_EQ(frame->status_bar()->GetStatusText(), "Conversion cancelled.");
+    EXPECT_FALSE(FrameTestAccess::runner(*frame).running());
 }
 
 TEST_F(DocumentCommands, ExportSubmenusOfferThePagedFormatsAndTheProofCopy) {

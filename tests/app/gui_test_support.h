@@ -3,15 +3,18 @@
 // expectation, unexpected ones failed and cancelled, input awaited by polling.
 
 #define wxTEST_DIALOG_HOOK_CLASS kelvaro::testing::TestDialogHook
+#include <wx/gauge.h>
 #include <wx/testing.h>
 #include <wx/wx.h>
 
 #include <chrono>
 #include <functional>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "app/gui.h"
+#include "dialogs/converting_dialog.h"
 #include "tests/test_support.h"
 
 namespace kelvaro::testing {
@@ -80,20 +83,42 @@ private:
     std::string proposed_;
 };
 
+// The busy dialog of a job waited for, expected: it shows the progress and a
+// Cancel button, and is answered with Cancel. `percent` receives the gauge.
+class CancelBusyDialog : public wxModalExpectation {
+public:
+    explicit CancelBusyDialog(int* percent = nullptr) : percent_(percent) {}
+
+protected:
+    int Invoke(wxDialog* dialog) const override {
+        auto* busy = dynamic_cast<ConvertingDialog*>(dialog);
+        if (!busy) return wxID_NONE;
+        EXPECT_EQ(busy->cancel_button()->GetLabel(), "Cancel");
+        EXPECT_EQ(busy->gauge()->GetRange(), 100);
+        if (percent_) *percent_ = busy->gauge()->GetValue();
+        return wxID_CANCEL;
+    }
+    wxString GetDefaultDescription() const override { return "the busy dialog"; }
+
+private:
+    int* percent_;
+};
+
+// A conversion that runs until it is cancelled, in place of the real one.
+inline conversion::Result run_until_cancelled(const std::u32string&, const conversion::Settings&,
+                                              const driver::Progress&, const std::atomic<bool>* cancel) {
+    while (!cancel->load()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    throw conversion::Cancelled();
+}
+
 }  // namespace kelvaro::testing
 
 namespace kelvaro {
 
-// What only tests reach inside the main window: the conversion state and
+// What only tests reach inside the main window: the conversion runner and
 // the in-memory documents.
 struct FrameTestAccess {
-    static int& job_id(BrailleFrame& f) { return f.convert_job_id_; }
-    static std::shared_ptr<std::atomic<bool>>& worker(BrailleFrame& f) { return f.convert_thread_; }
-    static ConvertingDialog* busy_dialog(BrailleFrame& f) { return f.convert_dialog_; }
-    static void show_converting_dialog(BrailleFrame& f, int job_id) { f.show_converting_dialog(job_id); }
-    static void finish_conversion(BrailleFrame& f, int job_id, const std::string& text, const wxString& error) {
-        f.finish_conversion(job_id, text, error);
-    }
+    static ConversionRunner& runner(BrailleFrame& f) { return *f.conversion_runner_; }
     static std::vector<wxWindow*> conversion_controls(const BrailleFrame& f) { return f.conversion_controls(); }
     static std::string convert_text_for_output(BrailleFrame& f, const std::string& text) {
         return f.convert_text_for_output(text);
@@ -149,7 +174,7 @@ protected:
             {
                 wxCommandEvent click(wxEVT_BUTTON);
                 frame->on_convert(click);
-                ASSERT_TRUE(wait_until([&] { return !FrameTestAccess::worker(*frame); }));
+                ASSERT_TRUE(wait_until([&] { return !FrameTestAccess::runner(*frame).running(); }));
             },
             ExpectMessage(message));
     }

@@ -105,14 +105,14 @@ TEST_F(MainWindow, ConversionFailures) {
     open();
     frame->braille_editor()->SetValue("kept");
     config::set_table(language_map_translate_table(), "default", "");
-    const int jobs = FrameTestAccess::job_id(*frame);
+    const int jobs = FrameTestAccess::runner(*frame).job_id();
     wxTEST_DIALOG(
         {
             wxCommandEvent click(wxEVT_BUTTON);
             frame->on_convert(click);
         },
         ExpectMessage("Please select a translation table first."));
-    EXPECT_EQ(FrameTestAccess::job_id(*frame), jobs);
+    EXPECT_EQ(FrameTestAccess::runner(*frame).job_id(), jobs);
 
     language_map_translate_table() = {{"default", "no-such-table.ctb"}};
     frame->source_editor()->SetValue("abc");
@@ -120,7 +120,7 @@ TEST_F(MainWindow, ConversionFailures) {
         {
             wxCommandEvent click(wxEVT_BUTTON);
             frame->on_convert(click);
-            ASSERT_TRUE(wait_until([&] { return !FrameTestAccess::worker(*frame); }));
+            ASSERT_TRUE(wait_until([&] { return !FrameTestAccess::runner(*frame).running(); }));
         },
         wxExpectModal<wxMessageDialog>(wxID_OK));
     EXPECT_EQ(frame->braille_editor()->GetValue(), "kept");
@@ -142,11 +142,12 @@ TEST_F(MainWindow, ConversionControlsAreDisabledWhileAJobRuns) {
                                                                 frame->braille_font_choice(), frame->braille_editor()})
                 EXPECT_TRUE(w->IsEnabled());
             // a second Convert while the first runs starts nothing
-            const int job = FrameTestAccess::job_id(*frame);
+            const int job = FrameTestAccess::runner(*frame).job_id();
             frame->on_convert(click);
-            EXPECT_EQ(FrameTestAccess::job_id(*frame), job);
+            EXPECT_EQ(FrameTestAccess::runner(*frame).job_id(), job);
             EXPECT_THROW(FrameTestAccess::convert_text_for_output(*frame, "x"), std::runtime_error);
-            ASSERT_TRUE(wait_until([&] { return !FrameTestAccess::worker(*frame); }, std::chrono::seconds(60)));
+            ASSERT_TRUE(
+                wait_until([&] { return !FrameTestAccess::runner(*frame).running(); }, std::chrono::seconds(60)));
         },
         ExpectMessage("Conversion completed."));
     for (wxWindow* w : FrameTestAccess::conversion_controls(*frame)) EXPECT_TRUE(w->IsEnabled());
@@ -154,22 +155,29 @@ TEST_F(MainWindow, ConversionControlsAreDisabledWhileAJobRuns) {
 
 TEST_F(MainWindow, BusyDialogCannotBeClosedAndGoesWithTheJob) {
     open();
-    FrameTestAccess::job_id(*frame) = 7;
-    FrameTestAccess::worker(*frame) = std::make_shared<std::atomic<bool>>(true);  // a job still running
-    FrameTestAccess::show_converting_dialog(*frame, 6);                           // a late timer of an older job
-    EXPECT_EQ(FrameTestAccess::busy_dialog(*frame), nullptr);
-    FrameTestAccess::show_converting_dialog(*frame, 7);
-    ASSERT_NE(FrameTestAccess::busy_dialog(*frame), nullptr);
-    EXPECT_TRUE(FrameTestAccess::busy_dialog(*frame)->IsShown());
+    ConversionRunner& runner = FrameTestAccess::runner(*frame);
+    runner.show_dialog();  // a late timer, no job running
+    EXPECT_EQ(runner.dialog(), nullptr);
+    std::atomic<bool> release{false};
+    runner.set_convert(
+        [&](const std::u32string&, const conversion::Settings&, const driver::Progress&, const std::atomic<bool>*) {
+            while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            return conversion::Result{U"done", U"", {}};
+        });
+    wxCommandEvent click(wxEVT_BUTTON);
+    frame->on_convert(click);
+    runner.show_dialog();
+    ASSERT_NE(runner.dialog(), nullptr);
+    EXPECT_TRUE(runner.dialog()->IsShown());
     // What a screen reader says where the focus lands.
-    EXPECT_EQ(platform::get_accessible_name(FrameTestAccess::busy_dialog(*frame)), "converting");
-    EXPECT_FALSE(FrameTestAccess::busy_dialog(*frame)->Close());  // Escape or Alt+F4
+    EXPECT_EQ(platform::get_accessible_name(runner.dialog()), "converting");
+    EXPECT_FALSE(runner.dialog()->Close());  // Escape or Alt+F4
     // The window stays while the job runs, and says why.
     wxTEST_DIALOG(EXPECT_FALSE(frame->Close()),
                   ExpectMessage("A conversion is running. Please try again when it has finished."));
-    FrameTestAccess::worker(*frame)->store(false);
-    wxTEST_DIALOG(FrameTestAccess::finish_conversion(*frame, 7, "done", ""), ExpectMessage("Conversion completed."));
-    EXPECT_EQ(FrameTestAccess::busy_dialog(*frame), nullptr);
+    release = true;
+    wxTEST_DIALOG(ASSERT_TRUE(wait_until([&] { return !runner.running(); })), ExpectMessage("Conversion completed."));
+    EXPECT_EQ(runner.dialog(), nullptr);
     EXPECT_EQ(frame->braille_editor()->GetValue(), "done");
 }
 
@@ -181,15 +189,16 @@ TEST_F(MainWindow, CancelStopsTheJobAndKeepsTheResult) {
     frame->source_editor()->SetValue(wxString::FromUTF8(text::to_utf8(text)));
     wxCommandEvent click(wxEVT_BUTTON, frame->convert_btn()->GetId());
     frame->on_convert(click);
-    ASSERT_TRUE(FrameTestAccess::worker(*frame));
-    FrameTestAccess::show_converting_dialog(*frame, FrameTestAccess::job_id(*frame));
-    ConvertingDialog* dialog = FrameTestAccess::busy_dialog(*frame);
+    ConversionRunner& runner = FrameTestAccess::runner(*frame);
+    ASSERT_TRUE(runner.running());
+    runner.show_dialog();
+    ConvertingDialog* dialog = runner.dialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(platform::get_accessible_name(dialog->gauge()), "Progress");
     wxCommandEvent cancel(wxEVT_BUTTON, dialog->cancel_button()->GetId());
     dialog->cancel_button()->GetEventHandler()->ProcessEvent(cancel);
-    ASSERT_TRUE(wait_until([&] { return !FrameTestAccess::worker(*frame); }, std::chrono::seconds(30)));
-    EXPECT_EQ(FrameTestAccess::busy_dialog(*frame), nullptr);
+    ASSERT_TRUE(wait_until([&] { return !runner.running(); }, std::chrono::seconds(30)));
+    EXPECT_EQ(runner.dialog(), nullptr);
     EXPECT_EQ(frame->braille_editor()->GetValue(), "before");
     EXPECT_EQ(frame->status_bar()->GetStatusText(), "Conversion cancelled.");
     EXPECT_TRUE(frame->convert_btn()->IsEnabled());
@@ -226,9 +235,72 @@ TEST_F(MainWindow, TabVisitsTheControlsInLayoutOrder) {
 TEST_F(MainWindow, ResultOfAnOlderJobIsIgnored) {
     open();
     frame->braille_editor()->SetValue("current");
-    FrameTestAccess::job_id(*frame) = 5;
-    FrameTestAccess::finish_conversion(*frame, 4, "stale", "");
+    ConversionRunner& runner = FrameTestAccess::runner(*frame);
+    runner.set_convert(
+        [](const std::u32string&, const conversion::Settings&, const driver::Progress&, const std::atomic<bool>*) {
+            return conversion::Result{U"stale", U"", {}};
+        });
+    wxCommandEvent click(wxEVT_BUTTON);
+    frame->on_convert(click);
+    runner.stop();  // its worker has posted the result; nobody has taken it yet
+    runner.set_convert(kelvaro::testing::run_until_cancelled);
+    frame->on_convert(click);
+    pump_events();
+    EXPECT_TRUE(runner.running());
     EXPECT_EQ(frame->braille_editor()->GetValue(), "current");
+    runner.cancel();
+    ASSERT_TRUE(wait_until([&] { return !runner.running(); }));
+    EXPECT_EQ(frame->braille_editor()->GetValue(), "current");
+}
+
+// Whatever the window's fate, the worker goes with it: the window's own
+// threads are those of the process's name (toolkit threads carry their own).
+TEST_F(MainWindow, NoWorkerOutlivesTheWindow) {
+    const auto threads_of_ours = [] {
+        const std::string ours = read_file("/proc/self/comm");
+        int count = 0;
+        for (const auto& task : fs::directory_iterator("/proc/self/task"))
+            if (read_file(task.path() / "comm") == ours) ++count;
+        return count;
+    };
+    const int before = threads_of_ours();
+    open();
+    std::u32string text;
+    for (int i = 0; i < 10000; ++i) text += U"第一段的文字，這是一行中文。\n";
+    frame->source_editor()->SetValue(wxString::FromUTF8(text::to_utf8(text)));
+    wxCommandEvent click(wxEVT_BUTTON);
+    frame->on_convert(click);
+    ASSERT_TRUE(FrameTestAccess::runner(*frame).running());
+    // As when the system ends the session: the window goes without a question.
+    frame->Destroy();
+    frame = nullptr;
+    pump_events();
+    EXPECT_EQ(threads_of_ours(), before);
+}
+
+// A job's result never reaches a window made after its own has gone, even
+// one that takes the same place in memory.
+TEST_F(MainWindow, AResultForAGoneWindowIsNotTakenByANewOne) {
+    alignas(BrailleFrame) unsigned char place[sizeof(BrailleFrame)];
+    const FrameFolders folders{tmp / "dictionary", tmp / "workspace"};
+    auto* gone = new (place) BrailleFrame(nullptr, folders);
+    gone->source_editor()->SetValue("abc");
+    wxCommandEvent click(wxEVT_BUTTON);
+    gone->on_convert(click);
+    gone->~BrailleFrame();
+    auto* window = new (place) BrailleFrame(nullptr, folders);
+    window->Show();
+    window->source_editor()->SetValue("b");
+    wxTEST_DIALOG(
+        {
+            window->on_convert(click);
+            EXPECT_TRUE(wait_until([&] { return !FrameTestAccess::runner(*window).running(); }));
+            pump_events();
+        },
+        ExpectMessage("Conversion completed."));
+    EXPECT_EQ(window->braille_editor()->GetValue().utf8_string().substr(0, 3), "⠃");
+    window->~BrailleFrame();
+    pump_events();
 }
 
 TEST_F(MainWindow, SettingsAreWrittenAtOnce) {
@@ -301,6 +373,7 @@ TEST_F(MainWindow, F6CyclesTheSections) {
 
 TEST_F(MainWindow, CtrlEnterConvertsWithoutAddingALine) {
     open();
+    const int jobs = FrameTestAccess::runner(*frame).job_id();
     frame->source_editor()->SetValue("abc");
     frame->source_editor()->SetFocus();
     frame->source_editor()->SetInsertionPointEnd();
@@ -309,18 +382,20 @@ TEST_F(MainWindow, CtrlEnterConvertsWithoutAddingALine) {
     wxTEST_DIALOG(
         {
             sim.Char(WXK_RETURN, wxMOD_CONTROL);
-            ASSERT_TRUE(
-                wait_until([&] { return FrameTestAccess::job_id(*frame) == 1 && !FrameTestAccess::worker(*frame); }));
+            ASSERT_TRUE(wait_until([&] {
+                return FrameTestAccess::runner(*frame).job_id() != jobs && !FrameTestAccess::runner(*frame).running();
+            }));
         },
         ExpectMessage("Conversion completed."));
     EXPECT_EQ(frame->source_editor()->GetValue(), "abc");
+    const int converted = FrameTestAccess::runner(*frame).job_id();
 
     frame->source_editor()->SetFocus();
     ASSERT_TRUE(wait_until([&] { return wxWindow::FindFocus() == frame->source_editor(); }, std::chrono::seconds(5)));
     frame->source_editor()->SetInsertionPointEnd();
     sim.Char(WXK_RETURN);
     EXPECT_TRUE(wait_until([&] { return frame->source_editor()->GetValue() == "abc\n"; }, std::chrono::seconds(5)));
-    EXPECT_EQ(FrameTestAccess::job_id(*frame), 1);
+    EXPECT_EQ(FrameTestAccess::runner(*frame).job_id(), converted);
 }
 
 TEST_F(MainWindow, ClosingSavesTheOpenDocument) {
@@ -531,7 +606,7 @@ TEST_F(MainWindow, CharactersNoTableDefinesAreNamedAfterTheConversion) {
         {
             wxCommandEvent click(wxEVT_BUTTON);
             frame->on_convert(click);
-            ASSERT_TRUE(wait_until([&] { return !FrameTestAccess::worker(*frame); }));
+            ASSERT_TRUE(wait_until([&] { return !FrameTestAccess::runner(*frame).running(); }));
         },
         ExpectMessage("Conversion completed."),
         ExpectMessage(wxString::FromUTF8("No braille table defines these characters; each is written as the full cell "
