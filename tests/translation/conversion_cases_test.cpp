@@ -10,7 +10,10 @@
 
 #include "base/csv.h"
 #include "tests/test_support.h"
+#include "storage/dictionary_entries.h"
 #include "translation/conversion.h"
+#include "translation/table_map.h"
+#include "translation/zhuyin.h"
 
 namespace fs = std::filesystem;
 using namespace kelvaro;
@@ -32,14 +35,15 @@ struct Case {
 // through a CSV file in `folder`, the way the user's dictionaries reach it.
 conversion::Settings settings_for(const Case& c, const fs::path& folder) {
     conversion::Settings settings;
-    settings.tables = config::default_translation_tables();
-    for (const auto& [language, table] : c.tables) config::set_table(settings.tables, language, table);
+    settings.tables = table_map::default_tables();
+    for (const auto& [language, table] : c.tables) table_map::set_table(settings.tables, language, table);
     settings.width = c.width;
     settings.output_mode = c.output;
     std::vector<csv::Record> rows = {{"text", "braille", "type"}};
     rows.insert(rows.end(), c.dictionary.begin(), c.dictionary.end());
-    settings.dictionary_path = folder / "dictionary.csv";
-    kelvaro::testing::write_file(settings.dictionary_path, csv::format(rows));
+    const fs::path file = folder / "dictionary.csv";
+    kelvaro::testing::write_file(file, csv::format(rows));
+    settings.dictionary = dictionary_entries::load_dictionary(file, zhuyin::is_valid_reading).entries;
     return settings;
 }
 
