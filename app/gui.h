@@ -127,7 +127,6 @@ public:
     void on_import_dictionary() override;
     void on_export_dictionary() override;
 
-
 private:
     friend struct FrameTestAccess;  // tests reach the conversion state through it
 

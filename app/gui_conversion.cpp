@@ -58,8 +58,8 @@ void BrailleFrame::on_convert(wxCommandEvent&) {
 }
 
 conversion::Settings BrailleFrame::conversion_settings() const {
-    conversion::Settings settings{language_map_translate_table(), settings_->width(), settings_->output_mode(), {},
-                                  config::get_lang()};
+    conversion::Settings settings{
+        language_map_translate_table(), settings_->width(), settings_->output_mode(), {}, config::get_lang()};
     // Read afresh for each conversion: the editor may have changed it.
     try {
         settings.dictionary =

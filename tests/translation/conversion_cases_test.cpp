@@ -9,8 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "base/csv.h"
-#include "tests/test_support.h"
 #include "storage/dictionary_entries.h"
+#include "tests/test_support.h"
 #include "translation/conversion.h"
 #include "translation/table_map.h"
 #include "translation/zhuyin.h"
