@@ -2,6 +2,7 @@
 // keeps its snapshot while the editors differ from the saved package; a save
 // point or a normal close removes it; the next start offers it back.
 #include "app/gui.h"
+#include "app/message_box.h"
 #include "app/recovery_controller.h"
 #include "app/text_format.h"
 #include "base/file_io.h"
@@ -10,8 +11,8 @@
 namespace kelvaro {
 
 void BrailleFrame::start_recovery() {
-    if (!workspace_available_) return;
-    const std::filesystem::path dir = recovery::recovery_directory(documents_.workspace_dir());
+    if (!documents_->workspace_available()) return;
+    const std::filesystem::path dir = recovery::recovery_directory(documents_->model().workspace_dir());
     offer_recovery(dir);
     recovery_->start(dir);
 }
@@ -19,21 +20,22 @@ void BrailleFrame::start_recovery() {
 std::unique_ptr<RecoveryController> BrailleFrame::make_recovery_controller() {
     return std::make_unique<RecoveryController>(RecoveryController::Callbacks{
         [this]() -> std::optional<recovery::Snapshot> {
-            const document_workspace::Document* open = documents_.open_document();
+            const document_workspace::Document* open = documents_->model().open_document();
             if (!open) return std::nullopt;
             return recovery::Snapshot{open->name, source_editor()->GetValue().utf8_string(),
                                       braille_editor()->GetValue().utf8_string()};
         },
         [this](const recovery::Snapshot& editors) {
-            const document_workspace::Document* open = documents_.find(editors.name);
+            const document_workspace::Document* open = documents_->model().find(editors.name);
             return !open || editors.text != open->text || editors.braille != open->braille.value_or("");
         }});
 }
 
 void BrailleFrame::offer_recovery(const std::filesystem::path& dir) {
-    for (const auto& found : recovery::find_unsaved(dir, documents_.workspace_dir())) {
+    for (const auto& found : recovery::find_unsaved(dir, documents_->model().workspace_dir())) {
         if (!found.snapshot) {
-            show_message(
+            message_box::show(
+                this,
                 text_format::fill(_("A recovery snapshot could not be read. It was kept as {path}.\n\n{error}"),
                                   {{"path", text_format::utf8(file_io::path_to_utf8(found.path))},
                                    {"error", text_format::utf8(found.error)}}),
@@ -52,10 +54,10 @@ void BrailleFrame::offer_recovery(const std::filesystem::path& dir) {
             std::filesystem::remove(found.path, ec);
             continue;
         }
-        if (!save_open_document_with_feedback()) continue;
-        if (documents_.find(snapshot.name)) {
-            open_document_by_name(snapshot.name);
-        } else if (!create_document(snapshot.name, "", std::string())) {
+        if (!documents_->save_open_document_with_feedback()) continue;
+        if (documents_->model().find(snapshot.name)) {
+            documents_->open_document_by_name(snapshot.name);
+        } else if (!documents_->create_document(snapshot.name, "", std::string())) {
             continue;  // said why; the snapshot stays for the next start
         }
         // Into the editors only: the package changes at the next save point.
