@@ -61,19 +61,11 @@ wxSizer* DocumentsPanel::build(wxWindow* parent) {
                                   _("Press the Applications key to open the menu."));
     // Alt+O moves to the list.
     platform::link_label(label, list_->window());
-    bind_events();
-    return box;
-}
-
-void DocumentsPanel::bind_events() {
     list_->on_selection_changed = [this] { on_document_selection_changed(); };
     list_->on_activated = [this] { on_document_activated(); };
     list_->on_context_menu = [this](const wxPoint& position) { on_document_context_menu(position); };
     list_->on_key_down = [this](wxKeyEvent& e) { return on_document_list_key_down(e); };
-}
-
-dw::AutoConvert DocumentsPanel::auto_convert() {
-    return [this](const std::string& text) { return callbacks_.convert(text); };
+    return box;
 }
 
 void DocumentsPanel::refresh_document_list(const std::optional<std::string>& preferred_name) {
@@ -116,7 +108,7 @@ void DocumentsPanel::open_document_by_name(const std::optional<std::string>& nam
 
 bool DocumentsPanel::save_open_document_with_feedback() {
     const auto outcome = documents_.save_open(editors_.source_editor()->GetValue().utf8_string(),
-                                              editors_.braille_editor()->GetValue().utf8_string(), auto_convert());
+                                              editors_.braille_editor()->GetValue().utf8_string(), callbacks_.convert);
     if (outcome.editor_braille) editors_.braille_editor()->SetValue(text_format::utf8(*outcome.editor_braille));
     if (outcome.file_error) {
         message_box::file_error(window_, _("Failed to save document: {error}"), text_format::utf8(*outcome.file_error));
@@ -379,7 +371,7 @@ void DocumentsPanel::on_export_document(const std::string& format_key) {
 
 void DocumentsPanel::export_document_with_dialog(const dw::Document& document, document_export::Format format) {
     // A pending document is converted before the dialog, for this export only.
-    const auto [record, failure] = DocumentsModel::prepare_for_export(document, auto_convert());
+    const auto [record, failure] = DocumentsModel::prepare_for_export(document, callbacks_.convert);
     const std::string extension = document_export::extension_for(format);
     std::filesystem::path path;
     {
@@ -419,7 +411,7 @@ void DocumentsPanel::on_export_all_documents(const std::string& format_key) {
                             _("Confirm Overwrite"), wxYES_NO | wxYES_DEFAULT | wxICON_WARNING);
         if (ask.ShowModal() != wxID_YES) return;
     }
-    const auto [prepared, issues] = documents_.prepare_all_for_export(format, auto_convert());
+    const auto [prepared, issues] = documents_.prepare_all_for_export(format, callbacks_.convert);
     try {
         document_export::write_all(folder, prepared, format, callbacks_.pages());
     } catch (const std::exception& e) {

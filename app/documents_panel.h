@@ -54,7 +54,6 @@ public:
     wxSizer* build(wxWindow* parent);
 
     platform::NativeList& list() const { return *list_; }
-    DocumentsModel& model() { return documents_; }
     const DocumentsModel& model() const { return documents_; }
     // False when the workspace folder could not be opened at start-up.
     bool workspace_available() const { return workspace_available_; }
@@ -91,7 +90,6 @@ public:
     }
 
 private:
-    void bind_events();
     void refresh_document_list(const std::optional<std::string>& preferred_name = std::nullopt);
     std::optional<std::string> get_selected_document_name() const;
     void clear_document_selection();
@@ -101,7 +99,6 @@ private:
     void ensure_open_document_exists();
     void review_invalid_workspace_files(const std::vector<std::filesystem::path>& paths);
     bool on_document_list_key_down(wxKeyEvent& event);
-    document_workspace::AutoConvert auto_convert();
     void export_document_with_dialog(const document_workspace::Document& document, document_export::Format format);
     void show_file_issues_dialog(const wxString& title, const wxString& message,
                                  const std::vector<document_workspace::BatchIssue>& issues);

@@ -159,16 +159,7 @@ private:
     // --- crash recovery (gui_recovery.cpp)
     // Offers the snapshots a crash left, then keeps the open document's.
     void start_recovery();
-    void offer_recovery(const std::filesystem::path& dir);
     std::unique_ptr<RecoveryController> make_recovery_controller();
-    void schedule_snapshot() { recovery_->schedule(); }
-    void forget_snapshot(const std::string& name) { recovery_->forget(name); }
-    // Stops the timer and finishes the writer's work.
-    void stop_recovery() { recovery_->stop(); }
-
-    // The page settings as the window shows them, with the width for an
-    // empty document.
-    document_export::PageSetup page_setup() const { return settings_->page_setup(); }
 
     std::unique_ptr<SettingsPanel> settings_;
     std::unique_ptr<EditorsPanel> editors_;

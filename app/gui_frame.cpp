@@ -39,8 +39,8 @@ BrailleFrame::BrailleFrame(wxWindow* parent, const FrameFolders& folders)
         config::get_selected_dictionary(dictionary_manager::DEFAULT_DICTIONARY_NAME);
     // The panels tell the window what changed; the window passes it on.
     editors_ = std::make_unique<EditorsPanel>(EditorsPanel::Events{
-        .source_edited = [this] { schedule_snapshot(); },
-        .braille_changed = [this] { schedule_snapshot(); },
+        .source_edited = [this] { recovery_->schedule(); },
+        .braille_changed = [this] { recovery_->schedule(); },
         .caret_moved =
             [this](const wxString& where) {
                 if (status_bar_ && status_bar_->GetStatusText() != where) status_bar_->SetStatusText(where);
@@ -51,15 +51,15 @@ BrailleFrame::BrailleFrame(wxWindow* parent, const FrameFolders& folders)
                 on_convert(convert);
             },
         .font_size_step = [this](int step) { settings_->set_font_size(font_size_spin()->GetValue() + step); },
-        .pages = [this] { return page_setup(); },
+        .pages = [this] { return settings_->page_setup(); },
     });
     documents_ = std::make_unique<DocumentsPanel>(
         this, *editors_, document_workspace::get_workspace_directory(folders.workspace_dir),
         DocumentsPanel::Callbacks{
             .convert = [this](const std::string& text) { return convert_text_for_output(text); },
             .converting = [this] { return conversion_runner_->running(); },
-            .pages = [this] { return page_setup(); },
-            .saved = [this](const std::string& name) { forget_snapshot(name); },
+            .pages = [this] { return settings_->page_setup(); },
+            .saved = [this](const std::string& name) { recovery_->forget(name); },
             .run_command =
                 [this](const commands::Command& command) {
                     if (command.enabled(command_state())) command.action(*this);
@@ -102,7 +102,7 @@ BrailleFrame::BrailleFrame(wxWindow* parent, const FrameFolders& folders)
 BrailleFrame::~BrailleFrame() {
     // Also on a close that could not be vetoed: no worker outlives the window.
     conversion_runner_.reset();
-    stop_recovery();
+    recovery_->stop();
 }
 
 void BrailleFrame::build_menu_bar() {
@@ -215,8 +215,8 @@ void BrailleFrame::on_close(wxCloseEvent& event) {
         return;
     }
     // A normal close leaves no snapshot: the open document was just saved.
-    if (const auto& open = documents_->model().open_name()) forget_snapshot(*open);
-    stop_recovery();
+    if (const auto& open = documents_->model().open_name()) recovery_->forget(*open);
+    recovery_->stop();
     Destroy();
 }
 

@@ -52,7 +52,7 @@ void BrailleFrame::on_export_proof_copy() {
     }
     try {
         document_export::write({name, document->text, text::to_utf8(result.braille)}, path,
-                               document_export::Format::ProofCopy, page_setup(),
+                               document_export::Format::ProofCopy, settings_->page_setup(),
                                {result.placed_source, _("Page {page}").utf8_string(), "zh-Hant-TW",
                                 platform::resource_path("data/SimBraille.ttf")});
     } catch (const std::exception& e) {

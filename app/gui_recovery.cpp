@@ -10,10 +10,52 @@
 
 namespace kelvaro {
 
+namespace {
+
+// Offers back each snapshot a crash left in `dir`.
+void offer_recovery(wxWindow* window, DocumentsPanel& documents, EditorsPanel& editors,
+                    const std::filesystem::path& dir) {
+    for (const auto& found : recovery::find_unsaved(dir, documents.model().workspace_dir())) {
+        if (!found.snapshot) {
+            message_box::show(
+                window,
+                text_format::fill(_("A recovery snapshot could not be read. It was kept as {path}.\n\n{error}"),
+                                  {{"path", text_format::utf8(file_io::path_to_utf8(found.path))},
+                                   {"error", text_format::utf8(found.error)}}),
+                _("Error"), wxICON_ERROR);
+            continue;
+        }
+        const recovery::Snapshot& snapshot = *found.snapshot;
+        wxMessageDialog ask(window,
+                            text_format::fill(_("Kelvaro did not close normally. Restore the unsaved changes to "
+                                                "\"{name}\"?"),
+                                              {{"name", text_format::utf8(snapshot.name)}}),
+                            _("Restore Unsaved Changes"), wxYES_NO | wxYES_DEFAULT | wxICON_QUESTION);
+        ask.SetYesNoLabels(_("Restore"), _("Discard"));
+        if (ask.ShowModal() != wxID_YES) {
+            std::error_code ec;
+            std::filesystem::remove(found.path, ec);
+            continue;
+        }
+        if (!documents.save_open_document_with_feedback()) continue;
+        if (documents.model().find(snapshot.name)) {
+            documents.open_document_by_name(snapshot.name);
+        } else if (!documents.create_document(snapshot.name, "", std::string())) {
+            continue;  // said why; the snapshot stays for the next start
+        }
+        // Into the editors only: the package changes at the next save point.
+        editors.source_editor()->SetValue(text_format::utf8(snapshot.text));
+        editors.braille_editor()->SetValue(text_format::utf8(snapshot.braille));
+        editors.reset_history();
+    }
+}
+
+}  // namespace
+
 void BrailleFrame::start_recovery() {
     if (!documents_->workspace_available()) return;
     const std::filesystem::path dir = recovery::recovery_directory(documents_->model().workspace_dir());
-    offer_recovery(dir);
+    offer_recovery(this, *documents_, *editors_, dir);
     recovery_->start(dir);
 }
 
@@ -29,42 +71,6 @@ std::unique_ptr<RecoveryController> BrailleFrame::make_recovery_controller() {
             const document_workspace::Document* open = documents_->model().find(editors.name);
             return !open || editors.text != open->text || editors.braille != open->braille.value_or("");
         }});
-}
-
-void BrailleFrame::offer_recovery(const std::filesystem::path& dir) {
-    for (const auto& found : recovery::find_unsaved(dir, documents_->model().workspace_dir())) {
-        if (!found.snapshot) {
-            message_box::show(
-                this,
-                text_format::fill(_("A recovery snapshot could not be read. It was kept as {path}.\n\n{error}"),
-                                  {{"path", text_format::utf8(file_io::path_to_utf8(found.path))},
-                                   {"error", text_format::utf8(found.error)}}),
-                _("Error"), wxICON_ERROR);
-            continue;
-        }
-        const recovery::Snapshot& snapshot = *found.snapshot;
-        wxMessageDialog ask(this,
-                            text_format::fill(_("Kelvaro did not close normally. Restore the unsaved changes to "
-                                                "\"{name}\"?"),
-                                              {{"name", text_format::utf8(snapshot.name)}}),
-                            _("Restore Unsaved Changes"), wxYES_NO | wxYES_DEFAULT | wxICON_QUESTION);
-        ask.SetYesNoLabels(_("Restore"), _("Discard"));
-        if (ask.ShowModal() != wxID_YES) {
-            std::error_code ec;
-            std::filesystem::remove(found.path, ec);
-            continue;
-        }
-        if (!documents_->save_open_document_with_feedback()) continue;
-        if (documents_->model().find(snapshot.name)) {
-            documents_->open_document_by_name(snapshot.name);
-        } else if (!documents_->create_document(snapshot.name, "", std::string())) {
-            continue;  // said why; the snapshot stays for the next start
-        }
-        // Into the editors only: the package changes at the next save point.
-        source_editor()->SetValue(text_format::utf8(snapshot.text));
-        braille_editor()->SetValue(text_format::utf8(snapshot.braille));
-        editors_->reset_history();
-    }
 }
 
 }  // namespace kelvaro
