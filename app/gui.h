@@ -1,11 +1,12 @@
 #pragma once
 // The application object and the main window. BrailleFrame keeps the
-// layout, the menus and the commands; its settings groups (SettingsPanel)
-// and its editors (EditorsPanel) are classes of their own that tell it of
-// changes through callbacks. Its member functions live in several files by
-// concern: gui_frame.cpp (layout, bindings, Help menu, closing, command
-// menus), gui_conversion.cpp, gui_documents.cpp, gui_dictionaries.cpp,
-// gui_transfer.cpp, gui_recovery.cpp, gui_pages.cpp and gui_keyboard.cpp.
+// layout, the menus and the dispatch of commands; its settings groups
+// (SettingsPanel), its editors (EditorsPanel), the document list
+// (DocumentsPanel) and the dictionary commands (DictionariesPanel) are
+// classes of their own, told what they need through callbacks. Its member
+// functions live in several files by concern: gui_frame.cpp (layout,
+// bindings, Help menu, closing, command menus and dispatch),
+// gui_conversion.cpp, gui_recovery.cpp, gui_pages.cpp and gui_keyboard.cpp.
 
 #include <atomic>
 #include <filesystem>
@@ -23,7 +24,8 @@
 
 #include "app/commands.h"
 #include "app/conversion_runner.h"
-#include "app/documents_model.h"
+#include "app/dictionaries_panel.h"
+#include "app/documents_panel.h"
 #include "app/editors_panel.h"
 #include "app/recovery_controller.h"
 #include "app/settings_panel.h"
@@ -89,7 +91,7 @@ public:
     wxButton* convert_btn() const { return settings_->convert_btn(); }
     wxSpinCtrl* lines_per_page_spin() const { return settings_->lines_per_page_spin(); }
     wxCheckBox* page_numbers_check() const { return settings_->page_numbers_check(); }
-    platform::NativeList& document_list() const { return *document_list_; }
+    platform::NativeList& document_list() const { return documents_->list(); }
     wxSpinCtrl* font_size_spin() const { return settings_->font_size_spin(); }
     wxChoice* scheme_choice() const { return settings_->scheme_choice(); }
     wxChoice* braille_font_choice() const { return settings_->braille_font_choice(); }
@@ -104,38 +106,34 @@ public:
     void on_width_change(wxCommandEvent&) { settings_->on_width_change(); }
     void on_scheme_change(wxCommandEvent&) { settings_->on_scheme_change(); }
     void on_braille_font_change(wxCommandEvent&) { settings_->on_braille_font_change(); }
-    void on_document_selection_changed();
-    void on_document_activated();
-    void on_document_context_menu(const wxPoint& screen_position);
-    void on_open_dictionary_actions(wxCommandEvent& event);
 
     // The document and dictionary commands (rows of commands::document_commands
-    // and commands::dictionary_commands).
-    void on_open_document() override;
-    void on_add_document() override;
-    void on_rename_document() override;
-    void on_delete_document() override;
-    void on_delete_all_documents() override;
-    void on_import_document(const std::string& format_key) override;
-    void on_export_document(const std::string& format_key) override;
-    void on_export_all_documents(const std::string& format_key) override;
+    // and commands::dictionary_commands), carried out by their panels.
+    void on_open_document() override { documents_->on_open_document(); }
+    void on_add_document() override { documents_->on_add_document(); }
+    void on_rename_document() override { documents_->on_rename_document(); }
+    void on_delete_document() override { documents_->on_delete_document(); }
+    void on_delete_all_documents() override { documents_->on_delete_all_documents(); }
+    void on_import_document(const std::string& format_key) override { documents_->on_import_document(format_key); }
+    void on_export_document(const std::string& format_key) override { documents_->on_export_document(format_key); }
+    void on_export_all_documents(const std::string& format_key) override {
+        documents_->on_export_all_documents(format_key);
+    }
     void on_export_proof_copy() override;
-    void on_edit_dictionary() override;
-    void on_delete_dictionary() override;
-    void on_rename_dictionary() override;
-    void on_add_dictionary() override;
-    void on_import_dictionary() override;
-    void on_export_dictionary() override;
+    void on_edit_dictionary() override { dictionaries_->on_edit_dictionary(); }
+    void on_delete_dictionary() override { dictionaries_->on_delete_dictionary(); }
+    void on_rename_dictionary() override { dictionaries_->on_rename_dictionary(); }
+    void on_add_dictionary() override { dictionaries_->on_add_dictionary(); }
+    void on_import_dictionary() override { dictionaries_->on_import_dictionary(); }
+    void on_export_dictionary() override { dictionaries_->on_export_dictionary(); }
 
 private:
-    friend struct FrameTestAccess;  // tests reach the conversion state through it
+    friend struct FrameTestAccess;  // tests reach the conversion state and the panels through it
 
     // --- frame (gui_frame.cpp)
     void build_menu_bar();
     void build_controls();
     void bind_events();
-    void show_file_error(const wxString& message_template, const wxString& error);
-    void show_message(const wxString& message, const wxString& caption, long icon);
     void on_close(wxCloseEvent& event);
     // Shows a menu of command rows at `anchor` on `window` and runs the one chosen.
     void run_command_menu(const std::vector<commands::Command>& rows, wxWindow* window, const wxPoint& anchor);
@@ -158,72 +156,25 @@ private:
     std::vector<std::pair<std::string, std::vector<wxWindow*>>> section_controls() const;
     void on_char_hook(wxKeyEvent& event);
 
-    // --- documents (gui_documents.cpp)
-    void refresh_document_list(const std::optional<std::string>& preferred_name = std::nullopt);
-    std::optional<std::string> get_selected_document_name() const;
-    const document_workspace::Document* get_selected_document() const;
-    void clear_document_selection();
-    void open_document_by_name(const std::optional<std::string>& name);
-    bool save_open_document_with_feedback();
-    std::optional<std::string> prompt_for_document_name(const wxString& title, const std::string& initial_name = "",
-                                                        const std::optional<std::string>& exclude_name = std::nullopt);
-    bool create_document(const std::string& name, const std::string& text = "",
-                         const std::optional<std::string>& braille = std::string(), bool focus_input = false);
-    bool create_default_document();
-    void ensure_open_document_exists();
-    void load_workspace_documents_at_startup();
-    void review_invalid_workspace_files(const std::vector<std::filesystem::path>& paths);
-    bool on_document_list_key_down(wxKeyEvent& event);
-    document_workspace::AutoConvert auto_convert();
-
-    // --- dictionaries (gui_dictionaries.cpp)
-    // Runs a dictionary store operation and reports its failures as the
-    // commands do: the name taken, a refused value (`invalid_message`, or the
-    // store's own text when empty), any other failure through
-    // `failure_template`. The resulting path, or absent after a failure.
-    std::optional<std::filesystem::path> run_dictionary_operation(
-        const std::string& name, const std::function<std::filesystem::path()>& operation,
-        const wxString& invalid_message, const wxString& failure_template);
-
-    // --- import and export (gui_transfer.cpp)
-    void export_document_with_dialog(const document_workspace::Document& document, document_export::Format format);
-    void show_file_issues_dialog(const wxString& title, const wxString& message,
-                                 const std::vector<document_workspace::BatchIssue>& issues);
-    void on_output_text_key_down(wxKeyEvent& event);
-
     // --- crash recovery (gui_recovery.cpp)
     // Offers the snapshots a crash left, then keeps the open document's.
     void start_recovery();
-    void offer_recovery(const std::filesystem::path& dir);
     std::unique_ptr<RecoveryController> make_recovery_controller();
-    void schedule_snapshot() { recovery_->schedule(); }
-    void forget_snapshot(const std::string& name) { recovery_->forget(name); }
-    // Stops the timer and finishes the writer's work.
-    void stop_recovery() { recovery_->stop(); }
-
-    // The page settings as the window shows them, with the width for an
-    // empty document.
-    document_export::PageSetup page_setup() const { return settings_->page_setup(); }
 
     std::unique_ptr<SettingsPanel> settings_;
-    std::unique_ptr<platform::NativeList> document_list_;
     std::unique_ptr<EditorsPanel> editors_;
+    std::unique_ptr<DocumentsPanel> documents_;
+    std::unique_ptr<DictionariesPanel> dictionaries_;
     wxStatusBar* status_bar_ = nullptr;
 
     // Crash recovery: a snapshot a few seconds after the last change.
     std::unique_ptr<RecoveryController> recovery_;
-
-    DocumentsModel documents_;
-    bool workspace_available_ = true;  // false when the folder could not be opened at start-up
 
     // Convert, save points, exports and the proof copy: one job at a time.
     std::unique_ptr<ConversionRunner> conversion_runner_;
 
     // Shows a context menu and returns the chosen id; tests answer it instead.
     std::function<int(wxMenu& menu, const wxPoint& anchor)> present_menu_;
-    // Asks for the files to import (empty when cancelled); tests answer it
-    // instead, since a file chooser cannot be given several paths from code.
-    std::function<std::vector<std::filesystem::path>(const wxString& wildcard)> choose_import_files_;
 };
 
 class BrailleApp : public wxApp {

@@ -2,6 +2,7 @@
 // both through ConversionRunner, and the conversion settings (output form,
 // width, dictionary).
 #include "app/gui.h"
+#include "app/message_box.h"
 #include "app/text_format.h"
 #include "base/unicode_text.h"
 #include "platform/native_list.h"
@@ -31,7 +32,7 @@ wxString failure_message(const std::exception_ptr& failure) {
 
 std::vector<wxWindow*> BrailleFrame::conversion_controls() const {
     return {table_btn(),   output_choice(),          width_spin(),   dictionary_choice(), actions_btn(),
-            convert_btn(), document_list_->window(), source_editor()};
+            convert_btn(), document_list().window(), source_editor()};
 }
 
 std::unique_ptr<ConversionRunner> BrailleFrame::make_conversion_runner() {
@@ -47,11 +48,11 @@ void BrailleFrame::on_convert(wxCommandEvent&) {
     if (conversion_runner_->running()) return;
     const std::string* table = config::table_for(language_map_translate_table(), "default");
     if (!table || table->empty()) {
-        show_message(_("Please select a translation table first."), _("Info"), wxICON_INFORMATION);
+        message_box::show(this, _("Please select a translation table first."), _("Info"), wxICON_INFORMATION);
         return;
     }
     if (output_choice()->GetSelection() == wxNOT_FOUND) {
-        show_message(_("Please select the output format first."), _("Info"), wxICON_INFORMATION);
+        message_box::show(this, _("Please select the output format first."), _("Info"), wxICON_INFORMATION);
         return;
     }
     conversion_runner_->start(text::to_u32(source_editor()->GetValue().utf8_string()), conversion_settings());
@@ -79,21 +80,22 @@ void BrailleFrame::on_conversion_finished(const ConversionRunner::Outcome& outco
         return;
     }
     if (outcome.failure) {
-        show_message(failure_message(outcome.failure), _("Error"), wxICON_ERROR);
+        message_box::show(this, failure_message(outcome.failure), _("Error"), wxICON_ERROR);
         return;
     }
     if (!outcome.result) return;
     braille_editor()->SetValue(text_format::utf8(text::to_utf8(outcome.result->braille)));
     braille_editor()->SetFocus();
-    show_message(_("Conversion completed."), _("Info"), wxICON_INFORMATION);
+    message_box::show(this, _("Conversion completed."), _("Info"), wxICON_INFORMATION);
     // One message for all of them, not one per character.
     const std::string undefined_list = conversion::describe_undefined(outcome.result->undefined);
     if (!undefined_list.empty())
-        show_message(text_format::fill(
-                         _("No braille table defines these characters; each is written as the full "
-                           "cell {cell}: {characters}"),
-                         {{"cell", wxString::FromUTF8("\u28FF")}, {"characters", text_format::utf8(undefined_list)}}),
-                     _("Info"), wxICON_INFORMATION);
+        message_box::show(this,
+                          text_format::fill(_("No braille table defines these characters; each is written as the full "
+                                              "cell {cell}: {characters}"),
+                                            {{"cell", wxString::FromUTF8("\u28FF")},
+                                             {"characters", text_format::utf8(undefined_list)}}),
+                          _("Info"), wxICON_INFORMATION);
 }
 
 std::string BrailleFrame::convert_text_for_output(const std::string& raw_text) {

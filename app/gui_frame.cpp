@@ -6,6 +6,7 @@
 #include "app/about.h"
 #include "app/command_menu.h"
 #include "app/gui.h"
+#include "app/message_box.h"
 #include "app/text_format.h"
 #include "dialogs/translation_table_dialog.h"
 #include "platform/accessible_name.h"
@@ -23,8 +24,7 @@ const std::map<std::string, SchemeColours>& view_schemes() {
 }
 
 BrailleFrame::BrailleFrame(wxWindow* parent, const FrameFolders& folders)
-    : wxFrame(parent, wxID_ANY, _("Kelvaro"), wxDefaultPosition, wxSize(900, 600)),
-      documents_(document_workspace::get_workspace_directory(folders.workspace_dir)) {
+    : wxFrame(parent, wxID_ANY, _("Kelvaro"), wxDefaultPosition, wxSize(900, 600)) {
     recovery_ = make_recovery_controller();
     conversion_runner_ = make_conversion_runner();
     build_menu_bar();
@@ -39,8 +39,8 @@ BrailleFrame::BrailleFrame(wxWindow* parent, const FrameFolders& folders)
         config::get_selected_dictionary(dictionary_manager::DEFAULT_DICTIONARY_NAME);
     // The panels tell the window what changed; the window passes it on.
     editors_ = std::make_unique<EditorsPanel>(EditorsPanel::Events{
-        .source_edited = [this] { schedule_snapshot(); },
-        .braille_changed = [this] { schedule_snapshot(); },
+        .source_edited = [this] { recovery_->schedule(); },
+        .braille_changed = [this] { recovery_->schedule(); },
         .caret_moved =
             [this](const wxString& where) {
                 if (status_bar_ && status_bar_->GetStatusText() != where) status_bar_->SetStatusText(where);
@@ -51,8 +51,24 @@ BrailleFrame::BrailleFrame(wxWindow* parent, const FrameFolders& folders)
                 on_convert(convert);
             },
         .font_size_step = [this](int step) { settings_->set_font_size(font_size_spin()->GetValue() + step); },
-        .pages = [this] { return page_setup(); },
+        .pages = [this] { return settings_->page_setup(); },
     });
+    documents_ = std::make_unique<DocumentsPanel>(
+        this, *editors_, document_workspace::get_workspace_directory(folders.workspace_dir),
+        DocumentsPanel::Callbacks{
+            .convert = [this](const std::string& text) { return convert_text_for_output(text); },
+            .converting = [this] { return conversion_runner_->running(); },
+            .pages = [this] { return settings_->page_setup(); },
+            .saved = [this](const std::string& name) { recovery_->forget(name); },
+            .run_command =
+                [this](const commands::Command& command) {
+                    if (command.enabled(command_state())) command.action(*this);
+                },
+            .command_menu =
+                [this](wxWindow* list, const wxPoint& anchor) {
+                    run_command_menu(commands::document_commands(), list, anchor);
+                },
+        });
     settings_ = std::make_unique<SettingsPanel>(
         dictionary_dir,
         SettingsPanel::Events{
@@ -63,7 +79,11 @@ BrailleFrame::BrailleFrame(wxWindow* parent, const FrameFolders& folders)
                     Layout();
                 },
             .pages_changed = [this] { editors_->update_page_view(); },
-            .error = [this](const wxString& message) { show_message(message, _("Error"), wxICON_ERROR); },
+            .error = [this](const wxString& message) { message_box::show(this, message, _("Error"), wxICON_ERROR); },
+        });
+    dictionaries_ =
+        std::make_unique<DictionariesPanel>(this, *settings_, [this](wxWindow* button, const wxPoint& anchor) {
+            run_command_menu(commands::dictionary_commands(), button, anchor);
         });
 
     build_controls();
@@ -72,7 +92,7 @@ BrailleFrame::BrailleFrame(wxWindow* parent, const FrameFolders& folders)
     Layout();
     bind_events();
     editors_->clear();
-    load_workspace_documents_at_startup();
+    documents_->load_workspace_documents_at_startup();
     source_editor()->SetFocus();
     // Once the window is up: the question about a crash's snapshot has a
     // window behind it.
@@ -82,7 +102,7 @@ BrailleFrame::BrailleFrame(wxWindow* parent, const FrameFolders& folders)
 BrailleFrame::~BrailleFrame() {
     // Also on a close that could not be vetoed: no worker outlives the window.
     conversion_runner_.reset();
-    stop_recovery();
+    recovery_->stop();
 }
 
 void BrailleFrame::build_menu_bar() {
@@ -101,12 +121,16 @@ void BrailleFrame::build_menu_bar() {
                 wxLogNull quiet;  // the toolkit's own English box would come first
                 launched = wxLaunchDefaultBrowser(about::url);
             }
-            if (!launched) show_file_error(_("Failed to open website: {error}"), _("No web browser could be started."));
+            if (!launched)
+                message_box::file_error(this, _("Failed to open website: {error}"),
+                                        _("No web browser could be started."));
         },
         website_id);
     Bind(
         wxEVT_MENU,
-        [this](wxCommandEvent&) { show_message(about::about_message(), _("About Kelvaro"), wxICON_INFORMATION); },
+        [this](wxCommandEvent&) {
+            message_box::show(this, about::about_message(), _("About Kelvaro"), wxICON_INFORMATION);
+        },
         wxID_ABOUT);
 }
 
@@ -117,14 +141,7 @@ void BrailleFrame::build_controls() {
     main->Add(settings_->build_conversion_group(panel), 0, wxEXPAND | wxALL, 8);
 
     auto* content = new wxBoxSizer(wxHORIZONTAL);
-    auto* documents_box = new wxBoxSizer(wxVERTICAL);
-    auto* documents_label = new wxStaticText(panel, wxID_ANY, _("D&ocuments"));
-    documents_box->Add(documents_label, 0, wxLEFT | wxRIGHT | wxTOP, 8);
-    document_list_ = std::make_unique<platform::NativeList>(
-        panel, std::vector<platform::NativeList::Column>{{_("Document Name"), 220}});
-    document_list_->window()->SetMinSize(wxSize(240, -1));
-    documents_box->Add(document_list_->window(), 1, wxEXPAND | wxALL, 8);
-    content->Add(documents_box, 0, wxEXPAND | wxLEFT | wxBOTTOM, 8);
+    content->Add(documents_->build(panel), 0, wxEXPAND | wxLEFT | wxBOTTOM, 8);
 
     auto* editors = new wxBoxSizer(wxVERTICAL);
     editors->Add(settings_->build_view_group(panel), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
@@ -140,29 +157,21 @@ void BrailleFrame::build_controls() {
     SetClientSize(
         wxSize(std::max(GetClientSize().x, best.x), std::max(GetClientSize().y, best.y + status_bar_->GetSize().y)));
 
-    platform::set_accessible_name(document_list_->window(), _("Document List"),
-                                  _("Press the Applications key to open the menu."));
     platform::set_accessible_name(status_bar_, _("Status"));
-    // Alt+O moves to the list.
-    platform::link_label(documents_label, document_list_->window());
 }
 
 void BrailleFrame::bind_events() {
     table_btn()->Bind(wxEVT_BUTTON, &BrailleFrame::on_open_table_dialog, this);
     convert_btn()->Bind(wxEVT_BUTTON, &BrailleFrame::on_convert, this);
-    actions_btn()->Bind(wxEVT_BUTTON, &BrailleFrame::on_open_dictionary_actions, this);
-    document_list_->on_selection_changed = [this] { on_document_selection_changed(); };
-    document_list_->on_activated = [this] { on_document_activated(); };
-    document_list_->on_context_menu = [this](const wxPoint& position) { on_document_context_menu(position); };
-    document_list_->on_key_down = [this](wxKeyEvent& e) { return on_document_list_key_down(e); };
-    braille_editor()->Bind(wxEVT_KEY_DOWN, &BrailleFrame::on_output_text_key_down, this);
+    actions_btn()->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { dictionaries_->on_open_dictionary_actions(); });
+    braille_editor()->Bind(wxEVT_KEY_DOWN, &DocumentsPanel::on_output_text_key_down, documents_.get());
     Bind(wxEVT_CHAR_HOOK, &BrailleFrame::on_char_hook, this);
     Bind(wxEVT_CLOSE_WINDOW, &BrailleFrame::on_close, this);
 }
 
 commands::State BrailleFrame::command_state() const {
     const bool any_dictionary = !settings_->dictionary().names().empty();
-    return {get_selected_document() != nullptr, !documents_.empty(), any_dictionary,
+    return {documents_->get_selected_document() != nullptr, !documents_->model().empty(), any_dictionary,
             any_dictionary && !dictionary_manager::is_default_dictionary(settings_->dictionary().selected_name())};
 }
 
@@ -176,15 +185,6 @@ void BrailleFrame::run_command_menu(const std::vector<commands::Command>& rows, 
     if (const commands::Command* command = menu.command(chosen); command && command->action) command->action(*this);
 }
 
-void BrailleFrame::show_message(const wxString& message, const wxString& caption, long icon) {
-    wxMessageDialog dialog(this, message, caption, wxOK | icon);
-    dialog.ShowModal();
-}
-
-void BrailleFrame::show_file_error(const wxString& message_template, const wxString& error) {
-    show_message(text_format::fill(message_template, {{"error", error}}), _("Error"), wxICON_ERROR);
-}
-
 void BrailleFrame::on_open_table_dialog(wxCommandEvent&) {
     TranslationTableDialog dialog(this, language_map_translate_table());
     if (dialog.ShowModal() != wxID_OK) return;
@@ -196,8 +196,8 @@ void BrailleFrame::on_open_table_dialog(wxCommandEvent&) {
 void BrailleFrame::on_close(wxCloseEvent& event) {
     if (conversion_runner_->running() && event.CanVeto()) {
         event.Veto();
-        show_message(_("A conversion is running. Please try again when it has finished."), _("Info"),
-                     wxICON_INFORMATION);
+        message_box::show(this, _("A conversion is running. Please try again when it has finished."), _("Info"),
+                          wxICON_INFORMATION);
         return;
     }
     if (conversion_runner_->waiting()) {
@@ -210,13 +210,13 @@ void BrailleFrame::on_close(wxCloseEvent& event) {
     // Forced: the Convert result is not wanted any more, and the save below
     // may need liblouis.
     conversion_runner_->stop();
-    if (!save_open_document_with_feedback()) {
+    if (!documents_->save_open_document_with_feedback()) {
         if (event.CanVeto()) event.Veto();
         return;
     }
     // A normal close leaves no snapshot: the open document was just saved.
-    if (const auto& open = documents_.open_name()) forget_snapshot(*open);
-    stop_recovery();
+    if (const auto& open = documents_->model().open_name()) recovery_->forget(*open);
+    recovery_->stop();
     Destroy();
 }
 

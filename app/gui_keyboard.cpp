@@ -32,7 +32,7 @@ Sections BrailleFrame::section_controls() const {
         {section_navigation::CONVERSION_SECTION,
          {table_btn(), output_choice(), width_spin(), dictionary_choice(), actions_btn(), convert_btn(),
           lines_per_page_spin(), page_numbers_check()}},
-        {section_navigation::DOCUMENT_LIST_SECTION, {document_list_->window()}},
+        {section_navigation::DOCUMENT_LIST_SECTION, {document_list().window()}},
         {section_navigation::VIEW_SECTION, {font_size_spin(), scheme_choice(), braille_font_choice()}},
         {section_navigation::SOURCE_TEXT_SECTION, {source_editor()}},
         {section_navigation::BRAILLE_RESULT_SECTION, {braille_editor()}},

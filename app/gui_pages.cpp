@@ -3,6 +3,7 @@
 #include <wx/filedlg.h>
 
 #include "app/gui.h"
+#include "app/message_box.h"
 #include "app/text_format.h"
 #include "base/file_io.h"
 #include "base/unicode_text.h"
@@ -11,16 +12,16 @@
 namespace kelvaro {
 
 void BrailleFrame::on_export_proof_copy() {
-    const document_workspace::Document* selected = get_selected_document();
+    const document_workspace::Document* selected = documents_->get_selected_document();
     if (!selected) return;
     const std::string name = selected->name;
     if (conversion_runner_->running()) {
-        show_message(_("A conversion is running. Please try again when it has finished."), _("Info"),
-                     wxICON_INFORMATION);
+        message_box::show(this, _("A conversion is running. Please try again when it has finished."), _("Info"),
+                          wxICON_INFORMATION);
         return;
     }
-    if (!save_open_document_with_feedback()) return;
-    const document_workspace::Document* document = documents_.find(name);
+    if (!documents_->save_open_document_with_feedback()) return;
+    const document_workspace::Document* document = documents_->model().find(name);
     if (!document) return;
 
     // The proof shows the text beside the braille made from it now.
@@ -28,9 +29,10 @@ void BrailleFrame::on_export_proof_copy() {
     try {
         converted = conversion_runner_->run_modal(text::to_u32(document->text), conversion_settings());
     } catch (const conversion::ConversionError& e) {
-        show_file_error(e.step() == conversion::Step::Ascii ? _("ASCII conversion failed: {error}")
-                                                            : _("Translation failed: {error}"),
-                        text_format::failure_text(std::current_exception()));
+        message_box::file_error(this,
+                                e.step() == conversion::Step::Ascii ? _("ASCII conversion failed: {error}")
+                                                                    : _("Translation failed: {error}"),
+                                text_format::failure_text(std::current_exception()));
         return;
     }
     if (!converted) {
@@ -50,11 +52,11 @@ void BrailleFrame::on_export_proof_copy() {
     }
     try {
         document_export::write({name, document->text, text::to_utf8(result.braille)}, path,
-                               document_export::Format::ProofCopy, page_setup(),
+                               document_export::Format::ProofCopy, settings_->page_setup(),
                                {result.placed_source, _("Page {page}").utf8_string(), "zh-Hant-TW",
                                 platform::resource_path("data/SimBraille.ttf")});
     } catch (const std::exception& e) {
-        show_file_error(_("Failed to export document: {error}"), text_format::utf8(e.what()));
+        message_box::file_error(this, _("Failed to export document: {error}"), text_format::utf8(e.what()));
     }
 }
 

@@ -2,6 +2,7 @@
 // keeps its snapshot while the editors differ from the saved package; a save
 // point or a normal close removes it; the next start offers it back.
 #include "app/gui.h"
+#include "app/message_box.h"
 #include "app/recovery_controller.h"
 #include "app/text_format.h"
 #include "base/file_io.h"
@@ -9,31 +10,15 @@
 
 namespace kelvaro {
 
-void BrailleFrame::start_recovery() {
-    if (!workspace_available_) return;
-    const std::filesystem::path dir = recovery::recovery_directory(documents_.workspace_dir());
-    offer_recovery(dir);
-    recovery_->start(dir);
-}
+namespace {
 
-std::unique_ptr<RecoveryController> BrailleFrame::make_recovery_controller() {
-    return std::make_unique<RecoveryController>(RecoveryController::Callbacks{
-        [this]() -> std::optional<recovery::Snapshot> {
-            const document_workspace::Document* open = documents_.open_document();
-            if (!open) return std::nullopt;
-            return recovery::Snapshot{open->name, source_editor()->GetValue().utf8_string(),
-                                      braille_editor()->GetValue().utf8_string()};
-        },
-        [this](const recovery::Snapshot& editors) {
-            const document_workspace::Document* open = documents_.find(editors.name);
-            return !open || editors.text != open->text || editors.braille != open->braille.value_or("");
-        }});
-}
-
-void BrailleFrame::offer_recovery(const std::filesystem::path& dir) {
-    for (const auto& found : recovery::find_unsaved(dir, documents_.workspace_dir())) {
+// Offers back each snapshot a crash left in `dir`.
+void offer_recovery(wxWindow* window, DocumentsPanel& documents, EditorsPanel& editors,
+                    const std::filesystem::path& dir) {
+    for (const auto& found : recovery::find_unsaved(dir, documents.model().workspace_dir())) {
         if (!found.snapshot) {
-            show_message(
+            message_box::show(
+                window,
                 text_format::fill(_("A recovery snapshot could not be read. It was kept as {path}.\n\n{error}"),
                                   {{"path", text_format::utf8(file_io::path_to_utf8(found.path))},
                                    {"error", text_format::utf8(found.error)}}),
@@ -41,7 +26,7 @@ void BrailleFrame::offer_recovery(const std::filesystem::path& dir) {
             continue;
         }
         const recovery::Snapshot& snapshot = *found.snapshot;
-        wxMessageDialog ask(this,
+        wxMessageDialog ask(window,
                             text_format::fill(_("Kelvaro did not close normally. Restore the unsaved changes to "
                                                 "\"{name}\"?"),
                                               {{"name", text_format::utf8(snapshot.name)}}),
@@ -52,17 +37,40 @@ void BrailleFrame::offer_recovery(const std::filesystem::path& dir) {
             std::filesystem::remove(found.path, ec);
             continue;
         }
-        if (!save_open_document_with_feedback()) continue;
-        if (documents_.find(snapshot.name)) {
-            open_document_by_name(snapshot.name);
-        } else if (!create_document(snapshot.name, "", std::string())) {
+        if (!documents.save_open_document_with_feedback()) continue;
+        if (documents.model().find(snapshot.name)) {
+            documents.open_document_by_name(snapshot.name);
+        } else if (!documents.create_document(snapshot.name, "", std::string())) {
             continue;  // said why; the snapshot stays for the next start
         }
         // Into the editors only: the package changes at the next save point.
-        source_editor()->SetValue(text_format::utf8(snapshot.text));
-        braille_editor()->SetValue(text_format::utf8(snapshot.braille));
-        editors_->reset_history();
+        editors.source_editor()->SetValue(text_format::utf8(snapshot.text));
+        editors.braille_editor()->SetValue(text_format::utf8(snapshot.braille));
+        editors.reset_history();
     }
+}
+
+}  // namespace
+
+void BrailleFrame::start_recovery() {
+    if (!documents_->workspace_available()) return;
+    const std::filesystem::path dir = recovery::recovery_directory(documents_->model().workspace_dir());
+    offer_recovery(this, *documents_, *editors_, dir);
+    recovery_->start(dir);
+}
+
+std::unique_ptr<RecoveryController> BrailleFrame::make_recovery_controller() {
+    return std::make_unique<RecoveryController>(RecoveryController::Callbacks{
+        [this]() -> std::optional<recovery::Snapshot> {
+            const document_workspace::Document* open = documents_->model().open_document();
+            if (!open) return std::nullopt;
+            return recovery::Snapshot{open->name, source_editor()->GetValue().utf8_string(),
+                                      braille_editor()->GetValue().utf8_string()};
+        },
+        [this](const recovery::Snapshot& editors) {
+            const document_workspace::Document* open = documents_->model().find(editors.name);
+            return !open || editors.text != open->text || editors.braille != open->braille.value_or("");
+        }});
 }
 
 }  // namespace kelvaro

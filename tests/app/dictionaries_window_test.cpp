@@ -81,8 +81,7 @@ protected:
         return frame;
     }
     std::map<std::string, bool> menu() {
-        wxCommandEvent click(wxEVT_BUTTON);
-        frame->on_open_dictionary_actions(click);
+        FrameTestAccess::dictionaries_panel(*frame).on_open_dictionary_actions();
         return enabled_;
     }
     std::string selected() const { return frame->dictionary_choice()->GetStringSelection().utf8_string(); }

@@ -93,7 +93,7 @@ protected:
 TEST_F(DocumentCommands, ContextMenuFromARowFromEmptySpaceAndFromTheKeyboard) {
     open({{"A", "", ""}, {"b", "", ""}});
 
-    frame->on_document_context_menu(screen_point_of_row(1));
+    FrameTestAccess::documents_panel(*frame).on_document_context_menu(screen_point_of_row(1));
     EXPECT_EQ(menu_.shown, 1);
     EXPECT_EQ(menu_.enabled, all(true, true, true, true));
     EXPECT_EQ(frame->document_list().selected_row(), 1) << "a right click selects the row";
@@ -102,13 +102,13 @@ TEST_F(DocumentCommands, ContextMenuFromARowFromEmptySpaceAndFromTheKeyboard) {
 
     const wxWindow* list = frame->document_list().window();
     const wxPoint empty = list->ClientToScreen(wxPoint(10, list->GetClientSize().GetHeight() - 5));
-    frame->on_document_context_menu(empty);
+    FrameTestAccess::documents_panel(*frame).on_document_context_menu(empty);
     EXPECT_EQ(menu_.enabled, all(false, false, false, false));
     EXPECT_EQ(frame->document_list().selected_row(), -1) << "empty space clears the selection";
 
     // The Applications key and Shift+F10 on the selected row, anchored below it.
     frame->document_list().select_row(0);
-    frame->on_document_selection_changed();
+    FrameTestAccess::documents_panel(*frame).on_document_selection_changed();
     focus_list();
     sim.Char(WXK_F10, wxMOD_SHIFT);
     ASSERT_TRUE(wait_until([&] { return menu_.shown == 3; }, std::chrono::seconds(5)));
@@ -129,7 +129,7 @@ TEST_F(DocumentCommands, ContextMenuFromARowFromEmptySpaceAndFromTheKeyboard) {
 TEST_F(DocumentCommands, F2RenamesAndDeleteDeletesTheSelectedDocument) {
     open({{"A", "first", ""}, {"b", "second", ""}});
     frame->document_list().select_row(1);
-    frame->on_document_selection_changed();
+    FrameTestAccess::documents_panel(*frame).on_document_selection_changed();
     focus_list();
     wxTEST_DIALOG(
         {
@@ -239,9 +239,10 @@ TEST_F(DocumentCommands, TheProofCopysConversionShowsTheBusyDialog) {
         return static_cast<int>(wxID_NONE);
     });
     frame->document_list().select_row(0);
-    frame->on_document_selection_changed();
+    FrameTestAccess::documents_panel(*frame).on_document_selection_changed();
     // Cancelled: no file is asked for.
-    wxTEST_DIALOG(frame->on_document_context_menu(wxDefaultPosition), kelvaro::testing::CancelBusyDialog());
+    wxTEST_DIALOG(FrameTestAccess::documents_panel(*frame).on_document_context_menu(wxDefaultPosition),
+                  kelvaro::testing::CancelBusyDialog());
     EXPECT_EQ(frame->status_bar()->GetStatusText(), "Conversion cancelled.");
     EXPECT_FALSE(FrameTestAccess::runner(*frame).running());
 }
@@ -266,12 +267,12 @@ TEST_F(DocumentCommands, ExportSubmenusOfferThePagedFormatsAndTheProofCopy) {
         return chosen;
     });
     frame->document_list().select_row(0);
-    frame->on_document_selection_changed();
+    FrameTestAccess::documents_panel(*frame).on_document_selection_changed();
 
     fs::create_directories(tmp / "out");  // the file chooser goes only where a folder is
     wanted_submenu = "Export";
     wanted_item = "PEF";
-    wxTEST_DIALOG(frame->on_document_context_menu(wxDefaultPosition),
+    wxTEST_DIALOG(FrameTestAccess::documents_panel(*frame).on_document_context_menu(wxDefaultPosition),
                   kelvaro::testing::ChooseFile(tmp / "out" / "book.pef", "book.pef"));
     EXPECT_EQ(submenus["Export"], (std::vector<std::string>{"KVZ", "BRL", "BRF", "PEF", "Proof Copy (HTML)"}));
     EXPECT_EQ(submenus["Export All"], (std::vector<std::string>{"KVZ", "BRL", "BRF", "PEF"}));
@@ -282,7 +283,7 @@ TEST_F(DocumentCommands, ExportSubmenusOfferThePagedFormatsAndTheProofCopy) {
     EXPECT_EQ(pages, 2u) << "three lines, two a page";
 
     wanted_item = "Proof Copy (HTML)";
-    wxTEST_DIALOG(frame->on_document_context_menu(wxDefaultPosition),
+    wxTEST_DIALOG(FrameTestAccess::documents_panel(*frame).on_document_context_menu(wxDefaultPosition),
                   kelvaro::testing::ChooseFile(tmp / "out" / "proof", "book.html"));
     const std::string html = read_file(tmp / "out" / "proof.html");
     EXPECT_NE(html.find("<div class=\"print\">a</div><div class=\"braille\">\u2801"), std::string::npos) << html;

@@ -115,8 +115,8 @@ inline conversion::Result run_until_cancelled(const std::u32string&, const conve
 
 namespace kelvaro {
 
-// What only tests reach inside the main window: the conversion runner and
-// the in-memory documents.
+// What only tests reach inside the main window: the conversion runner, the
+// in-memory documents and the panels that carry out the commands.
 struct FrameTestAccess {
     static ConversionRunner& runner(BrailleFrame& f) { return *f.conversion_runner_; }
     static std::vector<wxWindow*> conversion_controls(const BrailleFrame& f) { return f.conversion_controls(); }
@@ -126,9 +126,13 @@ struct FrameTestAccess {
     static void set_view_font_size(BrailleFrame& f, int size) { f.settings_->set_font_size(size); }
     static bool simbraille_available(const BrailleFrame& f) { return f.editors_->simbraille_available(); }
     static const std::vector<document_workspace::Document>& documents(const BrailleFrame& f) {
-        return f.documents_.documents();
+        return f.documents_->model().documents();
     }
-    static const std::optional<std::string>& open_name(const BrailleFrame& f) { return f.documents_.open_name(); }
+    static const std::optional<std::string>& open_name(const BrailleFrame& f) {
+        return f.documents_->model().open_name();
+    }
+    static DocumentsPanel& documents_panel(BrailleFrame& f) { return *f.documents_; }
+    static DictionariesPanel& dictionaries_panel(BrailleFrame& f) { return *f.dictionaries_; }
     static void answer_menus(BrailleFrame& f, std::function<int(wxMenu&, const wxPoint&)> presenter) {
         f.present_menu_ = std::move(presenter);
     }
@@ -139,7 +143,7 @@ struct FrameTestAccess {
         f.settings_->on_page_setup_change();
     }
     static void answer_import(BrailleFrame& f, std::vector<std::filesystem::path> paths) {
-        f.choose_import_files_ = [paths](const wxString&) { return paths; };
+        f.documents_->set_import_chooser([paths](const wxString&) { return paths; });
     }
 };
 

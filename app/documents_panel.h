@@ -1,0 +1,115 @@
+#pragma once
+// The document list and the open document: the list control, the workspace
+// (DocumentsModel keeps its rules), opening, saving, creating, importing and
+// exporting documents, and the document commands' bodies. The window tells
+// it what it needs through the callbacks it hands in.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <wx/event.h>
+#include <wx/sizer.h>
+#include <wx/string.h>
+
+#include "app/commands.h"
+#include "app/documents_model.h"
+#include "output/document_export.h"
+#include "storage/document_workspace.h"
+
+class wxWindow;
+
+namespace kelvaro {
+
+namespace platform {
+class NativeList;
+}
+
+class EditorsPanel;
+
+class DocumentsPanel {
+public:
+    struct Callbacks {
+        // A save point's or an export's conversion; conversion::Cancelled when cancelled.
+        std::function<std::string(const std::string& text)> convert;
+        std::function<bool()> converting;                    // a Convert job is running
+        std::function<document_export::PageSetup()> pages;   // the page settings now
+        std::function<void(const std::string& name)> saved;  // a save point of the named document
+        // A document command chosen by its key in the list; run when enabled.
+        std::function<void(const commands::Command& command)> run_command;
+        // The document commands' menu at `anchor` on the list.
+        std::function<void(wxWindow* list, const wxPoint& anchor)> command_menu;
+    };
+
+    DocumentsPanel(wxWindow* window, EditorsPanel& editors, const std::filesystem::path& workspace_dir,
+                   Callbacks callbacks);
+    ~DocumentsPanel();
+    DocumentsPanel(const DocumentsPanel&) = delete;
+    DocumentsPanel& operator=(const DocumentsPanel&) = delete;
+
+    // Creates the labelled list in `parent`.
+    wxSizer* build(wxWindow* parent);
+
+    platform::NativeList& list() const { return *list_; }
+    const DocumentsModel& model() const { return documents_; }
+    // False when the workspace folder could not be opened at start-up.
+    bool workspace_available() const { return workspace_available_; }
+
+    const document_workspace::Document* get_selected_document() const;
+    void open_document_by_name(const std::optional<std::string>& name);
+    // Saves the editors into the open document; false when that failed (and said why).
+    bool save_open_document_with_feedback();
+    bool create_document(const std::string& name, const std::string& text = "",
+                         const std::optional<std::string>& braille = std::string(), bool focus_input = false);
+    void load_workspace_documents_at_startup();
+
+    // The list's events.
+    void on_document_selection_changed();
+    void on_document_activated() { on_open_document(); }
+    void on_document_context_menu(const wxPoint& screen_position);
+    // Ctrl+S in the braille result: save, then export the open document as BRL.
+    void on_output_text_key_down(wxKeyEvent& event);
+
+    // The document commands.
+    void on_open_document();
+    void on_add_document();
+    void on_rename_document();
+    void on_delete_document();
+    void on_delete_all_documents();
+    void on_import_document(const std::string& format_key);
+    void on_export_document(const std::string& format_key);
+    void on_export_all_documents(const std::string& format_key);
+
+    // Asks for the files to import (empty when cancelled); tests answer it
+    // instead, since a file chooser cannot be given several paths from code.
+    void set_import_chooser(std::function<std::vector<std::filesystem::path>(const wxString& wildcard)> chooser) {
+        choose_import_files_ = std::move(chooser);
+    }
+
+private:
+    void refresh_document_list(const std::optional<std::string>& preferred_name = std::nullopt);
+    std::optional<std::string> get_selected_document_name() const;
+    void clear_document_selection();
+    std::optional<std::string> prompt_for_document_name(const wxString& title, const std::string& initial_name = "",
+                                                        const std::optional<std::string>& exclude_name = std::nullopt);
+    bool create_default_document();
+    void ensure_open_document_exists();
+    void review_invalid_workspace_files(const std::vector<std::filesystem::path>& paths);
+    bool on_document_list_key_down(wxKeyEvent& event);
+    void export_document_with_dialog(const document_workspace::Document& document, document_export::Format format);
+    void show_file_issues_dialog(const wxString& title, const wxString& message,
+                                 const std::vector<document_workspace::BatchIssue>& issues);
+
+    wxWindow* window_;  // the parent of the dialogs
+    EditorsPanel& editors_;
+    Callbacks callbacks_;
+    std::unique_ptr<platform::NativeList> list_;
+    DocumentsModel documents_;
+    bool workspace_available_ = true;
+    std::function<std::vector<std::filesystem::path>(const wxString& wildcard)> choose_import_files_;
+};
+
+}  // namespace kelvaro
