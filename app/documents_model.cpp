@@ -198,6 +198,8 @@ DocumentsModel::ImportOutcome DocumentsModel::import_files(const std::vector<Pat
     return outcome;
 }
 
+bool DocumentsModel::is_cancellation(const std::exception_ptr& failure) { return failure && cancelled(failure); }
+
 std::pair<DocumentsModel::Document, std::exception_ptr> DocumentsModel::prepare_for_export(
     const Document& document, const AutoConvert& auto_convert) {
     return dw::prepare_document_for_save(document, document.text, document.braille.value_or(""), auto_convert);
@@ -226,6 +228,8 @@ DocumentsModel::prepare_all_for_export(Format format, const AutoConvert& auto_co
     std::vector<BatchIssue> issues;
     for (const auto& d : documents_) {
         auto [record, failure] = prepare_for_export(d, auto_convert);
+        // A cancelled conversion stops the whole export.
+        if (is_cancellation(failure)) std::rethrow_exception(failure);
         if (failure)
             issues.push_back(
                 {file_io::path_from_utf8(d.name + document_export::extension_for(format)), exception_text(failure)});

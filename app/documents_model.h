@@ -111,8 +111,11 @@ public:
 
     // The files in `folder` that an export of every document would replace.
     std::vector<Path> export_conflicts(const Path& folder, Format format) const;
+    // Whether a preparation's failure is the user's cancelling.
+    static bool is_cancellation(const std::exception_ptr& failure);
     // Every document prepared for export, in list order, with an issue
-    // ("NAME.kvz": reason) for each failed conversion.
+    // ("NAME.kvz": reason) for each failed conversion; conversion::Cancelled
+    // when the user cancels one (nothing is to be written then).
     std::pair<std::vector<Document>, std::vector<BatchIssue>> prepare_all_for_export(
         Format format, const AutoConvert& auto_convert) const;
 

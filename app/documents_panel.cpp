@@ -1,5 +1,7 @@
 #include "app/documents_panel.h"
 
+#include <tuple>
+
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
@@ -16,6 +18,7 @@
 #include "dialogs/name_dialog.h"
 #include "platform/accessible_name.h"
 #include "platform/native_list.h"
+#include "translation/conversion.h"
 
 namespace kelvaro {
 
@@ -116,6 +119,7 @@ bool DocumentsPanel::save_open_document_with_feedback() {
     }
     // A save point: the package holds the editors now.
     if (outcome.saved && documents_.open_name()) callbacks_.saved(*documents_.open_name());
+    last_save_cancelled_ = outcome.conversion_cancelled;
     if (outcome.conversion_cancelled)
         message_box::show(window_,
                           _("The conversion was cancelled. The text was saved; its braille will be made at the next "
@@ -365,6 +369,8 @@ void DocumentsPanel::on_export_document(const std::string& format_key) {
     if (!selected) return;
     const dw::Document before = *selected;
     if (!save_open_document_with_feedback()) return;
+    // The user has just cancelled this document's conversion: not a second time.
+    if (last_save_cancelled_ && documents_.open_name() == before.name) return;
     const dw::Document* after = documents_.find(before.name);
     export_document_with_dialog(after ? *after : before, document_export::format_of(format_key));
 }
@@ -372,6 +378,11 @@ void DocumentsPanel::on_export_document(const std::string& format_key) {
 void DocumentsPanel::export_document_with_dialog(const dw::Document& document, document_export::Format format) {
     // A pending document is converted before the dialog, for this export only.
     const auto [record, failure] = DocumentsModel::prepare_for_export(document, callbacks_.convert);
+    if (DocumentsModel::is_cancellation(failure)) {
+        // Nothing is written: empty braille for a text would be a wrong file.
+        callbacks_.status(_("Conversion cancelled."));
+        return;
+    }
     const std::string extension = document_export::extension_for(format);
     std::filesystem::path path;
     {
@@ -411,7 +422,14 @@ void DocumentsPanel::on_export_all_documents(const std::string& format_key) {
                             _("Confirm Overwrite"), wxYES_NO | wxYES_DEFAULT | wxICON_WARNING);
         if (ask.ShowModal() != wxID_YES) return;
     }
-    const auto [prepared, issues] = documents_.prepare_all_for_export(format, callbacks_.convert);
+    std::vector<dw::Document> prepared;
+    std::vector<dw::BatchIssue> issues;
+    try {
+        std::tie(prepared, issues) = documents_.prepare_all_for_export(format, callbacks_.convert);
+    } catch (const conversion::Cancelled&) {
+        callbacks_.status(_("Conversion cancelled."));
+        return;
+    }
     try {
         document_export::write_all(folder, prepared, format, callbacks_.pages());
     } catch (const std::exception& e) {
@@ -436,7 +454,8 @@ void DocumentsPanel::on_output_text_key_down(wxKeyEvent& event) {
         message_box::show(window_, _("A conversion is running. Please try again when it has finished."), _("Info"),
                           wxICON_INFORMATION);
     } else if (save_open_document_with_feedback()) {
-        if (const dw::Document* saved = documents_.open_document()) {
+        // Still pending: its conversion was cancelled, so there is no braille to export.
+        if (const dw::Document* saved = documents_.open_document(); saved && saved->braille) {
             const dw::Document copy = *saved;
             export_document_with_dialog(copy, document_export::Format::Brl);
         }

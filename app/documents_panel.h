@@ -38,6 +38,7 @@ public:
         std::function<bool()> converting;                    // a Convert job is running
         std::function<document_export::PageSetup()> pages;   // the page settings now
         std::function<void(const std::string& name)> saved;  // a save point of the named document
+        std::function<void(const wxString& text)> status;    // a short note in the status bar
         // A document command chosen by its key in the list; run when enabled.
         std::function<void(const commands::Command& command)> run_command;
         // The document commands' menu at `anchor` on the list.
@@ -108,6 +109,7 @@ private:
     Callbacks callbacks_;
     std::unique_ptr<platform::NativeList> list_;
     DocumentsModel documents_;
+    bool last_save_cancelled_ = false;  // the last save point's conversion was cancelled
     bool workspace_available_ = true;
     std::function<std::vector<std::filesystem::path>(const wxString& wildcard)> choose_import_files_;
 };

@@ -60,6 +60,7 @@ BrailleFrame::BrailleFrame(wxWindow* parent, const FrameFolders& folders)
             .converting = [this] { return conversion_runner_->running(); },
             .pages = [this] { return settings_->page_setup(); },
             .saved = [this](const std::string& name) { recovery_->forget(name); },
+            .status = [this](const wxString& text) { status_bar_->SetStatusText(text); },
             .run_command =
                 [this](const commands::Command& command) {
                     if (command.enabled(command_state())) command.action(*this);

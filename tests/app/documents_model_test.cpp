@@ -171,6 +171,20 @@ TEST_F(Documents, ExportAllFindsConflictsAndReportsFailedConversions) {
               std::vector<std::string>{"a.kvz: Please select a translation table first."});
 }
 
+TEST_F(Documents, CancellingAConversionStopsExportAll) {
+    auto model = with({{"a", "x", std::nullopt}, {"b", "y", std::nullopt}});
+    int conversions = 0;
+    const auto cancel = [&](const std::string&) -> std::string {
+        ++conversions;
+        throw conversion::Cancelled();
+    };
+    EXPECT_THROW((void)model.prepare_all_for_export("brl", cancel), conversion::Cancelled);
+    EXPECT_EQ(conversions, 1) << "the documents after the cancelled one are not converted";
+    const auto [record, failure] = DocumentsModel::prepare_for_export(model.documents().front(), cancel);
+    EXPECT_TRUE(DocumentsModel::is_cancellation(failure));
+    EXPECT_FALSE(DocumentsModel::is_cancellation(nullptr));
+}
+
 TEST_F(Documents, ExportExtension) {
     struct Case {
         const char* chosen;

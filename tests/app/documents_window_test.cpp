@@ -229,6 +229,33 @@ TEST_F(DocumentCommands, ALongSaveTimeConversionShowsTheBusyDialogAndCancelLeave
     EXPECT_FALSE(FrameTestAccess::runner(*frame).running());
 }
 
+TEST_F(DocumentCommands, ACancelledExportConversionWritesNothing) {
+    // "a" is open and converted; "long" is pending.
+    open({{"a", "x", "\u2801"}, {"long", long_text(), std::nullopt}});
+    FrameTestAccess::answer_menus(*frame, [](wxMenu& menu, const wxPoint&) {
+        for (wxMenuItem* item : menu.GetMenuItems())
+            if (item->IsSubMenu() && item->GetItemLabelText() == "Export")
+                for (wxMenuItem* sub : item->GetSubMenu()->GetMenuItems())
+                    if (sub->GetItemLabelText() == "BRL") return sub->GetId();
+        return static_cast<int>(wxID_NONE);
+    });
+    auto& documents = FrameTestAccess::documents_panel(*frame);
+    frame->document_list().select_row(1);
+    documents.on_document_selection_changed();
+    // Cancelled: no file is asked for, so nothing with empty braille is written.
+    wxTEST_DIALOG(documents.on_document_context_menu(wxDefaultPosition), kelvaro::testing::CancelBusyDialog());
+    EXPECT_EQ(frame->status_bar()->GetStatusText(), "Conversion cancelled.");
+    EXPECT_FALSE(FrameTestAccess::runner(*frame).running());
+
+    // The open document's own save-point conversion cancelled: asked once, not twice.
+    documents.on_document_activated();
+    ASSERT_EQ(documents.model().open_name(), std::optional<std::string>("long"));
+    wxTEST_DIALOG(documents.on_document_context_menu(wxDefaultPosition), kelvaro::testing::CancelBusyDialog(),
+                  ExpectMessage("The conversion was cancelled. The text was saved; its braille will be made at the "
+                                "next save."));
+    EXPECT_FALSE(FrameTestAccess::runner(*frame).running());
+}
+
 TEST_F(DocumentCommands, TheProofCopysConversionShowsTheBusyDialog) {
     open({{"long", long_text(), ""}});
     FrameTestAccess::answer_menus(*frame, [](wxMenu& menu, const wxPoint&) {
