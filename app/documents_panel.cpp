@@ -454,8 +454,9 @@ void DocumentsPanel::on_output_text_key_down(wxKeyEvent& event) {
         message_box::show(window_, _("A conversion is running. Please try again when it has finished."), _("Info"),
                           wxICON_INFORMATION);
     } else if (save_open_document_with_feedback()) {
-        // Still pending: its conversion was cancelled, so there is no braille to export.
-        if (const dw::Document* saved = documents_.open_document(); saved && saved->braille) {
+        // Its conversion was just cancelled: there is no braille to export.
+        const dw::Document* saved = last_save_cancelled_ ? nullptr : documents_.open_document();
+        if (saved) {
             const dw::Document copy = *saved;
             export_document_with_dialog(copy, document_export::Format::Brl);
         }
