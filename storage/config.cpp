@@ -126,22 +126,6 @@ std::string get_text(const char* section, const char* key, const std::string& de
 
 }  // namespace
 
-const std::string* table_for(const TableMap& map, const std::string& key) {
-    for (const auto& [k, v] : map)
-        if (k == key) return &v;
-    return nullptr;
-}
-
-void set_table(TableMap& map, const std::string& key, const std::string& value) {
-    for (auto& [k, v] : map) {
-        if (k == key) {
-            v = value;
-            return;
-        }
-    }
-    map.emplace_back(key, value);
-}
-
 fs::path config_path() {
     std::lock_guard lock(state_mutex);
     if (!path_override) path_override = home_directory() / ".Kelvaro" / "config.json";

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/table_pairs.h"
+
 namespace kelvaro::config {
 
 inline constexpr const char* CONVERSION_SECTION = "conversion";
@@ -36,12 +38,9 @@ inline constexpr const char* LANG_ENV = "VOSKAR_LANG";
 
 // Language code -> liblouis table file name, in insertion order: plain data
 // here; translation/table_map.h says what they mean and holds the defaults.
-using TableMap = std::vector<std::pair<std::string, std::string>>;
-
-// Value of `key` in `map`, or nullptr.
-const std::string* table_for(const TableMap& map, const std::string& key);
-// Sets `key`, keeping its place, or appends it.
-void set_table(TableMap& map, const std::string& key, const std::string& value);
+using table_pairs::set_table;
+using table_pairs::table_for;
+using table_pairs::TableMap;
 
 // ~/.Kelvaro/config.json, fixed at first use. Tests point it elsewhere.
 std::filesystem::path config_path();

@@ -12,22 +12,6 @@ const TableMap& default_tables() {
     return tables;
 }
 
-const std::string* table_for(const TableMap& map, const std::string& key) {
-    for (const auto& [k, v] : map)
-        if (k == key) return &v;
-    return nullptr;
-}
-
-void set_table(TableMap& map, const std::string& key, const std::string& value) {
-    for (auto& [k, v] : map) {
-        if (k == key) {
-            v = value;
-            return;
-        }
-    }
-    map.emplace_back(key, value);
-}
-
 std::string table_for_language(const TableMap& map, const std::string& base) {
     if (const std::string* t = table_for(map, base); t && !t->empty()) return *t;
     const std::string* d = table_for(map, DEFAULT_KEY);

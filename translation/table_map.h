@@ -7,19 +7,19 @@
 #include <utility>
 #include <vector>
 
+#include "base/table_pairs.h"
+
 namespace kelvaro::table_map {
 
-using TableMap = std::vector<std::pair<std::string, std::string>>;
+using table_pairs::TableMap;
 
 inline constexpr const char* DEFAULT_KEY = "default";
 
 // The map the program starts with.
 const TableMap& default_tables();
 
-// Value of `key` in `map`, or nullptr.
-const std::string* table_for(const TableMap& map, const std::string& key);
-// Sets `key`, keeping its place, or appends it.
-void set_table(TableMap& map, const std::string& key, const std::string& value);
+using table_pairs::set_table;
+using table_pairs::table_for;
 // The table for a run in the language `base` ("zh", not "zh_TW"): its own
 // when it has one, else the default one, else an empty text.
 std::string table_for_language(const TableMap& map, const std::string& base);
