@@ -6,7 +6,8 @@
 // classes of their own, told what they need through callbacks. Its member
 // functions live in several files by concern: gui_frame.cpp (layout,
 // bindings, Help menu, closing, command menus and dispatch),
-// gui_conversion.cpp, gui_recovery.cpp, gui_pages.cpp and gui_keyboard.cpp.
+// gui_recovery.cpp and gui_keyboard.cpp. The conversion commands are
+// ConversionController's; the command rows act on PanelCommands.
 
 #include <atomic>
 #include <filesystem>
@@ -23,10 +24,11 @@
 #include <wx/wx.h>
 
 #include "app/commands.h"
-#include "app/conversion_runner.h"
+#include "app/conversion_controller.h"
 #include "app/dictionaries_panel.h"
 #include "app/documents_panel.h"
 #include "app/editors_panel.h"
+#include "app/panel_commands.h"
 #include "app/recovery_controller.h"
 #include "app/settings_panel.h"
 #include "output/document_export.h"
@@ -77,58 +79,24 @@ struct FrameFolders {
     std::optional<std::filesystem::path> workspace_dir;
 };
 
-class BrailleFrame : public wxFrame, public commands::Target {
+class BrailleFrame : public wxFrame {
 public:
     explicit BrailleFrame(wxWindow* parent, const FrameFolders& folders = {});
     ~BrailleFrame() override;
 
-    // Controls, in creation (Tab) order.
-    wxButton* table_btn() const { return settings_->table_btn(); }
-    wxChoice* output_choice() const { return settings_->output_choice(); }
-    wxSpinCtrl* width_spin() const { return settings_->width_spin(); }
-    wxChoice* dictionary_choice() const { return settings_->dictionary_choice(); }
-    wxButton* actions_btn() const { return settings_->actions_btn(); }
-    wxButton* convert_btn() const { return settings_->convert_btn(); }
-    wxSpinCtrl* lines_per_page_spin() const { return settings_->lines_per_page_spin(); }
-    wxCheckBox* page_numbers_check() const { return settings_->page_numbers_check(); }
-    platform::NativeList& document_list() const { return documents_->list(); }
-    wxSpinCtrl* font_size_spin() const { return settings_->font_size_spin(); }
-    wxChoice* scheme_choice() const { return settings_->scheme_choice(); }
-    wxChoice* braille_font_choice() const { return settings_->braille_font_choice(); }
+    // The panels; the settings panel holds the Conversion and View controls.
+    SettingsPanel& settings() const { return *settings_; }
+    ConversionController& conversion() const { return *conversion_; }
+    // What the command rows act on.
+    commands::Target& commands() const { return *commands_; }
+
     wxTextCtrl* source_editor() const { return editors_->source_editor(); }
     wxTextCtrl* braille_editor() const { return editors_->braille_editor(); }
+    platform::NativeList& document_list() const { return documents_->list(); }
     wxStatusBar* status_bar() const { return status_bar_; }
 
-    // Event handlers.
-    void on_open_table_dialog(wxCommandEvent& event);
-    void on_convert(wxCommandEvent& event);
-    void on_output_mode_change(wxCommandEvent&) { settings_->on_output_mode_change(); }
-    void on_width_change(wxCommandEvent&) { settings_->on_width_change(); }
-    void on_scheme_change(wxCommandEvent&) { settings_->on_scheme_change(); }
-    void on_braille_font_change(wxCommandEvent&) { settings_->on_braille_font_change(); }
-
-    // The document and dictionary commands (rows of commands::document_commands
-    // and commands::dictionary_commands), carried out by their panels.
-    void on_open_document() override { documents_->on_open_document(); }
-    void on_add_document() override { documents_->on_add_document(); }
-    void on_rename_document() override { documents_->on_rename_document(); }
-    void on_delete_document() override { documents_->on_delete_document(); }
-    void on_delete_all_documents() override { documents_->on_delete_all_documents(); }
-    void on_import_document(const std::string& format_key) override { documents_->on_import_document(format_key); }
-    void on_export_document(const std::string& format_key) override { documents_->on_export_document(format_key); }
-    void on_export_all_documents(const std::string& format_key) override {
-        documents_->on_export_all_documents(format_key);
-    }
-    void on_export_proof_copy() override;
-    void on_edit_dictionary() override { dictionaries_->on_edit_dictionary(); }
-    void on_delete_dictionary() override { dictionaries_->on_delete_dictionary(); }
-    void on_rename_dictionary() override { dictionaries_->on_rename_dictionary(); }
-    void on_add_dictionary() override { dictionaries_->on_add_dictionary(); }
-    void on_import_dictionary() override { dictionaries_->on_import_dictionary(); }
-    void on_export_dictionary() override { dictionaries_->on_export_dictionary(); }
-
 private:
-    friend struct FrameTestAccess;  // tests reach the conversion state and the panels through it
+    friend struct FrameTestAccess;  // tests reach the panels through it
 
     // --- frame (gui_frame.cpp)
     void build_menu_bar();
@@ -139,17 +107,6 @@ private:
     void run_command_menu(const std::vector<commands::Command>& rows, wxWindow* window, const wxPoint& anchor);
     // What the commands' enabled-when predicates look at.
     commands::State command_state() const;
-
-    // --- conversion (gui_conversion.cpp)
-    // The conversion settings as the window shows them now.
-    conversion::Settings conversion_settings() const;
-    std::unique_ptr<ConversionRunner> make_conversion_runner();
-    // A Convert job's end: the result into the braille editor, or why not.
-    void on_conversion_finished(const ConversionRunner::Outcome& outcome);
-    // A save point's or an export's conversion, with the busy dialog while
-    // it runs; conversion::Cancelled when the user cancels it.
-    std::string convert_text_for_output(const std::string& raw_text);
-    std::vector<wxWindow*> conversion_controls() const;
 
     // --- keyboard (gui_keyboard.cpp)
     // The sections F6 cycles, each with its controls in Tab order.
@@ -171,7 +128,8 @@ private:
     std::unique_ptr<RecoveryController> recovery_;
 
     // Convert, save points, exports and the proof copy: one job at a time.
-    std::unique_ptr<ConversionRunner> conversion_runner_;
+    std::unique_ptr<ConversionController> conversion_;
+    std::unique_ptr<PanelCommands> commands_;
 
     // Shows a context menu and returns the chosen id; tests answer it instead.
     std::function<int(wxMenu& menu, const wxPoint& anchor)> present_menu_;

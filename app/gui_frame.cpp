@@ -8,7 +8,6 @@
 #include "app/gui.h"
 #include "app/message_box.h"
 #include "app/text_format.h"
-#include "dialogs/translation_table_dialog.h"
 #include "platform/accessible_name.h"
 #include "platform/native_list.h"
 #include "storage/dictionary_manager.h"
@@ -26,7 +25,6 @@ const std::map<std::string, SchemeColours>& view_schemes() {
 BrailleFrame::BrailleFrame(wxWindow* parent, const FrameFolders& folders)
     : wxFrame(parent, wxID_ANY, _("Kelvaro"), wxDefaultPosition, wxSize(900, 600)) {
     recovery_ = make_recovery_controller();
-    conversion_runner_ = make_conversion_runner();
     build_menu_bar();
 
     const auto dictionary_dir = dictionary_manager::get_dictionary_directory(folders.dictionary_dir);
@@ -45,25 +43,22 @@ BrailleFrame::BrailleFrame(wxWindow* parent, const FrameFolders& folders)
             [this](const wxString& where) {
                 if (status_bar_ && status_bar_->GetStatusText() != where) status_bar_->SetStatusText(where);
             },
-        .convert_requested =
-            [this] {
-                wxCommandEvent convert(wxEVT_BUTTON, convert_btn()->GetId());
-                on_convert(convert);
-            },
-        .font_size_step = [this](int step) { settings_->set_font_size(font_size_spin()->GetValue() + step); },
+        .convert_requested = [this] { conversion_->convert(); },
+        .font_size_step =
+            [this](int step) { settings_->set_font_size(settings_->font_size_spin()->GetValue() + step); },
         .pages = [this] { return settings_->page_setup(); },
     });
     documents_ = std::make_unique<DocumentsPanel>(
         this, *editors_, document_workspace::get_workspace_directory(folders.workspace_dir),
         DocumentsPanel::Callbacks{
-            .convert = [this](const std::string& text) { return convert_text_for_output(text); },
-            .converting = [this] { return conversion_runner_->running(); },
+            .convert = [this](const std::string& text) { return conversion_->convert_for_output(text); },
+            .converting = [this] { return conversion_->running(); },
             .pages = [this] { return settings_->page_setup(); },
             .saved = [this](const std::string& name) { recovery_->forget(name); },
             .status = [this](const wxString& text) { status_bar_->SetStatusText(text); },
             .run_command =
                 [this](const commands::Command& command) {
-                    if (command.enabled(command_state())) command.action(*this);
+                    if (command.enabled(command_state())) command.action(*commands_);
                 },
             .command_menu =
                 [this](wxWindow* list, const wxPoint& anchor) {
@@ -86,6 +81,9 @@ BrailleFrame::BrailleFrame(wxWindow* parent, const FrameFolders& folders)
         std::make_unique<DictionariesPanel>(this, *settings_, [this](wxWindow* button, const wxPoint& anchor) {
             run_command_menu(commands::dictionary_commands(), button, anchor);
         });
+    conversion_ = std::make_unique<ConversionController>(
+        this, *settings_, *editors_, *documents_, [this](const wxString& text) { status_bar_->SetStatusText(text); });
+    commands_ = std::make_unique<PanelCommands>(*documents_, *dictionaries_, *conversion_);
 
     build_controls();
     settings_->dictionary().refresh(saved_dictionary_name);
@@ -102,7 +100,7 @@ BrailleFrame::BrailleFrame(wxWindow* parent, const FrameFolders& folders)
 
 BrailleFrame::~BrailleFrame() {
     // Also on a close that could not be vetoed: no worker outlives the window.
-    conversion_runner_.reset();
+    conversion_.reset();
     recovery_->stop();
 }
 
@@ -162,9 +160,10 @@ void BrailleFrame::build_controls() {
 }
 
 void BrailleFrame::bind_events() {
-    table_btn()->Bind(wxEVT_BUTTON, &BrailleFrame::on_open_table_dialog, this);
-    convert_btn()->Bind(wxEVT_BUTTON, &BrailleFrame::on_convert, this);
-    actions_btn()->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { dictionaries_->on_open_dictionary_actions(); });
+    settings_->table_btn()->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { conversion_->choose_tables(); });
+    settings_->convert_btn()->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { conversion_->convert(); });
+    settings_->actions_btn()->Bind(wxEVT_BUTTON,
+                                   [this](wxCommandEvent&) { dictionaries_->on_open_dictionary_actions(); });
     braille_editor()->Bind(wxEVT_KEY_DOWN, &DocumentsPanel::on_output_text_key_down, documents_.get());
     Bind(wxEVT_CHAR_HOOK, &BrailleFrame::on_char_hook, this);
     Bind(wxEVT_CLOSE_WINDOW, &BrailleFrame::on_close, this);
@@ -183,34 +182,27 @@ void BrailleFrame::run_command_menu(const std::vector<commands::Command>& rows, 
         present_menu_ ? present_menu_(menu.menu(), anchor) : CommandMenu::popup(window, menu.menu(), anchor);
     // The command runs once the menu has closed, so that its dialogs are not
     // opened from inside the menu's own loop.
-    if (const commands::Command* command = menu.command(chosen); command && command->action) command->action(*this);
-}
-
-void BrailleFrame::on_open_table_dialog(wxCommandEvent&) {
-    TranslationTableDialog dialog(this, language_map_translate_table());
-    if (dialog.ShowModal() != wxID_OK) return;
-    for (const auto& [key, file] : dialog.get_selected_tables())
-        config::set_table(language_map_translate_table(), key, file);
-    config::set_translation_tables(language_map_translate_table());
+    if (const commands::Command* command = menu.command(chosen); command && command->action)
+        command->action(*commands_);
 }
 
 void BrailleFrame::on_close(wxCloseEvent& event) {
-    if (conversion_runner_->running() && event.CanVeto()) {
+    if (conversion_->running() && event.CanVeto()) {
         event.Veto();
         message_box::show(this, _("A conversion is running. Please try again when it has finished."), _("Info"),
                           wxICON_INFORMATION);
         return;
     }
-    if (conversion_runner_->waiting()) {
+    if (conversion_->waiting()) {
         // A save point waits for its conversion further up the stack: end
         // that first, then close.
-        conversion_runner_->cancel();
+        conversion_->cancel();
         CallAfter([this] { Close(true); });
         return;
     }
     // Forced: the Convert result is not wanted any more, and the save below
     // may need liblouis.
-    conversion_runner_->stop();
+    conversion_->stop();
     if (!documents_->save_open_document_with_feedback()) {
         if (event.CanVeto()) event.Veto();
         return;

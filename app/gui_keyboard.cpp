@@ -30,10 +30,12 @@ void focus_section(const Sections& sections, const std::string& section) {
 Sections BrailleFrame::section_controls() const {
     return {
         {section_navigation::CONVERSION_SECTION,
-         {table_btn(), output_choice(), width_spin(), dictionary_choice(), actions_btn(), convert_btn(),
-          lines_per_page_spin(), page_numbers_check()}},
+         {settings_->table_btn(), settings_->output_choice(), settings_->width_spin(), settings_->dictionary_choice(),
+          settings_->actions_btn(), settings_->convert_btn(), settings_->lines_per_page_spin(),
+          settings_->page_numbers_check()}},
         {section_navigation::DOCUMENT_LIST_SECTION, {document_list().window()}},
-        {section_navigation::VIEW_SECTION, {font_size_spin(), scheme_choice(), braille_font_choice()}},
+        {section_navigation::VIEW_SECTION,
+         {settings_->font_size_spin(), settings_->scheme_choice(), settings_->braille_font_choice()}},
         {section_navigation::SOURCE_TEXT_SECTION, {source_editor()}},
         {section_navigation::BRAILLE_RESULT_SECTION, {braille_editor()}},
     };

@@ -71,11 +71,10 @@ TEST(TranslationTableDialog, OkUpdatesTheSharedMapAndTheSettings) {
     language_map_translate_table() = table_map::default_tables();
     config::set_table(language_map_translate_table(), "ko", "ko-g1.ctb");
     auto* frame = new BrailleFrame(nullptr, {tmp / "dictionary", tmp / "workspace"});
-    wxCommandEvent click(wxEVT_BUTTON);
-    wxTEST_DIALOG(frame->on_open_table_dialog(click), kelvaro::testing::Answer<TranslationTableDialog>(wxID_CANCEL));
+    wxTEST_DIALOG(frame->conversion().choose_tables(), kelvaro::testing::Answer<TranslationTableDialog>(wxID_CANCEL));
     EXPECT_EQ(*config::table_for(language_map_translate_table(), "ja"), "ja-rokutenkanji.utb");
 
-    wxTEST_DIALOG(frame->on_open_table_dialog(click), ChooseKantenji());
+    wxTEST_DIALOG(frame->conversion().choose_tables(), ChooseKantenji());
     EXPECT_EQ(*config::table_for(language_map_translate_table(), "ja"), "ja-kantenji.utb");
     EXPECT_EQ(*config::table_for(language_map_translate_table(), "ko"), "ko-g1.ctb");
     EXPECT_EQ(*config::table_for(config::get_translation_tables(table_map::default_tables()), "ja"), "ja-kantenji.utb");

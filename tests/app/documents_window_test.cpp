@@ -154,7 +154,8 @@ TEST_F(DocumentCommands, F2RenamesAndDeleteDeletesTheSelectedDocument) {
 
 TEST_F(DocumentCommands, DeletingTheLastDocumentCreatesNew) {
     open({{"only", "text", ""}});
-    wxTEST_DIALOG(frame->on_delete_document(), ExpectMessage("Do you want to delete document \"only\"?", wxID_YES));
+    wxTEST_DIALOG(frame->commands().on_delete_document(),
+                  ExpectMessage("Do you want to delete document \"only\"?", wxID_YES));
     EXPECT_EQ(FrameTestAccess::open_name(*frame), "new");
     EXPECT_TRUE(fs::exists(ws / "new.kvz"));
     EXPECT_FALSE(fs::exists(ws / "only.kvz"));
@@ -163,10 +164,10 @@ TEST_F(DocumentCommands, DeletingTheLastDocumentCreatesNew) {
 
 TEST_F(DocumentCommands, AddWithATakenNameComesBackPrefilled) {
     open({});
-    wxTEST_DIALOG(frame->on_add_document(), TypeName("  NEW "), ExpectMessage("Document \"NEW\" already exists."),
-                  TypeName("", "NEW", wxID_CANCEL));
+    wxTEST_DIALOG(frame->commands().on_add_document(), TypeName("  NEW "),
+                  ExpectMessage("Document \"NEW\" already exists."), TypeName("", "NEW", wxID_CANCEL));
     EXPECT_EQ(frame->document_list().count(), 1);
-    wxTEST_DIALOG(frame->on_add_document(), TypeName("Chapter 1"));
+    wxTEST_DIALOG(frame->commands().on_add_document(), TypeName("Chapter 1"));
     EXPECT_EQ(FrameTestAccess::open_name(*frame), "Chapter 1");
     EXPECT_TRUE(fs::exists(ws / "Chapter 1.kvz"));
 }
@@ -218,7 +219,7 @@ TEST_F(DocumentCommands, ALongSaveTimeConversionShowsTheBusyDialogAndCancelLeave
     open({{"long", "", std::nullopt}});
     const std::string text = long_text();
     frame->source_editor()->SetValue(wxString::FromUTF8(text));
-    wxTEST_DIALOG(frame->on_open_document(),  // a save point
+    wxTEST_DIALOG(frame->commands().on_open_document(),  // a save point
                   kelvaro::testing::CancelBusyDialog(),
                   ExpectMessage("The conversion was cancelled. The text was saved; its braille will be made at the "
                                 "next save."));
@@ -341,7 +342,8 @@ TEST_F(DocumentCommands, ImportOfTwoFilesListsTheOneIssue) {
     write_file(tmp / "in" / "ch1.txt", "one");
     write_file(tmp / "in" / "ch2.txt", "two");
     FrameTestAccess::answer_import(*frame, {tmp / "in" / "Notes.txt", tmp / "in" / "ch1.txt", tmp / "in" / "ch2.txt"});
-    wxTEST_DIALOG(frame->on_import_document("txt"), ExpectIssues({"Notes.txt: Document \"Notes\" already exists."}));
+    wxTEST_DIALOG(frame->commands().on_import_document("txt"),
+                  ExpectIssues({"Notes.txt: Document \"Notes\" already exists."}));
     EXPECT_EQ(frame->document_list().count(), 3);
     EXPECT_EQ(FrameTestAccess::open_name(*frame), "notes") << "two imported: the open document stays";
     EXPECT_TRUE(fs::exists(ws / "ch1.kvz"));

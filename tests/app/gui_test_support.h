@@ -118,10 +118,10 @@ namespace kelvaro {
 // What only tests reach inside the main window: the conversion runner, the
 // in-memory documents and the panels that carry out the commands.
 struct FrameTestAccess {
-    static ConversionRunner& runner(BrailleFrame& f) { return *f.conversion_runner_; }
-    static std::vector<wxWindow*> conversion_controls(const BrailleFrame& f) { return f.conversion_controls(); }
+    static ConversionRunner& runner(BrailleFrame& f) { return f.conversion_->runner(); }
+    static std::vector<wxWindow*> conversion_controls(const BrailleFrame& f) { return f.conversion_->controls(); }
     static std::string convert_text_for_output(BrailleFrame& f, const std::string& text) {
-        return f.convert_text_for_output(text);
+        return f.conversion_->convert_for_output(text);
     }
     static void set_view_font_size(BrailleFrame& f, int size) { f.settings_->set_font_size(size); }
     static bool simbraille_available(const BrailleFrame& f) { return f.editors_->simbraille_available(); }
@@ -138,8 +138,8 @@ struct FrameTestAccess {
     }
     // As if the user had changed the page settings.
     static void set_page_setup(BrailleFrame& f, int lines_per_page, bool page_numbers) {
-        f.lines_per_page_spin()->SetValue(lines_per_page);
-        f.page_numbers_check()->SetValue(page_numbers);
+        f.settings_->lines_per_page_spin()->SetValue(lines_per_page);
+        f.settings_->page_numbers_check()->SetValue(page_numbers);
         f.settings_->on_page_setup_change();
     }
     static void answer_import(BrailleFrame& f, std::vector<std::filesystem::path> paths) {
@@ -176,8 +176,7 @@ protected:
     void convert_expecting(const wxString& message) {
         wxTEST_DIALOG(
             {
-                wxCommandEvent click(wxEVT_BUTTON);
-                frame->on_convert(click);
+                frame->conversion().convert();
                 ASSERT_TRUE(wait_until([&] { return !FrameTestAccess::runner(*frame).running(); }));
             },
             ExpectMessage(message));

@@ -35,13 +35,13 @@ protected:
 
 TEST_F(MainWindow, StartsWithDefaultsAndTheNewDocument) {
     open();
-    EXPECT_EQ(frame->output_choice()->GetStringSelection(), "Unicode");
-    EXPECT_EQ(frame->width_spin()->GetValue(), 40);
-    EXPECT_EQ(frame->font_size_spin()->GetValue(), 12);
-    EXPECT_EQ(frame->scheme_choice()->GetStringSelection(), "Light");
-    EXPECT_EQ(frame->braille_font_choice()->GetStringSelection(), "Default");
+    EXPECT_EQ(frame->settings().output_choice()->GetStringSelection(), "Unicode");
+    EXPECT_EQ(frame->settings().width_spin()->GetValue(), 40);
+    EXPECT_EQ(frame->settings().font_size_spin()->GetValue(), 12);
+    EXPECT_EQ(frame->settings().scheme_choice()->GetStringSelection(), "Light");
+    EXPECT_EQ(frame->settings().braille_font_choice()->GetStringSelection(), "Default");
     EXPECT_EQ(language_map_translate_table(), table_map::default_tables());
-    EXPECT_EQ(frame->dictionary_choice()->GetStringSelection(), "default");
+    EXPECT_EQ(frame->settings().dictionary_choice()->GetStringSelection(), "default");
     EXPECT_TRUE(fs::exists(tmp / "dictionary" / "default.csv"));
     EXPECT_EQ(config::get_selected_dictionary("unset"), "default");
 
@@ -70,10 +70,10 @@ TEST_F(MainWindow, StoredValuesAreMadeValid) {
     for (const auto& c : cases) {
         store_settings(c.json);
         open();
-        EXPECT_EQ(frame->width_spin()->GetValue(), c.width);
-        EXPECT_EQ(frame->font_size_spin()->GetValue(), c.font_size);
-        EXPECT_EQ(frame->output_choice()->GetStringSelection(), c.mode);
-        EXPECT_EQ(frame->scheme_choice()->GetStringSelection(), c.scheme);
+        EXPECT_EQ(frame->settings().width_spin()->GetValue(), c.width);
+        EXPECT_EQ(frame->settings().font_size_spin()->GetValue(), c.font_size);
+        EXPECT_EQ(frame->settings().output_choice()->GetStringSelection(), c.mode);
+        EXPECT_EQ(frame->settings().scheme_choice()->GetStringSelection(), c.scheme);
         EXPECT_EQ(frame->source_editor()->GetFont().GetPointSize(), c.font_size);
         frame->Destroy();
         frame = nullptr;
@@ -91,12 +91,12 @@ TEST_F(MainWindow, ConvertingEmptyTextGivesEmptyResult) {
 TEST_F(MainWindow, ConversionIsShownInTheResult) {
     open();
     frame->source_editor()->SetValue(wxString::FromUTF8("ab"));
-    frame->width_spin()->SetValue(10);
+    frame->settings().width_spin()->SetValue(10);
     convert_expecting("Conversion completed.");
     EXPECT_EQ(frame->braille_editor()->GetValue().utf8_string(), "⠁⠃⠀⠀⠀⠀⠀⠀⠀⠀");
     EXPECT_EQ(wxWindow::FindFocus(), frame->braille_editor());
 
-    frame->output_choice()->SetSelection(1);  // ASCII
+    frame->settings().output_choice()->SetSelection(1);  // ASCII
     convert_expecting("Conversion completed.");
     EXPECT_EQ(frame->braille_editor()->GetValue(), "AB        ");
 }
@@ -106,25 +106,19 @@ TEST_F(MainWindow, ConversionFailures) {
     frame->braille_editor()->SetValue("kept");
     config::set_table(language_map_translate_table(), "default", "");
     const int jobs = FrameTestAccess::runner(*frame).job_id();
-    wxTEST_DIALOG(
-        {
-            wxCommandEvent click(wxEVT_BUTTON);
-            frame->on_convert(click);
-        },
-        ExpectMessage("Please select a translation table first."));
+    wxTEST_DIALOG({ frame->conversion().convert(); }, ExpectMessage("Please select a translation table first."));
     EXPECT_EQ(FrameTestAccess::runner(*frame).job_id(), jobs);
 
     language_map_translate_table() = {{"default", "no-such-table.ctb"}};
     frame->source_editor()->SetValue("abc");
     wxTEST_DIALOG(
         {
-            wxCommandEvent click(wxEVT_BUTTON);
-            frame->on_convert(click);
+            frame->conversion().convert();
             ASSERT_TRUE(wait_until([&] { return !FrameTestAccess::runner(*frame).running(); }));
         },
         wxExpectModal<wxMessageDialog>(wxID_OK));
     EXPECT_EQ(frame->braille_editor()->GetValue(), "kept");
-    EXPECT_TRUE(frame->convert_btn()->IsEnabled());
+    EXPECT_TRUE(frame->settings().convert_btn()->IsEnabled());
 }
 
 TEST_F(MainWindow, ConversionControlsAreDisabledWhileAJobRuns) {
@@ -134,16 +128,16 @@ TEST_F(MainWindow, ConversionControlsAreDisabledWhileAJobRuns) {
     frame->source_editor()->SetValue(text);
     wxTEST_DIALOG(
         {
-            wxCommandEvent click(wxEVT_BUTTON);
-            frame->on_convert(click);
+            frame->conversion().convert();
             for (wxWindow* w : FrameTestAccess::conversion_controls(*frame))
                 EXPECT_FALSE(w->IsEnabled()) << w->GetName();
-            for (wxWindow* w : std::initializer_list<wxWindow*>{frame->font_size_spin(), frame->scheme_choice(),
-                                                                frame->braille_font_choice(), frame->braille_editor()})
+            for (wxWindow* w :
+                 std::initializer_list<wxWindow*>{frame->settings().font_size_spin(), frame->settings().scheme_choice(),
+                                                  frame->settings().braille_font_choice(), frame->braille_editor()})
                 EXPECT_TRUE(w->IsEnabled());
             // a second Convert while the first runs starts nothing
             const int job = FrameTestAccess::runner(*frame).job_id();
-            frame->on_convert(click);
+            frame->conversion().convert();
             EXPECT_EQ(FrameTestAccess::runner(*frame).job_id(), job);
             EXPECT_THROW(FrameTestAccess::convert_text_for_output(*frame, "x"), std::runtime_error);
             ASSERT_TRUE(
@@ -164,8 +158,7 @@ TEST_F(MainWindow, BusyDialogCannotBeClosedAndGoesWithTheJob) {
             while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(2));
             return conversion::Result{U"done", U"", {}};
         });
-    wxCommandEvent click(wxEVT_BUTTON);
-    frame->on_convert(click);
+    frame->conversion().convert();
     runner.show_dialog();
     ASSERT_NE(runner.dialog(), nullptr);
     EXPECT_TRUE(runner.dialog()->IsShown());
@@ -187,8 +180,7 @@ TEST_F(MainWindow, CancelStopsTheJobAndKeepsTheResult) {
     std::u32string text;
     for (int i = 0; i < 4000; ++i) text += U"第一段的文字，這是一行中文。\n";
     frame->source_editor()->SetValue(wxString::FromUTF8(text::to_utf8(text)));
-    wxCommandEvent click(wxEVT_BUTTON, frame->convert_btn()->GetId());
-    frame->on_convert(click);
+    frame->conversion().convert();
     ConversionRunner& runner = FrameTestAccess::runner(*frame);
     ASSERT_TRUE(runner.running());
     runner.show_dialog();
@@ -201,21 +193,30 @@ TEST_F(MainWindow, CancelStopsTheJobAndKeepsTheResult) {
     EXPECT_EQ(runner.dialog(), nullptr);
     EXPECT_EQ(frame->braille_editor()->GetValue(), "before");
     EXPECT_EQ(frame->status_bar()->GetStatusText(), "Conversion cancelled.");
-    EXPECT_TRUE(frame->convert_btn()->IsEnabled());
+    EXPECT_TRUE(frame->settings().convert_btn()->IsEnabled());
 }
 
 TEST_F(MainWindow, TabVisitsTheControlsInLayoutOrder) {
     open();
     const std::vector<wxWindow*> order = {
-        frame->table_btn(),           frame->output_choice(),      frame->width_spin(),
-        frame->dictionary_choice(),   frame->actions_btn(),        frame->convert_btn(),
-        frame->lines_per_page_spin(), frame->page_numbers_check(), frame->document_list().window(),
-        frame->font_size_spin(),      frame->scheme_choice(),      frame->braille_font_choice(),
-        frame->source_editor(),       frame->braille_editor(),
+        frame->settings().table_btn(),
+        frame->settings().output_choice(),
+        frame->settings().width_spin(),
+        frame->settings().dictionary_choice(),
+        frame->settings().actions_btn(),
+        frame->settings().convert_btn(),
+        frame->settings().lines_per_page_spin(),
+        frame->settings().page_numbers_check(),
+        frame->document_list().window(),
+        frame->settings().font_size_spin(),
+        frame->settings().scheme_choice(),
+        frame->settings().braille_font_choice(),
+        frame->source_editor(),
+        frame->braille_editor(),
     };
     auto focus_in = [](wxWindow* control) { return platform::focus_is_within(control); };
-    frame->table_btn()->SetFocus();
-    ASSERT_TRUE(wait_until([&] { return focus_in(frame->table_btn()); }, std::chrono::seconds(5)));
+    frame->settings().table_btn()->SetFocus();
+    ASSERT_TRUE(wait_until([&] { return focus_in(frame->settings().table_btn()); }, std::chrono::seconds(5)));
     wxUIActionSimulator sim;
     for (std::size_t i = 1; i < order.size(); ++i) {
         sim.Char(WXK_TAB);
@@ -224,10 +225,10 @@ TEST_F(MainWindow, TabVisitsTheControlsInLayoutOrder) {
         if (!focus_in(order[i])) order[i]->SetFocus();  // go on from where it should be
     }
     // F6 knows where Tab has put the focus, also inside a combo box.
-    frame->table_btn()->SetFocus();
-    ASSERT_TRUE(wait_until([&] { return focus_in(frame->table_btn()); }, std::chrono::seconds(5)));
+    frame->settings().table_btn()->SetFocus();
+    ASSERT_TRUE(wait_until([&] { return focus_in(frame->settings().table_btn()); }, std::chrono::seconds(5)));
     sim.Char(WXK_TAB);
-    ASSERT_TRUE(wait_until([&] { return focus_in(frame->output_choice()); }, std::chrono::seconds(5)));
+    ASSERT_TRUE(wait_until([&] { return focus_in(frame->settings().output_choice()); }, std::chrono::seconds(5)));
     sim.Char(WXK_F6);
     EXPECT_TRUE(wait_until([&] { return focus_in(frame->document_list().window()); }, std::chrono::seconds(5)));
 }
@@ -240,11 +241,10 @@ TEST_F(MainWindow, ResultOfAnOlderJobIsIgnored) {
         [](const std::u32string&, const conversion::Settings&, const driver::Progress&, const std::atomic<bool>*) {
             return conversion::Result{U"stale", U"", {}};
         });
-    wxCommandEvent click(wxEVT_BUTTON);
-    frame->on_convert(click);
+    frame->conversion().convert();
     runner.stop();  // its worker has posted the result; nobody has taken it yet
     runner.set_convert(kelvaro::testing::run_until_cancelled);
-    frame->on_convert(click);
+    frame->conversion().convert();
     pump_events();
     EXPECT_TRUE(runner.running());
     EXPECT_EQ(frame->braille_editor()->GetValue(), "current");
@@ -268,8 +268,7 @@ TEST_F(MainWindow, NoWorkerOutlivesTheWindow) {
     std::u32string text;
     for (int i = 0; i < 10000; ++i) text += U"第一段的文字，這是一行中文。\n";
     frame->source_editor()->SetValue(wxString::FromUTF8(text::to_utf8(text)));
-    wxCommandEvent click(wxEVT_BUTTON);
-    frame->on_convert(click);
+    frame->conversion().convert();
     ASSERT_TRUE(FrameTestAccess::runner(*frame).running());
     // As when the system ends the session: the window goes without a question.
     frame->Destroy();
@@ -285,15 +284,14 @@ TEST_F(MainWindow, AResultForAGoneWindowIsNotTakenByANewOne) {
     const FrameFolders folders{tmp / "dictionary", tmp / "workspace"};
     auto* gone = new (place) BrailleFrame(nullptr, folders);
     gone->source_editor()->SetValue("abc");
-    wxCommandEvent click(wxEVT_BUTTON);
-    gone->on_convert(click);
+    gone->conversion().convert();
     gone->~BrailleFrame();
     auto* window = new (place) BrailleFrame(nullptr, folders);
     window->Show();
     window->source_editor()->SetValue("b");
     wxTEST_DIALOG(
         {
-            window->on_convert(click);
+            window->conversion().convert();
             EXPECT_TRUE(wait_until([&] { return !FrameTestAccess::runner(*window).running(); }));
             pump_events();
         },
@@ -305,20 +303,19 @@ TEST_F(MainWindow, AResultForAGoneWindowIsNotTakenByANewOne) {
 
 TEST_F(MainWindow, SettingsAreWrittenAtOnce) {
     open();
-    frame->width_spin()->SetValue(5);
-    wxCommandEvent e;
-    frame->on_width_change(e);
-    EXPECT_EQ(frame->width_spin()->GetValue(), 10);
+    frame->settings().width_spin()->SetValue(5);
+    frame->settings().on_width_change();
+    EXPECT_EQ(frame->settings().width_spin()->GetValue(), 10);
     EXPECT_EQ(config::get_conversion_width(), 10);
 
-    frame->scheme_choice()->SetSelection(1);
-    frame->on_scheme_change(e);
+    frame->settings().scheme_choice()->SetSelection(1);
+    frame->settings().on_scheme_change();
     EXPECT_EQ(config::get_view_scheme(), "dark");
     EXPECT_EQ(frame->source_editor()->GetBackgroundColour(), wxColour(0, 0, 0));
     EXPECT_EQ(frame->braille_editor()->GetForegroundColour(), wxColour(255, 255, 255));
 
     FrameTestAccess::set_view_font_size(*frame, 60);
-    EXPECT_EQ(frame->font_size_spin()->GetValue(), 48);
+    EXPECT_EQ(frame->settings().font_size_spin()->GetValue(), 48);
     EXPECT_EQ(config::get_view_font_size(), 48);
     EXPECT_EQ(frame->braille_editor()->GetFont().GetPointSize(), 48);
 }
@@ -328,14 +325,13 @@ TEST_F(MainWindow, BrailleFontAppliesToTheResultOnly) {
     ASSERT_TRUE(FrameTestAccess::simbraille_available(*frame)) << "SimBraille.ttf could not be registered";
     const wxString source_face = frame->source_editor()->GetFont().GetFaceName();
     const wxString default_face = frame->braille_editor()->GetFont().GetFaceName();
-    wxCommandEvent e;
-    frame->braille_font_choice()->SetSelection(1);
-    frame->on_braille_font_change(e);
+    frame->settings().braille_font_choice()->SetSelection(1);
+    frame->settings().on_braille_font_change();
     EXPECT_EQ(frame->braille_editor()->GetFont().GetFaceName(), font_support::SIMBRAILLE_FACE_NAME);
     EXPECT_EQ(frame->source_editor()->GetFont().GetFaceName(), source_face);
     EXPECT_EQ(config::get_braille_font(), "simbraille");
-    frame->braille_font_choice()->SetSelection(0);
-    frame->on_braille_font_change(e);
+    frame->settings().braille_font_choice()->SetSelection(0);
+    frame->settings().on_braille_font_change();
     EXPECT_EQ(frame->braille_editor()->GetFont().GetFaceName(), default_face);
 }
 
@@ -348,13 +344,13 @@ TEST_F(MainWindow, F6CyclesTheSections) {
         wxWindow* to;
     };
     const Case cases[] = {
-        {frame->braille_editor(), wxMOD_NONE, frame->table_btn()},
-        {frame->table_btn(), wxMOD_SHIFT, frame->braille_editor()},
-        {frame->dictionary_choice(), wxMOD_NONE, frame->document_list().window()},
-        {frame->dictionary_choice(), wxMOD_SHIFT, frame->braille_editor()},
-        {frame->width_spin(), wxMOD_NONE, frame->document_list().window()},
-        {frame->document_list().window(), wxMOD_NONE, frame->font_size_spin()},
-        {frame->braille_font_choice(), wxMOD_NONE, frame->source_editor()},
+        {frame->braille_editor(), wxMOD_NONE, frame->settings().table_btn()},
+        {frame->settings().table_btn(), wxMOD_SHIFT, frame->braille_editor()},
+        {frame->settings().dictionary_choice(), wxMOD_NONE, frame->document_list().window()},
+        {frame->settings().dictionary_choice(), wxMOD_SHIFT, frame->braille_editor()},
+        {frame->settings().width_spin(), wxMOD_NONE, frame->document_list().window()},
+        {frame->document_list().window(), wxMOD_NONE, frame->settings().font_size_spin()},
+        {frame->settings().braille_font_choice(), wxMOD_NONE, frame->source_editor()},
         {frame->source_editor(), wxMOD_NONE, frame->braille_editor()},
     };
     auto is_focus_in = [](wxWindow* control) {
@@ -490,24 +486,22 @@ TEST_F(MainWindow, AccessibleNames) {
               "Press the Applications key to open the menu.");
     EXPECT_EQ(platform::get_accessible_name(frame->source_editor()), "Source Text");
     EXPECT_EQ(platform::get_accessible_name(frame->braille_editor()), "Braille Result");
-    EXPECT_EQ(platform::get_accessible_name(frame->width_spin()), "Width");
+    EXPECT_EQ(platform::get_accessible_name(frame->settings().width_spin()), "Width");
 }
 
 TEST_F(MainWindow, BrailleResultNeverWrapsAndAsciiIsFixedWidth) {
     open();
     EXPECT_TRUE(frame->braille_editor()->HasFlag(wxTE_DONTWRAP));
-    frame->output_choice()->SetSelection(1);  // ASCII
-    wxCommandEvent e(wxEVT_CHOICE);
-    frame->on_output_mode_change(e);
+    frame->settings().output_choice()->SetSelection(1);  // ASCII
+    frame->settings().on_output_mode_change();
     EXPECT_TRUE(frame->braille_editor()->GetFont().IsFixedWidth());
 }
 
 TEST_F(MainWindow, SchemeChangeRecoloursTheTextAlreadyThere) {
     open();
     frame->source_editor()->SetValue("typed before");
-    frame->scheme_choice()->SetSelection(1);  // Dark
-    wxCommandEvent e(wxEVT_CHOICE);
-    frame->on_scheme_change(e);
+    frame->settings().scheme_choice()->SetSelection(1);  // Dark
+    frame->settings().on_scheme_change();
     wxTextAttr style;
     ASSERT_TRUE(frame->source_editor()->GetStyle(3, style));
     EXPECT_EQ(style.GetTextColour(), *wxWHITE);
@@ -519,8 +513,8 @@ TEST_F(MainWindow, EveryControlStaysVisibleAtTheSmallestSize) {
     frame->SetSize(640, 480);
     pump_events();
     const wxRect client(frame->GetClientAreaOrigin(), frame->GetClientSize());
-    for (wxWindow* w : std::vector<wxWindow*>{frame->convert_btn(), frame->actions_btn(), frame->braille_font_choice(),
-                                              frame->braille_editor()}) {
+    for (wxWindow* w : std::vector<wxWindow*>{frame->settings().convert_btn(), frame->settings().actions_btn(),
+                                              frame->settings().braille_font_choice(), frame->braille_editor()}) {
         const wxRect r(frame->ScreenToClient(w->GetScreenPosition()), w->GetSize());
         EXPECT_TRUE(client.Contains(r)) << w->GetName() << " at " << r.x << "," << r.y << " " << r.width << "x"
                                         << r.height;
@@ -604,8 +598,7 @@ TEST_F(MainWindow, CharactersNoTableDefinesAreNamedAfterTheConversion) {
     frame->source_editor()->SetValue(wxString::FromUTF8("笑😀\n😀\x01"));
     wxTEST_DIALOG(
         {
-            wxCommandEvent click(wxEVT_BUTTON);
-            frame->on_convert(click);
+            frame->conversion().convert();
             ASSERT_TRUE(wait_until([&] { return !FrameTestAccess::runner(*frame).running(); }));
         },
         ExpectMessage("Conversion completed."),

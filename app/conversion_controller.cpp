@@ -1,0 +1,183 @@
+#include "app/conversion_controller.h"
+
+#include <wx/filedlg.h>
+
+#include "app/documents_panel.h"
+#include "app/editors_panel.h"
+#include "app/gui.h"
+#include "app/message_box.h"
+#include "app/settings_panel.h"
+#include "app/text_format.h"
+#include "base/file_io.h"
+#include "base/unicode_text.h"
+#include "dialogs/translation_table_dialog.h"
+#include "platform/native_list.h"
+#include "platform/resource_folder.h"
+#include "storage/dictionary_entries.h"
+#include "translation/zhuyin.h"
+
+namespace kelvaro {
+
+namespace {
+
+// What the user is told when a conversion fails, looked up in the catalogue.
+wxString failure_message(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const conversion::ConversionError& e) {
+        return text_format::fill(e.step() == conversion::Step::Ascii ? _("ASCII conversion failed: {error}")
+                                                                     : _("Translation failed: {error}"),
+                                 {{"error", text_format::utf8(e.what())}});
+    } catch (const std::exception& e) {
+        return text_format::fill(_("Translation failed: {error}"), {{"error", text_format::utf8(e.what())}});
+    }
+}
+
+bool table_chosen() {
+    const std::string* table = config::table_for(language_map_translate_table(), "default");
+    return table && !table->empty();
+}
+
+}  // namespace
+
+ConversionController::ConversionController(wxWindow* window, SettingsPanel& settings, EditorsPanel& editors,
+                                           DocumentsPanel& documents, std::function<void(const wxString&)> status)
+    : window_(window), settings_(settings), editors_(editors), documents_(documents), status_(std::move(status)) {
+    runner_ = std::make_unique<ConversionRunner>(
+        window,
+        ConversionRunner::Callbacks{[this](bool busy) {
+                                        for (wxWindow* control : controls()) control->Enable(!busy);
+                                    },
+                                    [this](const ConversionRunner::Outcome& outcome) { on_finished(outcome); }});
+}
+
+// Also on a close that could not be vetoed: no worker outlives the window.
+ConversionController::~ConversionController() = default;
+
+std::vector<wxWindow*> ConversionController::controls() const {
+    return {settings_.table_btn(),         settings_.output_choice(), settings_.width_spin(),
+            settings_.dictionary_choice(), settings_.actions_btn(),   settings_.convert_btn(),
+            documents_.list().window(),    editors_.source_editor()};
+}
+
+conversion::Settings ConversionController::settings() const {
+    conversion::Settings settings{
+        language_map_translate_table(), settings_.width(), settings_.output_mode(), {}, config::get_lang()};
+    // Read afresh for each conversion: the editor may have changed it.
+    try {
+        settings.dictionary =
+            dictionary_entries::load_dictionary(settings_.dictionary().selected_path(), zhuyin::is_valid_reading)
+                .entries;
+    } catch (const std::exception& e) {
+        settings.dictionary_error = e.what();
+    }
+    return settings;
+}
+
+void ConversionController::choose_tables() {
+    TranslationTableDialog dialog(window_, language_map_translate_table());
+    if (dialog.ShowModal() != wxID_OK) return;
+    for (const auto& [key, file] : dialog.get_selected_tables())
+        config::set_table(language_map_translate_table(), key, file);
+    config::set_translation_tables(language_map_translate_table());
+}
+
+void ConversionController::convert() {
+    if (runner_->running()) return;
+    if (!table_chosen()) {
+        message_box::show(window_, _("Please select a translation table first."), _("Info"), wxICON_INFORMATION);
+        return;
+    }
+    if (settings_.output_choice()->GetSelection() == wxNOT_FOUND) {
+        message_box::show(window_, _("Please select the output format first."), _("Info"), wxICON_INFORMATION);
+        return;
+    }
+    runner_->start(text::to_u32(editors_.source_editor()->GetValue().utf8_string()), settings());
+}
+
+void ConversionController::on_finished(const ConversionRunner::Outcome& outcome) {
+    wxTextCtrl* braille = editors_.braille_editor();
+    if (outcome.cancelled) {
+        // The result editor keeps what it had.
+        status_(_("Conversion cancelled."));
+        braille->SetFocus();
+        return;
+    }
+    if (outcome.failure) {
+        message_box::show(window_, failure_message(outcome.failure), _("Error"), wxICON_ERROR);
+        return;
+    }
+    if (!outcome.result) return;
+    braille->SetValue(text_format::utf8(text::to_utf8(outcome.result->braille)));
+    braille->SetFocus();
+    message_box::show(window_, _("Conversion completed."), _("Info"), wxICON_INFORMATION);
+    // One message for all of them, not one per character.
+    const std::string undefined_list = conversion::describe_undefined(outcome.result->undefined);
+    if (!undefined_list.empty())
+        message_box::show(window_,
+                          text_format::fill(_("No braille table defines these characters; each is written as the full "
+                                              "cell {cell}: {characters}"),
+                                            {{"cell", wxString::FromUTF8("\u28FF")},
+                                             {"characters", text_format::utf8(undefined_list)}}),
+                          _("Info"), wxICON_INFORMATION);
+}
+
+std::string ConversionController::convert_for_output(const std::string& text) {
+    if (text.empty()) return {};
+    if (!table_chosen()) throw std::runtime_error(_("Please select a translation table first.").utf8_string());
+    // Refused while another job runs (liblouis translates one text at a time).
+    const auto result = runner_->run_modal(text::to_u32(text), settings());
+    if (!result) throw conversion::Cancelled();
+    return text::to_utf8(result->braille);
+}
+
+void ConversionController::export_proof_copy() {
+    const document_workspace::Document* selected = documents_.get_selected_document();
+    if (!selected) return;
+    const std::string name = selected->name;
+    if (runner_->running()) {
+        message_box::show(window_, _("A conversion is running. Please try again when it has finished."), _("Info"),
+                          wxICON_INFORMATION);
+        return;
+    }
+    if (!documents_.save_open_document_with_feedback()) return;
+    const document_workspace::Document* document = documents_.model().find(name);
+    if (!document) return;
+
+    // The proof shows the text beside the braille made from it now.
+    std::optional<conversion::Result> converted;
+    try {
+        converted = runner_->run_modal(text::to_u32(document->text), settings());
+    } catch (const conversion::ConversionError& e) {
+        message_box::file_error(window_,
+                                e.step() == conversion::Step::Ascii ? _("ASCII conversion failed: {error}")
+                                                                    : _("Translation failed: {error}"),
+                                text_format::failure_text(std::current_exception()));
+        return;
+    }
+    if (!converted) {
+        status_(_("Conversion cancelled."));
+        return;
+    }
+    const conversion::Result& result = *converted;
+    std::filesystem::path path;
+    {
+        wxFileDialog dialog(
+            window_, _("Export Proof Copy"), wxEmptyString,
+            text_format::utf8(name + document_export::extension_for(document_export::Format::ProofCopy)),
+            wxGetTranslation(HTML_WILDCARD), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        if (dialog.ShowModal() != wxID_OK) return;
+        path = DocumentsModel::with_export_extension(file_io::path_from_utf8(dialog.GetPath().utf8_string()),
+                                                     document_export::Format::ProofCopy);
+    }
+    try {
+        document_export::write({name, document->text, text::to_utf8(result.braille)}, path,
+                               document_export::Format::ProofCopy, settings_.page_setup(),
+                               {result.placed_source, _("Page {page}").utf8_string(), "zh-Hant-TW",
+                                platform::resource_path("data/SimBraille.ttf")});
+    } catch (const std::exception& e) {
+        message_box::file_error(window_, _("Failed to export document: {error}"), text_format::utf8(e.what()));
+    }
+}
+
+}  // namespace kelvaro
