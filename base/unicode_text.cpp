@@ -118,6 +118,17 @@ void sort_folded(std::vector<std::string>& names) {
     for (auto& k : keyed) names.push_back(std::move(k.second));
 }
 
+std::vector<std::u32string> split_lines(std::u32string_view text) {
+    std::vector<std::u32string> lines(1);
+    for (char32_t c : text) {
+        if (c == U'\n')
+            lines.emplace_back();
+        else
+            lines.back().push_back(c);
+    }
+    return lines;
+}
+
 std::string normalize_line_ends(std::string_view bytes) {
     std::string text;
     text.reserve(bytes.size());

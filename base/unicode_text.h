@@ -50,4 +50,7 @@ void sort_folded(std::vector<std::string>& names);
 // CR LF pairs and lone CR characters become line feeds.
 std::string normalize_line_ends(std::string_view text);
 
+// The lines between line feeds: n line feeds give n + 1 lines.
+std::vector<std::u32string> split_lines(std::u32string_view text);
+
 }  // namespace kelvaro::text

@@ -81,17 +81,6 @@ conversion::Settings settings_from(const cli::Options& o) {
     return s;
 }
 
-std::vector<std::u32string> lines_of(const std::u32string& s) {
-    std::vector<std::u32string> lines(1);
-    for (char32_t c : s) {
-        if (c == U'\n')
-            lines.emplace_back();
-        else
-            lines.back().push_back(c);
-    }
-    return lines;
-}
-
 int run(const cli::Options& o) {
     if (o.help) {
         std::cout << cli::usage();
@@ -142,8 +131,8 @@ int run(const cli::Options& o) {
             o.file == "-" ? "stdin" : file_io::path_to_utf8(file_io::path_from_utf8(o.file).stem());
         std::cout << document_export::render({title, "", text::to_utf8(result.braille)}, *o.format, setup);
     } else if (o.side_by_side) {
-        const auto braille = lines_of(result.braille);
-        const auto placed = lines_of(result.placed_source);
+        const auto braille = text::split_lines(result.braille);
+        const auto placed = text::split_lines(result.placed_source);
         for (std::size_t i = 0; i < braille.size(); ++i)
             std::cout << text::to_utf8(braille[i]) << '\t' << (i < placed.size() ? text::to_utf8(placed[i]) : "")
                       << '\n';

@@ -21,17 +21,6 @@ constexpr FormatName FORMAT_NAMES[] = {
     {Format::Kvz, "kvz"}, {Format::Brl, "brl"}, {Format::Brf, "brf"}, {Format::Pef, "pef"}, {Format::ProofCopy, "html"},
 };
 
-std::vector<std::u32string> split_lines(const std::u32string& s) {
-    std::vector<std::u32string> lines(1);
-    for (char32_t c : s) {
-        if (c == U'\n')
-            lines.emplace_back();
-        else
-            lines.back().push_back(c);
-    }
-    return lines;
-}
-
 }  // namespace
 
 std::optional<Format> parse_format(std::string_view key) {
@@ -83,7 +72,7 @@ std::string render(const dw::Document& document, Format format, const PageSetup&
             pages, width, rows, {document.name, embosser_formats::new_identifier(), embosser_formats::today()});
     }
     case Format::ProofCopy:
-        return proof_copy::format_html(pages_of(document, setup), split_lines(proof.print),
+        return proof_copy::format_html(pages_of(document, setup), text::split_lines(proof.print),
                                        {document.name, proof.page_heading, proof.language}, proof.font_file);
     case Format::Kvz:
     case Format::Brl: break;
