@@ -14,6 +14,7 @@
 #include "platform/native_list.h"
 #include "platform/resource_folder.h"
 #include "storage/dictionary_entries.h"
+#include "translation/braille_stamp.h"
 #include "translation/zhuyin.h"
 
 namespace kelvaro {
@@ -80,6 +81,7 @@ void ConversionController::choose_tables() {
     for (const auto& [key, file] : dialog.get_selected_tables())
         config::set_table(language_map_translate_table(), key, file);
     config::set_translation_tables(language_map_translate_table());
+    documents_.show_braille_state();
 }
 
 void ConversionController::convert() {
@@ -92,8 +94,14 @@ void ConversionController::convert() {
         message_box::show(window_, _("Please select the output format first."), _("Info"), wxICON_INFORMATION);
         return;
     }
-    runner_->start(text::to_u32(editors_.source_editor()->GetValue().utf8_string()), settings());
+    const std::string text = editors_.source_editor()->GetValue().utf8_string();
+    const conversion::Settings now = settings();
+    if (!runner_->start(text::to_u32(text), now)) return;
+    job_document_ = documents_.model().open_name();
+    job_stamp_ = braille_stamp::make(text, braille_stamp::settings_fingerprint(now));
 }
+
+std::string ConversionController::fingerprint() const { return braille_stamp::settings_fingerprint(settings()); }
 
 void ConversionController::on_finished(const ConversionRunner::Outcome& outcome) {
     wxTextCtrl* braille = editors_.braille_editor();
@@ -109,6 +117,7 @@ void ConversionController::on_finished(const ConversionRunner::Outcome& outcome)
     }
     if (!outcome.result) return;
     braille->SetValue(text_format::utf8(text::to_utf8(outcome.result->braille)));
+    if (job_document_) documents_.on_converted(*job_document_, job_stamp_);
     braille->SetFocus();
     message_box::show(window_, _("Conversion completed."), _("Info"), wxICON_INFORMATION);
     // One message for all of them, not one per character.
@@ -122,13 +131,15 @@ void ConversionController::on_finished(const ConversionRunner::Outcome& outcome)
                           _("Info"), wxICON_INFORMATION);
 }
 
-std::string ConversionController::convert_for_output(const std::string& text) {
-    if (text.empty()) return {};
+DocumentsModel::Converted ConversionController::convert_for_output(const std::string& text) {
+    const conversion::Settings now = settings();
+    const std::string stamp = braille_stamp::make(text, braille_stamp::settings_fingerprint(now));
+    if (text.empty()) return {"", stamp};
     if (!table_chosen()) throw std::runtime_error(_("Please select a translation table first.").utf8_string());
     // Refused while another job runs (liblouis translates one text at a time).
-    const auto result = runner_->run_modal(text::to_u32(text), settings());
+    const auto result = runner_->run_modal(text::to_u32(text), now);
     if (!result) throw conversion::Cancelled();
-    return text::to_utf8(result->braille);
+    return {text::to_utf8(result->braille), stamp};
 }
 
 void ConversionController::export_proof_copy() {

@@ -7,12 +7,14 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <wx/string.h>
 
 #include "app/conversion_runner.h"
+#include "app/documents_model.h"
 #include "translation/conversion.h"
 
 class wxWindow;
@@ -36,6 +38,8 @@ public:
 
     // The conversion settings as the window shows them now.
     conversion::Settings settings() const;
+    // Their braille_stamp fingerprint.
+    std::string fingerprint() const;
     // The controls that stay disabled while Convert runs.
     std::vector<wxWindow*> controls() const;
 
@@ -46,7 +50,7 @@ public:
     void convert();
     // A save point's or an export's conversion, with the busy dialog while
     // it runs; conversion::Cancelled when the user cancels it.
-    std::string convert_for_output(const std::string& text);
+    DocumentsModel::Converted convert_for_output(const std::string& text);
     // The selected document's proof copy, converted afresh.
     void export_proof_copy();
 
@@ -64,6 +68,9 @@ private:
     DocumentsPanel& documents_;
     std::function<void(const wxString& text)> status_;
     std::unique_ptr<ConversionRunner> runner_;
+    // The running Convert job's document and what its braille is made from.
+    std::optional<std::string> job_document_;
+    std::string job_stamp_;
 };
 
 }  // namespace kelvaro

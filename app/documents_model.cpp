@@ -7,6 +7,7 @@
 #include "base/file_io.h"
 #include "base/unicode_text.h"
 #include "output/document_export.h"
+#include "translation/braille_stamp.h"
 #include "translation/conversion.h"
 
 namespace kelvaro {
@@ -22,16 +23,6 @@ std::string exception_text(const std::exception_ptr& failure) {
         return e.what();
     } catch (...) {
         return "Unknown error";
-    }
-}
-
-bool cancelled(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const conversion::Cancelled&) {
-        return true;
-    } catch (...) {
-        return false;
     }
 }
 
@@ -96,23 +87,79 @@ const DocumentsModel::Document* DocumentsModel::open(const std::optional<std::st
     }
     open_name_ = document->name;
     selected_name_ = document->name;
+    // A stamp made from another text (an older save, an outside edit) says nothing.
+    open_stamp_.reset();
+    if (document->braille_made_from && braille_stamp::text_matches(*document->braille_made_from, document->text))
+        open_stamp_ = document->braille_made_from;
+    open_converted_ = false;
     return document;
 }
 
+DocumentsModel::BrailleState DocumentsModel::braille_state(const Document& document, const std::string& fingerprint) {
+    if (document.text.empty()) return BrailleState::Current;
+    if (!document.braille) return BrailleState::NotConverted;
+    if (document.braille_made_from && braille_stamp::matches(*document.braille_made_from, document.text, fingerprint))
+        return BrailleState::Current;
+    return BrailleState::Stale;
+}
+
+DocumentsModel::BrailleState DocumentsModel::open_braille_state(const std::string& fingerprint, bool text_empty) const {
+    if (text_empty) return BrailleState::Current;
+    const Document* open = open_document();
+    if (open && !open->braille && !open_converted_) return BrailleState::NotConverted;
+    if (open_stamp_ && braille_stamp::settings_match(*open_stamp_, fingerprint)) return BrailleState::Current;
+    return BrailleState::Stale;
+}
+
+void DocumentsModel::note_open_text_changed() { open_stamp_.reset(); }
+
+void DocumentsModel::note_open_converted(std::string stamp) {
+    open_stamp_ = std::move(stamp);
+    open_converted_ = true;
+}
+
+void DocumentsModel::note_open_restored(std::optional<std::string> stamp) {
+    open_stamp_ = std::move(stamp);
+    // A snapshot's braille is the user's, whatever it is.
+    open_converted_ = true;
+}
+
+void DocumentsModel::store_conversion(const std::string& name, const Converted& converted) {
+    Document* document = find_mutable(name);
+    if (!document) return;
+    document->braille = converted.braille;
+    document->braille_made_from = converted.stamp;
+    if (open_name_ == name) note_open_converted(converted.stamp);
+    dw::save_document_package(package_path(name), *document);
+}
+
 DocumentsModel::SaveOutcome DocumentsModel::save_open(const std::string& text, const std::string& braille,
-                                                      const AutoConvert& auto_convert) {
+                                                      const Convert& convert) {
     SaveOutcome outcome;
     Document* open = open_name_ ? find_mutable(*open_name_) : nullptr;
     if (!open) return outcome;
     outcome.saved = true;
-    const bool pending = !open->braille.has_value();
-    auto [prepared, failure] = dw::prepare_document_for_save(*open, text, braille, auto_convert);
-    if (pending && failure && cancelled(failure)) {
-        prepared.braille.reset();
-        outcome.conversion_cancelled = true;
-    } else {
-        if (pending) outcome.editor_braille = prepared.braille.value_or("");
-        outcome.conversion_failure = failure;
+    // Converted since it was opened: not pending, whatever the package says.
+    const bool pending = !open->braille && !open_converted_;
+    Document prepared{open->name, text, braille, open_stamp_};
+    if (pending) {
+        try {
+            Converted converted = text.empty() ? Converted{} : convert(text);
+            prepared.braille = converted.braille;
+            prepared.braille_made_from = converted.stamp.empty() ? std::nullopt : std::optional(converted.stamp);
+            outcome.editor_braille = converted.braille;
+            open_stamp_ = prepared.braille_made_from;
+            open_converted_ = true;
+        } catch (const conversion::Cancelled&) {
+            prepared.braille.reset();
+            outcome.conversion_cancelled = true;
+        } catch (...) {
+            prepared.braille = std::string();
+            prepared.braille_made_from.reset();
+            outcome.editor_braille = std::string();
+            outcome.conversion_failure = std::current_exception();
+            open_converted_ = true;
+        }
     }
     *open = prepared;
     try {
@@ -198,13 +245,6 @@ DocumentsModel::ImportOutcome DocumentsModel::import_files(const std::vector<Pat
     return outcome;
 }
 
-bool DocumentsModel::is_cancellation(const std::exception_ptr& failure) { return failure && cancelled(failure); }
-
-std::pair<DocumentsModel::Document, std::exception_ptr> DocumentsModel::prepare_for_export(
-    const Document& document, const AutoConvert& auto_convert) {
-    return dw::prepare_document_for_save(document, document.text, document.braille.value_or(""), auto_convert);
-}
-
 DocumentsModel::Path DocumentsModel::with_export_extension(const Path& chosen, Format format) {
     const std::string target = document_export::extension_for(format);
     if (text::case_fold(file_io::path_to_utf8(chosen.extension())) == target) return chosen;
@@ -222,18 +262,42 @@ std::vector<DocumentsModel::Path> DocumentsModel::export_conflicts(const Path& f
     return conflicts;
 }
 
+std::vector<std::string> DocumentsModel::names_in_state(BrailleState state, const std::string& fingerprint) const {
+    std::vector<std::string> out;
+    for (const auto& d : documents_)
+        if (braille_state(d, fingerprint) == state) out.push_back(d.name);
+    return out;
+}
+
 std::pair<std::vector<DocumentsModel::Document>, std::vector<DocumentsModel::BatchIssue>>
-DocumentsModel::prepare_all_for_export(Format format, const AutoConvert& auto_convert) const {
+DocumentsModel::prepare_all_for_export(Format format, const std::vector<std::string>& to_convert,
+                                       const Convert& convert) {
     std::vector<Document> prepared;
     std::vector<BatchIssue> issues;
-    for (const auto& d : documents_) {
-        auto [record, failure] = prepare_for_export(d, auto_convert);
-        // A cancelled conversion stops the whole export.
-        if (is_cancellation(failure)) std::rethrow_exception(failure);
-        if (failure)
-            issues.push_back(
-                {file_io::path_from_utf8(d.name + document_export::extension_for(format)), exception_text(failure)});
-        prepared.push_back(std::move(record));
+    const std::set<std::string> converting(to_convert.begin(), to_convert.end());
+    for (const std::string& name : names()) {
+        const Path issue_path = file_io::path_from_utf8(name + document_export::extension_for(format));
+        if (converting.contains(name)) {
+            Converted converted;
+            try {
+                converted = convert(find(name)->text);
+            } catch (const conversion::Cancelled&) {
+                throw;
+            } catch (...) {
+                issues.push_back({issue_path, exception_text(std::current_exception())});
+                continue;
+            }
+            try {
+                store_conversion(name, converted);
+            } catch (const std::exception& e) {
+                // The export still has the new braille; the workspace keeps the old.
+                issues.push_back({package_path(name), e.what()});
+            }
+        }
+        const Document& document = *find(name);
+        // Never an empty braille file for a text.
+        if (!document.braille && !document.text.empty()) continue;
+        prepared.push_back(document);
     }
     return {std::move(prepared), std::move(issues)};
 }
@@ -245,11 +309,6 @@ DocumentsModel::Path DocumentsModel::with_export_extension(const Path& chosen, c
 std::vector<DocumentsModel::Path> DocumentsModel::export_conflicts(const Path& folder,
                                                                    const std::string& format_key) const {
     return export_conflicts(folder, document_export::format_of(format_key));
-}
-
-std::pair<std::vector<DocumentsModel::Document>, std::vector<DocumentsModel::BatchIssue>>
-DocumentsModel::prepare_all_for_export(const std::string& format_key, const AutoConvert& auto_convert) const {
-    return prepare_all_for_export(document_export::format_of(format_key), auto_convert);
 }
 
 std::vector<std::string> DocumentsModel::issue_lines(const std::vector<BatchIssue>& issues) {

@@ -9,6 +9,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -23,9 +24,24 @@ class DocumentsModel {
 public:
     using Document = document_workspace::Document;
     using BatchIssue = document_workspace::BatchIssue;
-    using AutoConvert = document_workspace::AutoConvert;
     using Format = document_export::Format;
     using Path = std::filesystem::path;
+
+    // Whether a document's braille was made from its text with the
+    // conversion settings now.
+    enum class BrailleState {
+        Current,       // also for an empty text: there is nothing to make
+        Stale,         // made from another text or other settings, or not known
+        NotConverted,  // pending: imported or new, never converted
+    };
+    // A conversion's braille and what it was made from (braille_stamp::make).
+    struct Converted {
+        std::string braille;
+        std::string stamp;
+    };
+    // Converts a text with the settings now; conversion::Cancelled when the
+    // user cancels it.
+    using Convert = std::function<Converted(const std::string& text)>;
 
     explicit DocumentsModel(Path workspace_dir);
 
@@ -57,10 +73,32 @@ public:
     // name leaves nothing open and returns nullptr. Nothing is saved.
     const Document* open(const std::optional<std::string>& name);
 
+    // A stored document's braille against `fingerprint`
+    // (braille_stamp::settings_fingerprint of the settings now).
+    static BrailleState braille_state(const Document& document, const std::string& fingerprint);
+    // The braille in the editors against their text: the open document's
+    // state when it was opened, changed by the notes below.
+    BrailleState open_braille_state(const std::string& fingerprint, bool text_empty) const;
+    // The source editor's text changed: its braille is no longer current.
+    void note_open_text_changed();
+    // The editors' braille was just made from their text (Convert): current,
+    // and the document no longer pending.
+    void note_open_converted(std::string stamp);
+    // The editors hold a snapshot's texts, and what its braille was made from.
+    void note_open_restored(std::optional<std::string> stamp);
+    // What the editors' braille was made from while it is current.
+    const std::optional<std::string>& open_stamp() const { return open_stamp_; }
+
+    // A conversion of a stored document's text: its braille and stamp, in
+    // the list and in its package. FileSystemError when the package could
+    // not be written (the list has it all the same).
+    void store_conversion(const std::string& name, const Converted& converted);
+
     // The open document saved from the editors' texts. A pending document is
-    // converted with `auto_convert` (a failure gives empty braille; a
-    // conversion::Cancelled leaves it pending). Never throws: the in-memory
-    // record is updated first, then the package written.
+    // converted with `convert` (a failure gives empty braille; a
+    // conversion::Cancelled leaves it pending); any other is saved as it
+    // is, current or not. Never throws: the in-memory record is updated
+    // first, then the package written.
     struct SaveOutcome {
         bool saved = false;                         // a document was open
         std::optional<std::string> editor_braille;  // new braille for the result editor (pending only)
@@ -68,7 +106,7 @@ public:
         bool conversion_cancelled = false;          // the text saved, the braille still pending
         std::optional<std::string> file_error;      // the package could not be written
     };
-    SaveOutcome save_open(const std::string& text, const std::string& braille, const AutoConvert& auto_convert);
+    SaveOutcome save_open(const std::string& text, const std::string& braille, const Convert& convert);
 
     // Writes the new document's package, then adds it to the list.
     // FileSystemError leaves the list unchanged.
@@ -102,28 +140,25 @@ public:
     };
     ImportOutcome import_files(const std::vector<Path>& paths, const std::string& format_key);
 
-    // The record to export: a pending document converted with `auto_convert`
-    // for this export only; the list and the workspace do not change.
-    static std::pair<Document, std::exception_ptr> prepare_for_export(const Document& document,
-                                                                      const AutoConvert& auto_convert);
     // The chosen path with the format's extension: report.txt -> report.brl.
     static Path with_export_extension(const Path& chosen, Format format);
 
     // The files in `folder` that an export of every document would replace.
     std::vector<Path> export_conflicts(const Path& folder, Format format) const;
-    // Whether a preparation's failure is the user's cancelling.
-    static bool is_cancellation(const std::exception_ptr& failure);
-    // Every document prepared for export, in list order, with an issue
-    // ("NAME.kvz": reason) for each failed conversion; conversion::Cancelled
-    // when the user cancels one (nothing is to be written then).
+    // The names of the documents in `state`, in list order.
+    std::vector<std::string> names_in_state(BrailleState state, const std::string& fingerprint) const;
+    // Every document ready for export, in list order: those named in
+    // `to_convert` converted first (and stored, see store_conversion). A
+    // document whose conversion fails is left out with an issue
+    // ("NAME.brl": reason), never written with empty braille;
+    // conversion::Cancelled when the user cancels one (nothing is to be
+    // written then; the conversions before it are kept).
     std::pair<std::vector<Document>, std::vector<BatchIssue>> prepare_all_for_export(
-        Format format, const AutoConvert& auto_convert) const;
+        Format format, const std::vector<std::string>& to_convert, const Convert& convert);
 
     // The same, for a format's key ("brl"; see document_export::parse_format).
     static Path with_export_extension(const Path& chosen, const std::string& format_key);
     std::vector<Path> export_conflicts(const Path& folder, const std::string& format_key) const;
-    std::pair<std::vector<Document>, std::vector<BatchIssue>> prepare_all_for_export(
-        const std::string& format_key, const AutoConvert& auto_convert) const;
 
     Path package_path(const std::string& name) const;
 
@@ -138,6 +173,10 @@ private:
     std::vector<Document> documents_;
     std::optional<std::string> selected_name_;
     std::optional<std::string> open_name_;
+    // The editors' braille: what it was made from while current, and
+    // whether it was converted since the document was opened.
+    std::optional<std::string> open_stamp_;
+    bool open_converted_ = false;
 };
 
 }  // namespace kelvaro

@@ -1,5 +1,6 @@
 #include "app/documents_panel.h"
 
+#include <algorithm>
 #include <tuple>
 
 #include <wx/dirdlg.h>
@@ -18,6 +19,7 @@
 #include "dialogs/name_dialog.h"
 #include "platform/accessible_name.h"
 #include "platform/native_list.h"
+#include "translation/braille_stamp.h"
 #include "translation/conversion.h"
 
 namespace kelvaro {
@@ -56,9 +58,11 @@ wxSizer* DocumentsPanel::build(wxWindow* parent) {
     auto* box = new wxBoxSizer(wxVERTICAL);
     auto* label = new wxStaticText(parent, wxID_ANY, _("D&ocuments"));
     box->Add(label, 0, wxLEFT | wxRIGHT | wxTOP, 8);
+    // The second column says which document is open and whether its
+    // braille is current: a screen reader reads it with the row.
     list_ = std::make_unique<platform::NativeList>(
-        parent, std::vector<platform::NativeList::Column>{{_("Document Name"), 220}});
-    list_->window()->SetMinSize(wxSize(240, -1));
+        parent, std::vector<platform::NativeList::Column>{{_("Document Name"), 200}, {_("State"), 160}});
+    list_->window()->SetMinSize(wxSize(380, -1));
     box->Add(list_->window(), 1, wxEXPAND | wxALL, 8);
     platform::set_accessible_name(list_->window(), _("Document List"),
                                   _("Press the Applications key to open the menu."));
@@ -73,13 +77,79 @@ wxSizer* DocumentsPanel::build(wxWindow* parent) {
 
 void DocumentsPanel::refresh_document_list(const std::optional<std::string>& preferred_name) {
     std::vector<std::vector<std::string>> rows;
-    for (const auto& name : documents_.names()) rows.push_back({name});
+    for (const auto& name : documents_.names()) rows.push_back({name, ""});
     list_->set_rows(rows);
+    show_braille_state();
     const auto selected = documents_.select_preferred(preferred_name);
     if (!selected) return;
     const auto names = documents_.names();
     for (std::size_t i = 0; i < names.size(); ++i)
         if (names[i] == *selected) list_->select_row(static_cast<int>(i));
+}
+
+namespace {
+
+wxString state_words(DocumentsModel::BrailleState state, bool open) {
+    using State = DocumentsModel::BrailleState;
+    switch (state) {
+    case State::Stale: return open ? _("Open now, braille out of date") : _("Braille out of date");
+    case State::NotConverted: return open ? _("Open now, not converted") : _("Not converted");
+    case State::Current: break;
+    }
+    return open ? _("Open now") : wxString();
+}
+
+}  // namespace
+
+void DocumentsPanel::show_braille_state() {
+    fingerprint_ = callbacks_.fingerprint ? callbacks_.fingerprint() : std::string();
+    const auto& documents = documents_.documents();
+    const auto& open_name = documents_.open_name();
+    for (std::size_t i = 0; i < documents.size() && static_cast<int>(i) < list_->count(); ++i) {
+        if (documents[i].name == open_name) continue;
+        list_->set_text(static_cast<int>(i), 1,
+                        state_words(DocumentsModel::braille_state(documents[i], fingerprint_), false).utf8_string());
+    }
+    open_state_.reset();
+    show_open_state(documents_.open_braille_state(fingerprint_, editors_.source_editor()->IsEmpty()));
+}
+
+void DocumentsPanel::show_open_state(DocumentsModel::BrailleState state) {
+    if (open_state_ == state) return;
+    open_state_ = state;
+    const auto& open_name = documents_.open_name();
+    const auto& documents = documents_.documents();
+    for (std::size_t i = 0; i < documents.size() && static_cast<int>(i) < list_->count(); ++i)
+        if (documents[i].name == open_name)
+            list_->set_text(static_cast<int>(i), 1, state_words(state, true).utf8_string());
+    wxString description;
+    if (open_name && state == DocumentsModel::BrailleState::Stale)
+        description =
+            _("The braille is out of date: it was not made from the text as it is now. Press Ctrl+Enter "
+              "in the source text to convert.");
+    else if (open_name && state == DocumentsModel::BrailleState::NotConverted)
+        description = _("The text has not been converted yet. Press Ctrl+Enter in the source text to convert.");
+    platform::set_accessible_name(editors_.braille_editor(), _("Braille Result"), description);
+    if (callbacks_.state_shown) callbacks_.state_shown(open_name, state);
+}
+
+void DocumentsPanel::on_source_edited() {
+    documents_.note_open_text_changed();
+    if (!documents_.open_name()) return;
+    show_open_state(documents_.open_braille_state(fingerprint_, editors_.source_editor()->IsEmpty()));
+}
+
+void DocumentsPanel::on_converted(const std::string& name, const std::string& stamp) {
+    if (documents_.open_name() != name) return;
+    documents_.note_open_converted(stamp);
+    show_braille_state();
+}
+
+void DocumentsPanel::on_restored(const std::optional<std::string>& stamp) {
+    const bool made_from_this =
+        stamp && braille_stamp::text_matches(*stamp, editors_.source_editor()->GetValue().utf8_string());
+    documents_.note_open_restored(made_from_this ? stamp : std::nullopt);
+    show_braille_state();
 }
 
 std::optional<std::string> DocumentsPanel::get_selected_document_name() const {
@@ -99,13 +169,18 @@ void DocumentsPanel::clear_document_selection() {
 }
 
 void DocumentsPanel::open_document_by_name(const std::optional<std::string>& name) {
-    const dw::Document* document = documents_.open(name);
-    if (!document) {
+    const dw::Document* found = documents_.find(name);
+    if (!found) {
+        documents_.open(std::nullopt);
         editors_.clear();
+        show_braille_state();
         return;
     }
-    const dw::Document copy = *document;
+    const dw::Document copy = *found;
+    // The editors first: loading them is a change of the text, which the
+    // document opened after it must not hear.
     editors_.load(copy.text, copy.braille.value_or(""));
+    documents_.open(copy.name);
     refresh_document_list(copy.name);
 }
 
@@ -113,6 +188,7 @@ bool DocumentsPanel::save_open_document_with_feedback() {
     const auto outcome = documents_.save_open(editors_.source_editor()->GetValue().utf8_string(),
                                               editors_.braille_editor()->GetValue().utf8_string(), callbacks_.convert);
     if (outcome.editor_braille) editors_.braille_editor()->SetValue(text_format::utf8(*outcome.editor_braille));
+    show_braille_state();
     if (outcome.file_error) {
         message_box::file_error(window_, _("Failed to save document: {error}"), text_format::utf8(*outcome.file_error));
         return false;
@@ -364,25 +440,76 @@ void DocumentsPanel::on_import_document(const std::string& format_key) {
     show_file_issues_dialog(_("Import Issues"), _("Some files were skipped during import."), outcome.issues);
 }
 
+DocumentsPanel::StaleAnswer DocumentsPanel::ask_about_stale(const wxString& message) {
+    wxMessageDialog ask(window_, message, _("Braille Out of Date"),
+                        wxYES_NO | wxCANCEL | wxYES_DEFAULT | wxICON_QUESTION);
+    ask.SetYesNoCancelLabels(_("Convert first"), _("Export as it is"), _("Cancel"));
+    switch (ask.ShowModal()) {
+    case wxID_YES: return StaleAnswer::ConvertFirst;
+    case wxID_NO: return StaleAnswer::AsItIs;
+    default: return StaleAnswer::Cancel;
+    }
+}
+
+bool DocumentsPanel::convert_stored(const std::string& name) {
+    const dw::Document* document = documents_.find(name);
+    if (!document) return false;
+    DocumentsModel::Converted converted;
+    try {
+        converted = callbacks_.convert(document->text);
+    } catch (const conversion::Cancelled&) {
+        // Nothing is written: the user stopped it.
+        callbacks_.status(_("Conversion cancelled."));
+        return false;
+    } catch (...) {
+        message_box::file_error(window_, _("Failed to export document: {error}"),
+                                text_format::failure_text(std::current_exception()));
+        return false;
+    }
+    if (documents_.open_name() == name) editors_.braille_editor()->SetValue(text_format::utf8(converted.braille));
+    try {
+        documents_.store_conversion(name, converted);
+    } catch (const std::exception& e) {
+        // The export goes on with the new braille; the package keeps the old.
+        message_box::file_error(window_, _("Failed to save document: {error}"), text_format::utf8(e.what()));
+    }
+    show_braille_state();
+    return true;
+}
+
+bool DocumentsPanel::ready_for_export(const std::string& name) {
+    const dw::Document* document = documents_.find(name);
+    if (!document) return false;
+    switch (DocumentsModel::braille_state(*document, callbacks_.fingerprint())) {
+    case DocumentsModel::BrailleState::Current: return true;
+    case DocumentsModel::BrailleState::NotConverted: return convert_stored(name);
+    case DocumentsModel::BrailleState::Stale: break;
+    }
+    // Empty braille for a text is never written, not even as it is.
+    if (document->braille.value_or("").empty()) return convert_stored(name);
+    switch (ask_about_stale(text_format::fill(_("The braille of \"{name}\" was not made from its text as it is now, "
+                                                "or with the conversion settings now. Convert it before exporting?"),
+                                              {{"name", text_format::utf8(name)}}))) {
+    case StaleAnswer::ConvertFirst: return convert_stored(name);
+    case StaleAnswer::AsItIs: return true;
+    case StaleAnswer::Cancel: break;
+    }
+    return false;
+}
+
 void DocumentsPanel::on_export_document(const std::string& format_key) {
     const dw::Document* selected = get_selected_document();
     if (!selected) return;
-    const dw::Document before = *selected;
+    const std::string name = selected->name;
     if (!save_open_document_with_feedback()) return;
     // The user has just cancelled this document's conversion: not a second time.
-    if (last_save_cancelled_ && documents_.open_name() == before.name) return;
-    const dw::Document* after = documents_.find(before.name);
-    export_document_with_dialog(after ? *after : before, document_export::format_of(format_key));
+    if (last_save_cancelled_ && documents_.open_name() == name) return;
+    if (!ready_for_export(name)) return;
+    const dw::Document* document = documents_.find(name);
+    if (document) export_document_with_dialog(*document, document_export::format_of(format_key));
 }
 
 void DocumentsPanel::export_document_with_dialog(const dw::Document& document, document_export::Format format) {
-    // A pending document is converted before the dialog, for this export only.
-    const auto [record, failure] = DocumentsModel::prepare_for_export(document, callbacks_.convert);
-    if (DocumentsModel::is_cancellation(failure)) {
-        // Nothing is written: empty braille for a text would be a wrong file.
-        callbacks_.status(_("Conversion cancelled."));
-        return;
-    }
     const std::string extension = document_export::extension_for(format);
     std::filesystem::path path;
     {
@@ -392,23 +519,43 @@ void DocumentsPanel::export_document_with_dialog(const dw::Document& document, d
         path = DocumentsModel::with_export_extension(from_wx(dialog.GetPath()), format);
     }
     try {
-        document_export::write(record, path, format, callbacks_.pages());
+        document_export::write(document, path, format, callbacks_.pages());
     } catch (const std::exception& e) {
         message_box::file_error(window_, _("Failed to export document: {error}"), text_format::utf8(e.what()));
-        return;
     }
-    if (failure)
-        message_box::file_error(
-            window_,
-            _("Automatic conversion failed while exporting. The document was exported with empty braille "
-              "output.\n\n{error}"),
-            text_format::failure_text(failure));
 }
 
 void DocumentsPanel::on_export_all_documents(const std::string& format_key) {
     const document_export::Format format = document_export::format_of(format_key);
     if (documents_.empty()) return;
     if (!save_open_document_with_feedback()) return;
+    // Never-converted documents are converted in any case; stale braille is
+    // the user's choice, asked once for all.
+    const std::string fingerprint = callbacks_.fingerprint();
+    std::vector<std::string> to_convert =
+        documents_.names_in_state(DocumentsModel::BrailleState::NotConverted, fingerprint);
+    std::vector<std::string> stale;
+    for (const std::string& name : documents_.names_in_state(DocumentsModel::BrailleState::Stale, fingerprint)) {
+        if (documents_.find(name)->braille.value_or("").empty())
+            to_convert.push_back(name);
+        else
+            stale.push_back(name);
+    }
+    if (!stale.empty()) {
+        const wxString message =
+            stale.size() == 1
+                ? text_format::fill(_("The braille of \"{name}\" was not made from its text as it is now, or with the "
+                                      "conversion settings now. Convert it before exporting?"),
+                                    {{"name", text_format::utf8(stale.front())}})
+                : text_format::fill(_("The braille of {count} documents was not made from their texts as they are now, "
+                                      "or with the conversion settings now. Convert them before exporting?"),
+                                    {{"count", wxString::Format("%zu", stale.size())}});
+        switch (ask_about_stale(message)) {
+        case StaleAnswer::ConvertFirst: to_convert.insert(to_convert.end(), stale.begin(), stale.end()); break;
+        case StaleAnswer::AsItIs: break;
+        case StaleAnswer::Cancel: return;
+        }
+    }
     std::filesystem::path folder;
     {
         wxDirDialog dialog(window_, _("Export All Documents"));
@@ -425,11 +572,17 @@ void DocumentsPanel::on_export_all_documents(const std::string& format_key) {
     std::vector<dw::Document> prepared;
     std::vector<dw::BatchIssue> issues;
     try {
-        std::tie(prepared, issues) = documents_.prepare_all_for_export(format, callbacks_.convert);
+        std::tie(prepared, issues) = documents_.prepare_all_for_export(format, to_convert, callbacks_.convert);
     } catch (const conversion::Cancelled&) {
+        show_braille_state();
         callbacks_.status(_("Conversion cancelled."));
         return;
     }
+    // The open document's braille may be new.
+    if (const dw::Document* open = documents_.open_document();
+        open && std::find(to_convert.begin(), to_convert.end(), open->name) != to_convert.end())
+        editors_.braille_editor()->SetValue(text_format::utf8(open->braille.value_or("")));
+    show_braille_state();
     try {
         document_export::write_all(folder, prepared, format, callbacks_.pages());
     } catch (const std::exception& e) {
@@ -437,9 +590,7 @@ void DocumentsPanel::on_export_all_documents(const std::string& format_key) {
         return;
     }
     show_file_issues_dialog(_("Export All Issues"),
-                            _("Some documents were exported with empty braille output because automatic conversion "
-                              "failed."),
-                            issues);
+                            _("Some documents were not exported because their conversion failed."), issues);
 }
 
 void DocumentsPanel::on_output_text_key_down(wxKeyEvent& event) {
@@ -448,17 +599,19 @@ void DocumentsPanel::on_output_text_key_down(wxKeyEvent& event) {
         return;
     }
     const dw::Document* open = documents_.open_document();
-    if (callbacks_.converting() && open && !open->braille) {
-        // Saving would convert the pending document while the worker uses
-        // liblouis: refuse rather than run two translations.
+    if (callbacks_.converting() && open) {
+        // Saving or exporting may convert while the worker uses liblouis:
+        // refuse rather than run two translations.
         message_box::show(window_, _("A conversion is running. Please try again when it has finished."), _("Info"),
                           wxICON_INFORMATION);
     } else if (save_open_document_with_feedback()) {
         // Its conversion was just cancelled: there is no braille to export.
-        const dw::Document* saved = last_save_cancelled_ ? nullptr : documents_.open_document();
-        if (saved) {
-            const dw::Document copy = *saved;
-            export_document_with_dialog(copy, document_export::Format::Brl);
+        const auto name = last_save_cancelled_ ? std::nullopt : documents_.open_name();
+        if (name && ready_for_export(*name)) {
+            if (const dw::Document* saved = documents_.find(name)) {
+                const dw::Document copy = *saved;
+                export_document_with_dialog(copy, document_export::Format::Brl);
+            }
         }
     }
     editors_.braille_editor()->SetFocus();

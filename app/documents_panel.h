@@ -34,7 +34,11 @@ class DocumentsPanel {
 public:
     struct Callbacks {
         // A save point's or an export's conversion; conversion::Cancelled when cancelled.
-        std::function<std::string(const std::string& text)> convert;
+        DocumentsModel::Convert convert;
+        // braille_stamp::settings_fingerprint of the conversion settings now.
+        std::function<std::string()> fingerprint;
+        // The open document and its braille's state changed.
+        std::function<void(const std::optional<std::string>& name, DocumentsModel::BrailleState state)> state_shown;
         std::function<bool()> converting;                    // a Convert job is running
         std::function<document_export::PageSetup()> pages;   // the page settings now
         std::function<void(const std::string& name)> saved;  // a save point of the named document
@@ -66,6 +70,17 @@ public:
     bool create_document(const std::string& name, const std::string& text = "",
                          const std::optional<std::string>& braille = std::string(), bool focus_input = false);
     void load_workspace_documents_at_startup();
+
+    // The open document's braille: its state shown in the list, on the
+    // braille editor and through `state_shown`. After a change of the
+    // settings or the documents.
+    void show_braille_state();
+    // The source text changed; cheap, for every key.
+    void on_source_edited();
+    // Convert made the editors' braille from their text.
+    void on_converted(const std::string& name, const std::string& stamp);
+    // The editors hold a snapshot's texts.
+    void on_restored(const std::optional<std::string>& stamp);
 
     // The list's events.
     void on_document_selection_changed();
@@ -101,6 +116,17 @@ private:
     void review_invalid_workspace_files(const std::vector<std::filesystem::path>& paths);
     bool on_document_list_key_down(wxKeyEvent& event);
     void export_document_with_dialog(const document_workspace::Document& document, document_export::Format format);
+    // The open document's state, shown.
+    void show_open_state(DocumentsModel::BrailleState state);
+    // Asked before exporting braille that is not current.
+    enum class StaleAnswer { ConvertFirst, AsItIs, Cancel };
+    StaleAnswer ask_about_stale(const wxString& message);
+    // Makes a stored document's braille from its text and keeps it (in the
+    // editors too when it is open); false when cancelled or failed (said).
+    bool convert_stored(const std::string& name);
+    // Before one document's export: its braille made or the user's word to
+    // export it as it is; false to export nothing.
+    bool ready_for_export(const std::string& name);
     void show_file_issues_dialog(const wxString& title, const wxString& message,
                                  const std::vector<document_workspace::BatchIssue>& issues);
 
@@ -111,6 +137,8 @@ private:
     DocumentsModel documents_;
     bool last_save_cancelled_ = false;  // the last save point's conversion was cancelled
     bool workspace_available_ = true;
+    std::string fingerprint_;  // the settings' fingerprint when the state was last shown
+    std::optional<DocumentsModel::BrailleState> open_state_;
     std::function<std::vector<std::filesystem::path>(const wxString& wildcard)> choose_import_files_;
 };
 

@@ -118,6 +118,8 @@ void EditorsPanel::undo_or_redo(bool redo) {
     source_editor_->ChangeValue(text_format::utf8(text::to_utf8(state->text)));
     source_editor_->SetInsertionPoint(static_cast<long>(state->caret));
     update_caret_status(source_editor_);
+    // A change of the text like any other: the braille and the snapshot follow.
+    events_.source_edited();
 }
 
 void EditorsPanel::update_caret_status(wxTextCtrl* editor) {

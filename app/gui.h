@@ -107,6 +107,9 @@ private:
     void run_command_menu(const std::vector<commands::Command>& rows, wxWindow* window, const wxPoint& anchor);
     // What the commands' enabled-when predicates look at.
     commands::State command_state() const;
+    void run_command(const commands::Command& command);
+    // The title and the status bar name the open document and its braille's state.
+    void show_document_state(const std::optional<std::string>& name, DocumentsModel::BrailleState state);
 
     // --- keyboard (gui_keyboard.cpp)
     // The sections F6 cycles, each with its controls in Tab order.

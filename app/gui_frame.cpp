@@ -37,7 +37,11 @@ BrailleFrame::BrailleFrame(wxWindow* parent, const FrameFolders& folders)
         config::get_selected_dictionary(dictionary_manager::DEFAULT_DICTIONARY_NAME);
     // The panels tell the window what changed; the window passes it on.
     editors_ = std::make_unique<EditorsPanel>(EditorsPanel::Events{
-        .source_edited = [this] { recovery_->schedule(); },
+        .source_edited =
+            [this] {
+                recovery_->schedule();
+                documents_->on_source_edited();
+            },
         .braille_changed = [this] { recovery_->schedule(); },
         .caret_moved =
             [this](const wxString& where) {
@@ -52,13 +56,16 @@ BrailleFrame::BrailleFrame(wxWindow* parent, const FrameFolders& folders)
         this, *editors_, document_workspace::get_workspace_directory(folders.workspace_dir),
         DocumentsPanel::Callbacks{
             .convert = [this](const std::string& text) { return conversion_->convert_for_output(text); },
+            .fingerprint = [this] { return conversion_->fingerprint(); },
+            .state_shown = [this](const std::optional<std::string>& name,
+                                  DocumentsModel::BrailleState state) { show_document_state(name, state); },
             .converting = [this] { return conversion_->running(); },
             .pages = [this] { return settings_->page_setup(); },
             .saved = [this](const std::string& name) { recovery_->forget(name); },
             .status = [this](const wxString& text) { status_bar_->SetStatusText(text); },
             .run_command =
                 [this](const commands::Command& command) {
-                    if (command.enabled(command_state())) command.action(*commands_);
+                    if (command.enabled(command_state())) run_command(command);
                 },
             .command_menu =
                 [this](wxWindow* list, const wxPoint& anchor) {
@@ -148,7 +155,10 @@ void BrailleFrame::build_controls() {
     content->Add(editors, 1, wxEXPAND | wxRIGHT | wxBOTTOM, 8);
     main->Add(content, 1, wxEXPAND);
     panel->SetSizer(main);
-    status_bar_ = CreateStatusBar(1);
+    // The caret's place and short notes; the open document's braille state.
+    status_bar_ = CreateStatusBar(2);
+    const int widths[] = {-1, 220};
+    status_bar_->SetStatusWidths(2, widths);
     // GTK's spin controls are wide: grow past 900 pixels rather than hide
     // the Convert button, and never shrink below what shows every control.
     const wxSize best = panel->GetBestSize();
@@ -166,7 +176,37 @@ void BrailleFrame::bind_events() {
                                    [this](wxCommandEvent&) { dictionaries_->on_open_dictionary_actions(); });
     braille_editor()->Bind(wxEVT_KEY_DOWN, &DocumentsPanel::on_output_text_key_down, documents_.get());
     Bind(wxEVT_CHAR_HOOK, &BrailleFrame::on_char_hook, this);
+    // The conversion settings decide whether braille is current. After the
+    // settings panel has kept the change.
+    auto settings_changed = [this](wxCommandEvent& e) {
+        e.Skip();
+        CallAfter([this] { documents_->show_braille_state(); });
+    };
+    settings_->output_choice()->Bind(wxEVT_CHOICE, settings_changed);
+    settings_->dictionary_choice()->Bind(wxEVT_CHOICE, settings_changed);
+    settings_->width_spin()->Bind(wxEVT_SPINCTRL, [settings_changed](wxSpinEvent& e) { settings_changed(e); });
+    settings_->width_spin()->Bind(wxEVT_TEXT, settings_changed);
     Bind(wxEVT_CLOSE_WINDOW, &BrailleFrame::on_close, this);
+}
+
+void BrailleFrame::run_command(const commands::Command& command) {
+    command.action(*commands_);
+    // A dictionary's change changes what current braille is.
+    documents_->show_braille_state();
+}
+
+void BrailleFrame::show_document_state(const std::optional<std::string>& name, DocumentsModel::BrailleState state) {
+    SetTitle(name ? text_format::utf8(*name) + wxString::FromUTF8(" \u2014 ") + _("Kelvaro") : _("Kelvaro"));
+    if (!status_bar_) return;
+    wxString words;
+    if (name) {
+        switch (state) {
+        case DocumentsModel::BrailleState::Current: words = _("Braille current"); break;
+        case DocumentsModel::BrailleState::Stale: words = _("Braille out of date"); break;
+        case DocumentsModel::BrailleState::NotConverted: words = _("Not converted"); break;
+        }
+    }
+    status_bar_->SetStatusText(words, 1);
 }
 
 commands::State BrailleFrame::command_state() const {
@@ -182,8 +222,7 @@ void BrailleFrame::run_command_menu(const std::vector<commands::Command>& rows, 
         present_menu_ ? present_menu_(menu.menu(), anchor) : CommandMenu::popup(window, menu.menu(), anchor);
     // The command runs once the menu has closed, so that its dialogs are not
     // opened from inside the menu's own loop.
-    if (const commands::Command* command = menu.command(chosen); command && command->action)
-        command->action(*commands_);
+    if (const commands::Command* command = menu.command(chosen); command && command->action) run_command(*command);
 }
 
 void BrailleFrame::on_close(wxCloseEvent& event) {

@@ -47,6 +47,7 @@ void offer_recovery(wxWindow* window, DocumentsPanel& documents, EditorsPanel& e
         editors.source_editor()->SetValue(text_format::utf8(snapshot.text));
         editors.braille_editor()->SetValue(text_format::utf8(snapshot.braille));
         editors.reset_history();
+        documents.on_restored(snapshot.braille_made_from);
     }
 }
 
@@ -65,7 +66,7 @@ std::unique_ptr<RecoveryController> BrailleFrame::make_recovery_controller() {
             const document_workspace::Document* open = documents_->model().open_document();
             if (!open) return std::nullopt;
             return recovery::Snapshot{open->name, source_editor()->GetValue().utf8_string(),
-                                      braille_editor()->GetValue().utf8_string()};
+                                      braille_editor()->GetValue().utf8_string(), documents_->model().open_stamp()};
         },
         [this](const recovery::Snapshot& editors) {
             const document_workspace::Document* open = documents_->model().find(editors.name);

@@ -50,6 +50,12 @@ void NativeList::set_rows(const std::vector<std::vector<std::string>>& rows) {
     updating_ = false;
 }
 
+void NativeList::set_text(int row, int column, const std::string& text) {
+    if (row < 0 || row >= count() || column < 0 || column >= columns_) return;
+    if (list_->GetItemText(row, column) != wxString::FromUTF8(text))
+        list_->SetItem(row, column, wxString::FromUTF8(text));
+}
+
 int NativeList::selected_row() const {
     return static_cast<int>(list_->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED));
 }
@@ -126,6 +132,13 @@ void NativeList::set_rows(const std::vector<std::vector<std::string>>& rows) {
         list_->AppendItem(values);
     }
     updating_ = false;
+}
+
+void NativeList::set_text(int row, int column, const std::string& text) {
+    if (row < 0 || row >= count() || column < 0 || column >= columns_) return;
+    const wxString value = wxString::FromUTF8(text);
+    if (list_->GetTextValue(static_cast<unsigned>(row), static_cast<unsigned>(column)) != value)
+        list_->SetTextValue(value, static_cast<unsigned>(row), static_cast<unsigned>(column));
 }
 
 int NativeList::selected_row() const { return list_->GetSelectedRow(); }

@@ -34,6 +34,8 @@ public:
     // One row per entry, one text per column.
     void set_rows(const std::vector<std::vector<std::string>>& rows);
     int count() const;
+    // One cell's text; the selection and the focus stay where they are.
+    void set_text(int row, int column, const std::string& text);
     std::string text_at(int row, int column = 0) const;
     int selected_row() const;  // -1 when none
     // Selects the row, makes it the current row and scrolls it into view.

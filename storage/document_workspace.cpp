@@ -137,6 +137,14 @@ bool json_truthy(const nlohmann::json& v) {
     }
 }
 
+// A stamp is short printable ASCII; anything else is not ours.
+bool valid_stamp(const std::string& stamp) {
+    if (stamp.empty() || stamp.size() > MAX_BRAILLE_STAMP_LENGTH) return false;
+    for (const char c : stamp)
+        if (c < 0x21 || c > 0x7e) return false;
+    return true;
+}
+
 // Last component of a ZIP entry name, without its extension.
 std::string entry_stem(const std::string& entry_name) {
     const auto slash = entry_name.find_last_of('/');
@@ -212,6 +220,11 @@ fs::path save_document_package(const fs::path& path, const Document& document, b
     };
     if (!document.braille && include_pending_metadata)
         entries.emplace_back(name + PENDING_METADATA_SUFFIX, std::string(PENDING_METADATA));
+    // Older versions read only "braille_pending" and ignore this key.
+    if (document.braille && document.braille_made_from && include_pending_metadata &&
+        valid_stamp(*document.braille_made_from))
+        entries.emplace_back(name + PENDING_METADATA_SUFFIX,
+                             nlohmann::json{{"braille_made_from", *document.braille_made_from}}.dump());
     file_io::replace_atomically(path, [&](const fs::path& temp) { write_package(temp, entries); });
     return path;
 }
@@ -256,6 +269,7 @@ Document load_document_package(const fs::path& path) {
     std::string braille = decode_utf8(read_entry(za.get(), brl[0].second, path));
 
     bool pending = false;
+    std::optional<std::string> made_from;
     if (meta) {
         const std::string meta_text = decode_utf8(read_entry(za.get(), *meta, path));
         nlohmann::json metadata;
@@ -267,9 +281,12 @@ Document load_document_package(const fs::path& path) {
         }
         if (!metadata.is_object()) throw InvalidValueError("Document metadata must be a JSON object.");
         if (auto it = metadata.find("braille_pending"); it != metadata.end()) pending = json_truthy(*it);
+        if (auto it = metadata.find("braille_made_from");
+            it != metadata.end() && it->is_string() && valid_stamp(it->get<std::string>()))
+            made_from = it->get<std::string>();
     }
     if (pending) return Document{package_name, std::move(text), std::nullopt};
-    return Document{package_name, std::move(text), std::move(braille)};
+    return Document{package_name, std::move(text), std::move(braille), std::move(made_from)};
 }
 
 Document load_text_document(const fs::path& path) {
@@ -349,7 +366,7 @@ std::pair<std::vector<Document>, std::vector<BatchIssue>> batch_import_documents
 }
 
 Document rename_document(const Document& document, const std::string& new_name, const OptionalDir& workspace_dir) {
-    Document renamed{new_name, document.text, document.braille};
+    Document renamed{new_name, document.text, document.braille, document.braille_made_from};
     const fs::path old_path = document_package_path_for_name(document.name, workspace_dir);
     const fs::path new_path = document_package_path_for_name(new_name, workspace_dir);
 

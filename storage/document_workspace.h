@@ -17,6 +17,8 @@ inline constexpr const char* KVZ_EXTENSION = ".kvz";
 inline constexpr const char* TXT_EXTENSION = ".txt";
 inline constexpr const char* BRL_EXTENSION = ".brl";
 inline constexpr const char* PENDING_METADATA_SUFFIX = ".meta.json";
+// A stored stamp longer than this is not one of ours and is ignored.
+inline constexpr std::size_t MAX_BRAILLE_STAMP_LENGTH = 64;
 inline constexpr const char* DEFAULT_DOCUMENT_NAME = "new";
 
 struct Document {
@@ -24,6 +26,8 @@ struct Document {
     std::string text;
     // Absent: pending, produced at the next save or export.
     std::optional<std::string> braille;
+    // What the braille was made from (translation/braille_stamp), when known.
+    std::optional<std::string> braille_made_from = std::nullopt;
 
     bool operator==(const Document&) const = default;
 };

@@ -45,8 +45,12 @@ fs::path snapshot_path(const fs::path& dir, const std::string& name) {
     return dir / file_io::path_from_utf8(name + SNAPSHOT_SUFFIX);
 }
 
+constexpr std::size_t MAX_STAMP_LENGTH = 64;
+
 std::string encode(const Snapshot& s) {
-    return nlohmann::json{{"format", FORMAT}, {"name", s.name}, {"text", s.text}, {"braille", s.braille}}.dump();
+    nlohmann::json j{{"format", FORMAT}, {"name", s.name}, {"text", s.text}, {"braille", s.braille}};
+    if (s.braille_made_from) j["braille_made_from"] = *s.braille_made_from;
+    return j.dump();
 }
 
 Snapshot decode(const std::string& bytes) {
@@ -55,7 +59,13 @@ Snapshot decode(const std::string& bytes) {
         const auto j = nlohmann::json::parse(bytes);
         if (!j.is_object() || j.value("format", 0) != FORMAT)
             throw InvalidValueError("The recovery snapshot has an unknown format.");
-        return {j.at("name").get<std::string>(), j.at("text").get<std::string>(), j.at("braille").get<std::string>()};
+        Snapshot snapshot{j.at("name").get<std::string>(), j.at("text").get<std::string>(),
+                          j.at("braille").get<std::string>()};
+        // Older snapshots have none; a value that is not ours is left out.
+        if (auto it = j.find("braille_made_from");
+            it != j.end() && it->is_string() && it->get<std::string>().size() <= MAX_STAMP_LENGTH)
+            snapshot.braille_made_from = it->get<std::string>();
+        return snapshot;
     } catch (const nlohmann::json::exception& e) {
         throw InvalidValueError(std::string("The recovery snapshot is not valid: ") + e.what());
     }

@@ -19,6 +19,9 @@ struct Snapshot {
     std::string name;     // the document's name
     std::string text;     // the source editor
     std::string braille;  // the braille result editor
+    // What that braille was made from (translation/braille_stamp), when it
+    // was current.
+    std::optional<std::string> braille_made_from = std::nullopt;
     bool operator==(const Snapshot&) const = default;
 };
 

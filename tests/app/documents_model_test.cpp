@@ -8,6 +8,7 @@
 #include "base/errors.h"
 #include "output/document_export.h"
 #include "tests/test_support.h"
+#include "translation/braille_stamp.h"
 #include "translation/conversion.h"
 
 namespace fs = std::filesystem;
@@ -43,8 +44,17 @@ protected:
 
     TempDir tmp;
     fs::path ws = tmp / "workspace";
-    DocumentsModel::AutoConvert convert = [](const std::string& text) { return "<" + text + ">"; };
-    DocumentsModel::AutoConvert failing = [](const std::string&) -> std::string {
+    // The conversion settings' fingerprint in these tests.
+    static constexpr const char* FP = "0123456789abcdef";
+    static std::string stamp(const std::string& text, const std::string& fp = FP) {
+        return braille_stamp::make(text, fp);
+    }
+    int conversions = 0;
+    DocumentsModel::Convert convert = [this](const std::string& text) {
+        ++conversions;
+        return DocumentsModel::Converted{"<" + text + ">", stamp(text)};
+    };
+    DocumentsModel::Convert failing = [](const std::string&) -> DocumentsModel::Converted {
         throw std::runtime_error("Please select a translation table first.");
     };
 };
@@ -113,7 +123,8 @@ TEST_F(Documents, PendingDocumentIsConvertedOnSave) {
     auto outcome = model.save_open("abc", "ignored", convert);
     EXPECT_EQ(outcome.editor_braille, "<abc>");
     EXPECT_FALSE(outcome.conversion_failure);
-    EXPECT_EQ(document_workspace::load_document_package(ws / "new.kvz"), (Document{"new", "abc", "<abc>"}));
+    EXPECT_EQ(document_workspace::load_document_package(ws / "new.kvz"),
+              (Document{"new", "abc", "<abc>", stamp("abc")}));
     // Not pending any more: the editor's braille is saved as it is.
     outcome = model.save_open("abc", "edited", convert);
     EXPECT_FALSE(outcome.editor_braille);
@@ -133,8 +144,8 @@ TEST_F(Documents, FailedConversionSavesEmptyBraille) {
 TEST_F(Documents, CancelledConversionSavesTheTextAndLeavesItPending) {
     auto model = with({{"new", "", std::nullopt}});
     model.open("new");
-    const auto outcome =
-        model.save_open("typed", "", [](const std::string&) -> std::string { throw conversion::Cancelled(); });
+    const auto outcome = model.save_open(
+        "typed", "", [](const std::string&) -> DocumentsModel::Converted { throw conversion::Cancelled(); });
     EXPECT_TRUE(outcome.conversion_cancelled);
     EXPECT_FALSE(outcome.conversion_failure);
     EXPECT_FALSE(outcome.editor_braille) << "the result editor keeps what it shows";
@@ -142,47 +153,88 @@ TEST_F(Documents, CancelledConversionSavesTheTextAndLeavesItPending) {
     EXPECT_EQ(*model.open_document(), (Document{"new", "typed", std::nullopt}));
 }
 
-TEST_F(Documents, ExportConvertsAPendingDocumentForTheExportOnly) {
-    auto model = with({{"p", "abc", std::nullopt}});
-    const auto [record, failure] = DocumentsModel::prepare_for_export(model.documents().front(), convert);
-    EXPECT_EQ(record.braille, "<abc>");
-    EXPECT_FALSE(failure);
-    document_export::write(record, tmp / "out.brl", "brl", {});
-    EXPECT_EQ(read_file(tmp / "out.brl"), "<abc>");
-    EXPECT_FALSE(model.documents().front().braille) << "the list keeps it pending";
-    EXPECT_FALSE(document_workspace::load_document_package(ws / "p.kvz").braille) << "so does its package";
+TEST_F(Documents, BrailleIsCurrentOnlyForItsTextAndSettings) {
+    using State = DocumentsModel::BrailleState;
+    const struct Case {
+        Document document;
+        State state;
+    } cases[] = {
+        {{"a", "", std::nullopt}, State::Current},  // nothing to make
+        {{"a", "abc", std::nullopt}, State::NotConverted},
+        {{"a", "abc", "x", stamp("abc")}, State::Current},
+        {{"a", "abc", "x", stamp("abc", "fedcba9876543210")}, State::Stale},  // other settings
+        {{"a", "abd", "x", stamp("abc")}, State::Stale},                      // other text
+        {{"a", "abc", "x"}, State::Stale},                                    // not known
+        {{"a", "abc", "x", "not a stamp"}, State::Stale},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DocumentsModel::braille_state(c.document, FP), c.state) << c.document.text;
 }
 
-TEST_F(Documents, ExportAllFindsConflictsAndReportsFailedConversions) {
-    auto model = with({{"a", "x", std::nullopt}, {"b", "y", "⠃"}});
+// After Convert the result is the user's: a save point keeps it and does
+// not convert a second time, even for a document that was pending.
+TEST_F(Documents, ConvertedDocumentIsNotConvertedAgainAtTheSavePoint) {
+    using State = DocumentsModel::BrailleState;
+    auto model = with({{"imported", "abc", std::nullopt}, {"other", "", ""}});
+    model.open("imported");
+    EXPECT_EQ(model.open_braille_state(FP, false), State::NotConverted);
+    model.note_open_converted(stamp("abc"));
+    EXPECT_EQ(model.open_braille_state(FP, false), State::Current);
+    EXPECT_EQ(model.open_braille_state("fedcba9876543210", false), State::Stale) << "the settings changed";
+    const auto outcome = model.save_open("abc", "ASCII result", convert);
+    EXPECT_EQ(conversions, 0);
+    EXPECT_FALSE(outcome.editor_braille);
+    const Document saved = document_workspace::load_document_package(ws / "imported.kvz");
+    EXPECT_EQ(saved, (Document{"imported", "abc", "ASCII result", stamp("abc")}));
+    EXPECT_EQ(DocumentsModel::braille_state(saved, FP), State::Current) << "also after a restart";
+
+    // An edit makes it stale, in the editors and in the package saved next.
+    model.note_open_text_changed();
+    EXPECT_EQ(model.open_braille_state(FP, false), State::Stale);
+    (void)model.save_open("abd", "ASCII result", convert);
+    EXPECT_EQ(conversions, 0);
+    EXPECT_EQ(DocumentsModel::braille_state(document_workspace::load_document_package(ws / "imported.kvz"), FP),
+              State::Stale);
+    model.open("other");
+    model.open("imported");
+    EXPECT_EQ(model.open_braille_state(FP, false), State::Stale);
+}
+
+TEST_F(Documents, ExportAllConvertsWhatItIsToldAndNeverWritesEmptyBrailleForText) {
+    auto model = with({{"a", "x", std::nullopt}, {"b", "y", "⠃"}, {"c", "z", std::nullopt}, {"d", "", std::nullopt}});
     fs::create_directories(tmp / "out");
     EXPECT_TRUE(model.export_conflicts(tmp / "out", "brl").empty());
     write_file(tmp / "out" / "b.brl", "old");
     EXPECT_EQ(model.export_conflicts(tmp / "out", "brl"), std::vector<fs::path>{tmp / "out" / "b.brl"});
     EXPECT_TRUE(model.export_conflicts(tmp / "out", "kvz").empty());
+    EXPECT_EQ(model.names_in_state(DocumentsModel::BrailleState::NotConverted, FP),
+              (std::vector<std::string>{"a", "c"}));
 
-    const auto [prepared, issues] = model.prepare_all_for_export("kvz", failing);
+    // a fails, b is converted, c is not asked for.
+    const DocumentsModel::Convert some = [&](const std::string& text) {
+        return text == "x" ? failing(text) : convert(text);
+    };
+    const auto [prepared, issues] = model.prepare_all_for_export(document_export::Format::Brl, {"a", "b"}, some);
     EXPECT_EQ(read_file(tmp / "out" / "b.brl"), "old") << "nothing is written while preparing";
     ASSERT_EQ(prepared.size(), 2u);
-    EXPECT_EQ(prepared[0].braille, "");
-    EXPECT_EQ(prepared[1].braille, "⠃");
-    ASSERT_EQ(issues.size(), 1u);
+    EXPECT_EQ(prepared[0], (Document{"b", "y", "<y>", stamp("y")}));
+    EXPECT_EQ(prepared[1].name, "d");
     EXPECT_EQ(DocumentsModel::issue_lines(issues),
-              std::vector<std::string>{"a.kvz: Please select a translation table first."});
+              std::vector<std::string>{"a.brl: Please select a translation table first."});
+    EXPECT_EQ(document_workspace::load_document_package(ws / "b.kvz").braille, "<y>") << "the conversion is kept";
 }
 
 TEST_F(Documents, CancellingAConversionStopsExportAll) {
-    auto model = with({{"a", "x", std::nullopt}, {"b", "y", std::nullopt}});
-    int conversions = 0;
-    const auto cancel = [&](const std::string&) -> std::string {
-        ++conversions;
-        throw conversion::Cancelled();
+    auto model = with({{"a", "x", std::nullopt}, {"b", "y", std::nullopt}, {"c", "z", std::nullopt}});
+    int calls = 0;
+    const DocumentsModel::Convert cancel_second = [&](const std::string& text) {
+        if (++calls == 2) throw conversion::Cancelled();
+        return convert(text);
     };
-    EXPECT_THROW((void)model.prepare_all_for_export("brl", cancel), conversion::Cancelled);
-    EXPECT_EQ(conversions, 1) << "the documents after the cancelled one are not converted";
-    const auto [record, failure] = DocumentsModel::prepare_for_export(model.documents().front(), cancel);
-    EXPECT_TRUE(DocumentsModel::is_cancellation(failure));
-    EXPECT_FALSE(DocumentsModel::is_cancellation(nullptr));
+    EXPECT_THROW((void)model.prepare_all_for_export(document_export::Format::Brl, {"a", "b", "c"}, cancel_second),
+                 conversion::Cancelled);
+    EXPECT_EQ(calls, 2) << "the documents after the cancelled one are not converted";
+    EXPECT_EQ(model.find("a")->braille, "<x>") << "the conversion before it is kept";
+    EXPECT_FALSE(model.find("c")->braille);
 }
 
 TEST_F(Documents, ExportExtension) {

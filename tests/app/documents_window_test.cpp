@@ -1,8 +1,12 @@
 // The document commands as the window shows them: the context menu, F2 and
 // Delete, the name dialog's retry, Ctrl+S, import with its issue list.
+#include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/menu.h>
 #include <wx/uiaction.h>
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
 
 #include "app/gui.h"
 #include "base/unicode_text.h"
@@ -300,7 +304,9 @@ TEST_F(DocumentCommands, ExportSubmenusOfferThePagedFormatsAndTheProofCopy) {
     fs::create_directories(tmp / "out");  // the file chooser goes only where a folder is
     wanted_submenu = "Export";
     wanted_item = "PEF";
+    // The fixture's braille was not made here: exported as it is, on the user's word.
     wxTEST_DIALOG(FrameTestAccess::documents_panel(*frame).on_document_context_menu(wxDefaultPosition),
+                  wxExpectModal<wxMessageDialog>(wxID_NO),
                   kelvaro::testing::ChooseFile(tmp / "out" / "book.pef", "book.pef"));
     EXPECT_EQ(submenus["Export"], (std::vector<std::string>{"KVZ", "BRL", "BRF", "PEF", "Proof Copy (HTML)"}));
     EXPECT_EQ(submenus["Export All"], (std::vector<std::string>{"KVZ", "BRL", "BRF", "PEF"}));
@@ -362,3 +368,136 @@ TEST_F(DocumentCommands, UnavailableWorkspaceIsReportedOnceAndConversionStillWor
 }
 
 }  // namespace
+
+// The braille that leaves the program is current, or the user said so.
+class BrailleState : public DocumentCommands {
+protected:
+    std::string converted(const std::string& text, const std::string& mode = "unicode") const {
+        return conversion::convert_for_output(text, {table_map::default_tables(), 40, mode, {}});
+    }
+    void press_ctrl_s() {
+        frame->braille_editor()->SetFocus();
+        ASSERT_TRUE(wait_until([&] { return wxWindow::FindFocus() == frame->braille_editor(); }));
+        sim.Char('S', wxMOD_CONTROL);
+    }
+    std::string open_row_state() const {
+        for (int row = 0; row < frame->document_list().count(); ++row)
+            if (frame->document_list().text_at(row) == FrameTestAccess::open_name(*frame))
+                return frame->document_list().text_at(row, 1);
+        return "(no open row)";
+    }
+};
+
+// Answers the folder chooser of Export All with `folder`.
+class ChooseFolder : public wxModalExpectation {
+public:
+    explicit ChooseFolder(fs::path folder) : folder_(std::move(folder)) {}
+
+protected:
+    int Invoke(wxDialog* dialog) const override {
+        auto* d = dynamic_cast<wxDirDialog*>(dialog);
+        if (!d) return wxID_NONE;
+        const wxString path = wxString::FromUTF8(folder_.string());
+        d->SetPath(path);
+        // GTK sets the folder later, and the dialog reads it only when accepted.
+        const auto accepted = [&] {
+#ifdef __WXGTK__
+            // The folder must be the chooser's before it is accepted.
+            gchar* chosen = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(d->GetHandle()));
+            const bool there = chosen && fs::path(chosen) == folder_;
+            g_free(chosen);
+            if (!there) return false;
+            d->GTKOnAccept();
+#endif
+            return d->GetPath() == path;
+        };
+        EXPECT_TRUE(wait_until(accepted));
+        return wxID_OK;
+    }
+    wxString GetDefaultDescription() const override { return "the folder chooser"; }
+
+private:
+    fs::path folder_;
+};
+
+TEST_F(BrailleState, ConvertThenASavePointKeepsTheResultAndDoesNotConvertAgain) {
+    // An imported document, never converted.
+    open({{"imported", "abc", std::nullopt}, {"other", "", ""}});
+    ASSERT_EQ(FrameTestAccess::open_name(*frame), std::optional<std::string>("imported"));
+    EXPECT_EQ(open_row_state(), "Open now, not converted");
+    EXPECT_EQ(frame->GetTitle().utf8_string(), "imported \u2014 Kelvaro");
+    frame->settings().output_choice()->SetSelection(1);  // ASCII
+    frame->settings().on_output_mode_change();
+    convert_expecting("Conversion completed.");
+    const std::string ascii = frame->braille_editor()->GetValue().utf8_string();
+    EXPECT_EQ(ascii, converted("abc", "ascii"));
+    EXPECT_EQ(open_row_state(), "Open now");
+    EXPECT_EQ(frame->status_bar()->GetStatusText(1), "Braille current");
+    const int jobs = FrameTestAccess::runner(*frame).job_id();
+
+    frame->settings().output_choice()->SetSelection(0);  // Unicode, before the save point
+    frame->settings().on_output_mode_change();
+    frame->document_list().select_row(1);
+    FrameTestAccess::documents_panel(*frame).on_document_selection_changed();
+    frame->commands().on_open_document();
+    EXPECT_EQ(FrameTestAccess::open_name(*frame), std::optional<std::string>("other"));
+    EXPECT_EQ(FrameTestAccess::runner(*frame).job_id(), jobs) << "no second conversion";
+    EXPECT_EQ(dw::load_document_package(ws / "imported.kvz").braille, ascii) << "the user's result kept";
+    EXPECT_EQ(frame->GetTitle().utf8_string(), "other \u2014 Kelvaro");
+    EXPECT_EQ(frame->document_list().text_at(0, 1), "Braille out of date") << "made with ASCII, now Unicode";
+}
+
+TEST_F(BrailleState, CtrlSAfterAnEditAsksAndWritesWhatTheUserChose) {
+    open({{"doc", "", ""}});
+    frame->source_editor()->SetValue(wxString::FromUTF8("first"));
+    convert_expecting("Conversion completed.");
+    const std::string old_braille = frame->braille_editor()->GetValue().utf8_string();
+    frame->source_editor()->AppendText(wxString::FromUTF8(" second"));
+    EXPECT_EQ(open_row_state(), "Open now, braille out of date");
+    EXPECT_EQ(frame->status_bar()->GetStatusText(1), "Braille out of date");
+    EXPECT_NE(platform::get_accessible_description(frame->braille_editor()).utf8_string().find("out of date"),
+              std::string::npos);
+
+    const struct Case {
+        int answer;
+        const char* file;
+        bool written;
+    } cases[] = {
+        {wxID_CANCEL, "cancelled.brl", false},
+        {wxID_NO, "as_it_is.brl", true},
+        {wxID_YES, "converted.brl", true},
+    };
+    for (const auto& c : cases) {
+        if (c.written) {
+            wxTEST_DIALOG(
+                {
+                    press_ctrl_s();
+                    ASSERT_TRUE(wait_until([&] { return fs::exists(tmp / c.file); }, std::chrono::seconds(10)));
+                },
+                wxExpectModal<wxMessageDialog>(c.answer), kelvaro::testing::ChooseFile(tmp / c.file));
+        } else {
+            wxTEST_DIALOG(
+                {
+                    press_ctrl_s();
+                    pump_events();
+                },
+                wxExpectModal<wxMessageDialog>(c.answer));
+            EXPECT_FALSE(fs::exists(tmp / c.file));
+        }
+    }
+    EXPECT_EQ(read_file(tmp / "as_it_is.brl"), old_braille);
+    EXPECT_EQ(read_file(tmp / "converted.brl"), converted("first second"));
+    EXPECT_EQ(frame->braille_editor()->GetValue().utf8_string(), converted("first second"));
+    EXPECT_EQ(open_row_state(), "Open now");
+}
+
+TEST_F(BrailleState, ExportAllConvertsANeverConvertedDocument) {
+    open({{"a", "", ""}, {"never", "abc", std::nullopt}});
+    fs::create_directories(tmp / "out");
+    EXPECT_EQ(frame->document_list().text_at(1, 1), "Not converted");
+    wxTEST_DIALOG(frame->commands().on_export_all_documents("brf"), ChooseFolder(tmp / "out"));
+    const std::string brf = read_file(tmp / "out" / "never.brf");
+    EXPECT_FALSE(brf.empty()) << "never an empty braille file for a text";
+    EXPECT_EQ(dw::load_document_package(ws / "never.kvz").braille, converted("abc")) << "the conversion kept";
+    EXPECT_EQ(frame->document_list().text_at(1, 1), "");
+}

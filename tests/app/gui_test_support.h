@@ -121,7 +121,7 @@ struct FrameTestAccess {
     static ConversionRunner& runner(BrailleFrame& f) { return f.conversion_->runner(); }
     static std::vector<wxWindow*> conversion_controls(const BrailleFrame& f) { return f.conversion_->controls(); }
     static std::string convert_text_for_output(BrailleFrame& f, const std::string& text) {
-        return f.conversion_->convert_for_output(text);
+        return f.conversion_->convert_for_output(text).braille;
     }
     static void set_view_font_size(BrailleFrame& f, int size) { f.settings_->set_font_size(size); }
     static bool simbraille_available(const BrailleFrame& f) { return f.editors_->simbraille_available(); }
