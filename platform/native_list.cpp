@@ -137,8 +137,11 @@ void NativeList::set_rows(const std::vector<std::vector<std::string>>& rows) {
 void NativeList::set_text(int row, int column, const std::string& text) {
     if (row < 0 || row >= count() || column < 0 || column >= columns_) return;
     const wxString value = wxString::FromUTF8(text);
-    if (list_->GetTextValue(static_cast<unsigned>(row), static_cast<unsigned>(column)) != value)
-        list_->SetTextValue(value, static_cast<unsigned>(row), static_cast<unsigned>(column));
+    if (list_->GetTextValue(static_cast<unsigned>(row), static_cast<unsigned>(column)) == value) return;
+    list_->SetTextValue(value, static_cast<unsigned>(row), static_cast<unsigned>(column));
+    // A changed value only repaints the cell; a changed row also tells the
+    // tree view's accessible, so that a screen reader reads the new text.
+    list_->GetStore()->RowChanged(static_cast<unsigned>(row));
 }
 
 int NativeList::selected_row() const { return list_->GetSelectedRow(); }

@@ -194,6 +194,24 @@ def check_message_box(app, problems):
     key(F6)  # the conversion put the focus in the braille result: back to the conversion section
 
 
+def check_braille_state(app, problems):
+    """The open document's row and the result editor say whether the braille is current."""
+    def cells():
+        return [n.name for n in walk(app) if n.getRoleName() == "table cell"]
+    if "Open now" not in cells():
+        problems.append("no row is heard as the open document (cells: %r)" % cells())
+    source = next((n for n in walk(app) if n.getRoleName() == "text" and n.name == "Source Text"), None)
+    result = next((n for n in walk(app) if n.getRoleName() == "text" and n.name == "Braille Result"), None)
+    if source is None or result is None:
+        return
+    # The conversion of check_message_box made the braille; an edit makes it stale.
+    source.queryEditableText().insertText(0, "abc", 3)
+    if not wait_for(lambda: "Open now, braille out of date" in cells()):
+        problems.append("after an edit the open row reads %r" % cells())
+    if not wait_for(lambda: "out of date" in (result.description or "")):
+        problems.append("after an edit the braille result's description is %r" % result.description)
+
+
 def check_keyboard_paths(app, problems):
     # From the conversion section, F6 reaches the document list.
     key(F6)
@@ -271,6 +289,7 @@ def main():
     check_tab_order(app, problems)
     check_table_dialog(app, problems)
     check_message_box(app, problems)
+    check_braille_state(app, problems)
     check_keyboard_paths(app, problems)
     for p in problems:
         print(p, file=sys.stderr)
