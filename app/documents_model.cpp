@@ -271,13 +271,15 @@ std::vector<std::string> DocumentsModel::names_in_state(BrailleState state, cons
 
 std::pair<std::vector<DocumentsModel::Document>, std::vector<DocumentsModel::BatchIssue>>
 DocumentsModel::prepare_all_for_export(Format format, const std::vector<std::string>& to_convert,
-                                       const Convert& convert) {
+                                       const Convert& convert, const Converting& converting) {
     std::vector<Document> prepared;
     std::vector<BatchIssue> issues;
-    const std::set<std::string> converting(to_convert.begin(), to_convert.end());
+    const std::set<std::string> wanted(to_convert.begin(), to_convert.end());
+    std::size_t number = 0;
     for (const std::string& name : names()) {
         const Path issue_path = file_io::path_from_utf8(name + document_export::extension_for(format));
-        if (converting.contains(name)) {
+        if (wanted.contains(name)) {
+            if (converting) converting(name, ++number, wanted.size());
             Converted converted;
             try {
                 converted = convert(find(name)->text);

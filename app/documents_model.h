@@ -152,9 +152,12 @@ public:
     // document whose conversion fails is left out with an issue
     // ("NAME.brl": reason), never written with empty braille;
     // conversion::Cancelled when the user cancels one (nothing is to be
-    // written then; the conversions before it are kept).
+    // written then; the conversions before it are kept). `converting` hears
+    // of each conversion before it starts (1-based, of how many).
+    using Converting = std::function<void(const std::string& name, std::size_t number, std::size_t count)>;
     std::pair<std::vector<Document>, std::vector<BatchIssue>> prepare_all_for_export(
-        Format format, const std::vector<std::string>& to_convert, const Convert& convert);
+        Format format, const std::vector<std::string>& to_convert, const Convert& convert,
+        const Converting& converting = {});
 
     // The same, for a format's key ("brl"; see document_export::parse_format).
     static Path with_export_extension(const Path& chosen, const std::string& format_key);

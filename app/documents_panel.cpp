@@ -572,7 +572,14 @@ void DocumentsPanel::on_export_all_documents(const std::string& format_key) {
     std::vector<dw::Document> prepared;
     std::vector<dw::BatchIssue> issues;
     try {
-        std::tie(prepared, issues) = documents_.prepare_all_for_export(format, to_convert, callbacks_.convert);
+        std::tie(prepared, issues) = documents_.prepare_all_for_export(
+            format, to_convert, callbacks_.convert,
+            [this](const std::string& name, std::size_t number, std::size_t count) {
+                callbacks_.status(text_format::fill(_("Converting \"{name}\" ({number} of {count})..."),
+                                                    {{"name", text_format::utf8(name)},
+                                                     {"number", wxString::Format("%zu", number)},
+                                                     {"count", wxString::Format("%zu", count)}}));
+            });
     } catch (const conversion::Cancelled&) {
         show_braille_state();
         callbacks_.status(_("Conversion cancelled."));
