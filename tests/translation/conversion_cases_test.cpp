@@ -29,6 +29,7 @@ struct Case {
     std::string output;
     std::vector<csv::Record> dictionary;  // text, braille, type
     std::vector<std::string> braille;
+    std::string interface_language = conversion::DEFAULT_INTERFACE_LANGUAGE;
 };
 
 // The one place a case becomes conversion settings. The dictionary rows go
@@ -39,6 +40,7 @@ conversion::Settings settings_for(const Case& c, const fs::path& folder) {
     for (const auto& [language, table] : c.tables) table_map::set_table(settings.tables, language, table);
     settings.width = c.width;
     settings.output_mode = c.output;
+    settings.interface_language = c.interface_language;
     std::vector<csv::Record> rows = {{"text", "braille", "type"}};
     rows.insert(rows.end(), c.dictionary.begin(), c.dictionary.end());
     const fs::path file = folder / "dictionary.csv";
@@ -67,7 +69,8 @@ std::string lines_as_json(const std::string& braille) {
 // A case as the file gives it; a misspelt or missing field fails the test
 // with the case's name rather than passing unnoticed.
 Case read_case(const json& j) {
-    static const std::set<std::string> known = {"name", "text", "tables", "width", "output", "dictionary", "braille"};
+    static const std::set<std::string> known = {"name",   "text",       "tables",  "width",
+                                                "output", "dictionary", "braille", "interface"};
     Case c;
     c.name = j.value("name", "");
     for (const auto& [key, value] : j.items())
@@ -88,6 +91,7 @@ Case read_case(const json& j) {
             c.dictionary.push_back(row.get<csv::Record>());
         }
     c.braille = j.value("braille", std::vector<std::string>{});
+    c.interface_language = j.value("interface", c.interface_language);
     return c;
 }
 

@@ -61,7 +61,27 @@ TEST(LanguageDetection, MarkerInTheInputChangesTheDeclaredLanguage) {
     const LanguageDetector detector(USUAL, UI);
     const TextRuns in = {LanguageSwitch("en"), std::u32string(U"中"), LanguageSwitch("en"), std::u32string(U"\u3002")};
     EXPECT_EQ(render(detector.add_language_switches(in)),
-              (V{"<zh_TW>", "<en>", "<zh_TW>", "中", "<en>", "<ja>", "\u3002"}));
+              (V{"<zh_TW>", "<en>", "<zh_TW>", "中", "<en>", "<zh_TW>", "\u3002"}));
+}
+
+// Ideographs and their punctuation are Chinese unless kana comes first,
+// whatever the interface language: the first language listing them used to
+// win, Japanese.
+TEST(LanguageDetection, SharedCharactersAreChineseUnlessKanaMarksThem) {
+    const struct {
+        std::string interface_language;
+        std::string text;
+        V expected;
+    } cases[] = {
+        {"en", "\u300c測試\u300d他說。", V{"<en>", "<zh_TW>", "\u300c測試\u300d他說。"}},
+        {"en", "Hi\n\u300c測試\u300d", V{"<en>", "Hi\n", "<zh_TW>", "\u300c測試\u300d"}},
+        {"zh_TW", "\u300c測試\u300d", V{"<zh_TW>", "\u300c測試\u300d"}},
+        {"en", "かな漢字。", V{"<en>", "<ja>", "かな漢字。"}},
+    };
+    for (const auto& c : cases) {
+        const LanguageDetector detector({"en", "zh_TW", "ja"}, c.interface_language);
+        EXPECT_EQ(render(detector.add_language_switches({text::to_u32(c.text)})), c.expected) << c.text;
+    }
 }
 
 TEST(LanguageDetection, BlockListsOfTheUsualLanguages) {

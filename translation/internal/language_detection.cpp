@@ -12,11 +12,13 @@ namespace {
 using blocks::BlockId;
 
 // Blocks that prefer a fixed language when the language in force lacks them.
+// What Chinese and Japanese share (ideographs, their punctuation) is Chinese
+// unless kana started a Japanese run, whatever the interface language.
 std::optional<std::string> fixed_choice(BlockId block) {
-    static const BlockId cjk = blocks::id_of("CJK Unified Ideographs");
     static const BlockId latin[] = {blocks::id_of("Basic Latin"), blocks::id_of("Extended Latin"),
                                     blocks::id_of("Latin Extended-B")};
-    if (block == cjk) return "zh";
+    const auto& shared = chars::cjk_common_blocks();
+    if (std::find(shared.begin(), shared.end(), block) != shared.end()) return "zh";
     if (std::find(std::begin(latin), std::end(latin), block) != std::end(latin)) return "en";
     return std::nullopt;
 }
