@@ -463,7 +463,8 @@ std::pair<std::u32string, std::u32string> TranslationResult::wrap(int width) con
         }
         if (L < W && !tok.empty() && (is_right_punct_full(tok.back()) || is_end_sentence_punct_full(tok.back())) &&
             i + 1 < n && raw[i + 1] != U" " && has_part && line_braille.back() != BLANK) {
-            line_source.push_back(U' ');
+            // The blank is braille's, not the text's: the source beside it
+            // stays as typed.
             line_braille.push_back(BLANK);
             L += 1;
         }

@@ -177,7 +177,7 @@ TEST(Wrap, Examples) {
          6,
          U"⠁⠁⠁⠀⠀⠀\n⠃⠃⠃⠃⠀⠀",
          U"A \nB"},
-        {"2: blank after a full-width sentence end", {{U"好。", U"⠓⠓⠓"}, {U"我", U"⠺⠺"}}, 6, U"⠓⠓⠓⠀⠺⠺", U"好。 我"},
+        {"2: blank after a full-width sentence end", {{U"好。", U"⠓⠓⠓"}, {U"我", U"⠺⠺"}}, 6, U"⠓⠓⠓⠀⠺⠺", U"好。我"},
         {"3: line feed after a full line adds nothing",
          {{U"ab", U"⠁⠁"}, {U"cd", U"⠉⠉"}, {U"\n", U"⠀"}, {U"ef", U"⠑⠑"}},
          4,
