@@ -41,6 +41,7 @@ bool BrailleApp::OnInit() {
     register_braille_view_font();
     setup_message_catalogue();
     platform::name_message_boxes_by_title();
+    platform::name_dialogs_by_labels();
     braille_tables::load([](const char* english) { return wxGetTranslation(english).utf8_string(); });
     (void)language_map_translate_table();
     louis_gate::initialize();

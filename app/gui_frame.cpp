@@ -93,6 +93,7 @@ BrailleFrame::BrailleFrame(wxWindow* parent, const FrameFolders& folders)
     commands_ = std::make_unique<PanelCommands>(*documents_, *dictionaries_, *conversion_);
 
     build_controls();
+    platform::name_by_labels(this);
     settings_->dictionary().refresh(saved_dictionary_name);
     editors_->apply_view(settings_->view());
     Layout();

@@ -85,6 +85,7 @@ wxSizer* SettingsPanel::build_conversion_group(wxWindow* parent) {
     platform::set_accessible_name(lines_per_page_spin_, _("Lines per Page"),
                                   _("0 for no pages. Applies to the next export and to the page view."));
     platform::set_accessible_name(dictionary_->control(), _("Dictionary"));
+    platform::set_accessible_name(actions_btn_, _("Actions"), _("Opens a menu."));
     // Alt+letter of each label moves to its control.
     for (auto [label, control] : {std::pair<wxWindow*, wxWindow*>{braille_type_label, output_->control()},
                                   {width_label, width_spin_},

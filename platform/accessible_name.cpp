@@ -1,7 +1,15 @@
 #include "platform/accessible_name.h"
 
+#include <cctype>
+#include <utility>
+
+#include <wx/anybutton.h>
+#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/dataview.h>
+#include <wx/dialog.h>
+#include <wx/modalhook.h>
+#include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/window.h>
 
@@ -242,6 +250,81 @@ gboolean name_message_box(GSignalInvocationHint*, guint, const GValue* values, g
 
 }  // namespace
 #endif
+
+namespace {
+
+// The length of a "(&N)" marker at `at` (or its full-width form), else 0.
+std::size_t marker_length(const std::string& label, std::size_t at) {
+    for (const auto& [open, close] :
+         {std::pair<std::string_view, std::string_view>{"(", ")"}, {"\xEF\xBC\x88", "\xEF\xBC\x89"}}) {
+        const std::size_t letter = at + open.size() + 1;
+        if (label.compare(at, open.size(), open) == 0 && letter < label.size() && label[letter - 1] == '&' &&
+            std::isalnum(static_cast<unsigned char>(label[letter])) &&
+            label.compare(letter + 1, close.size(), close) == 0)
+            return open.size() + 2 + close.size();
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::string spoken_label(const std::string& label) {
+    static constexpr std::string_view triangle = "\xE2\x96\xBC";  // the menu button's: its role says so
+    std::string out;
+    out.reserve(label.size());
+    for (std::size_t i = 0; i < label.size();) {
+        if (const std::size_t marker = marker_length(label, i)) {
+            i += marker;
+        } else if (label.compare(i, triangle.size(), triangle) == 0) {
+            i += triangle.size();
+        } else if (label[i] == '&') {
+            // "&&" is a literal ampersand.
+            if (i + 1 < label.size() && label[i + 1] == '&') out.push_back('&');
+            i += i + 1 < label.size() && label[i + 1] == '&' ? 2 : 1;
+        } else {
+            out.push_back(label[i++]);
+        }
+    }
+    const auto first = out.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return out.substr(first, out.find_last_not_of(' ') - first + 1);
+}
+
+void name_by_labels(wxWindow* top) {
+    if (!top) return;
+    for (wxWindow* child : top->GetChildren()) {
+        auto* control = dynamic_cast<wxControl*>(child);
+        if (control && (dynamic_cast<wxAnyButton*>(child) || dynamic_cast<wxCheckBox*>(child) ||
+                        dynamic_cast<wxRadioButton*>(child))) {
+            const std::string spoken = spoken_label(control->GetLabel().utf8_string());
+            if (!spoken.empty() && wxString::FromUTF8(spoken) != control->GetLabelText())
+                set_accessible_name(control, wxString::FromUTF8(spoken), get_accessible_description(control));
+        }
+        name_by_labels(child);
+    }
+}
+
+namespace {
+
+class LabelNamingHook : public wxModalDialogHook {
+protected:
+    int Enter(wxDialog* dialog) override {
+        name_by_labels(dialog);
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+}  // namespace
+
+void name_dialogs_by_labels() {
+    static LabelNamingHook hook;
+    static const bool installed = [] {
+        hook.Register();
+        return true;
+    }();
+    (void)installed;
+}
 
 void name_message_boxes_by_title() {
 #if defined(__WXGTK__) && !wxUSE_ACCESSIBILITY

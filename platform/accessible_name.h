@@ -4,6 +4,7 @@
 // ATK on the widget that takes the focus.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <wx/string.h>
@@ -21,6 +22,16 @@ void link_label(wxWindow* label, wxWindow* control);
 // Message boxes announced by their title (GTK names them after their type,
 // in English). Installed once for the process.
 void name_message_boxes_by_title();
+
+// The words of a control's label as a screen reader should say them: no
+// mnemonic marker ("頁碼(&N)" -> "頁碼", "&Open" -> "Open"), no decorative
+// glyph ("Actions ▼" -> "Actions").
+std::string spoken_label(const std::string& label);
+// Names every button, check box and radio button under `top` by its
+// label's words, keeping any description.
+void name_by_labels(wxWindow* top);
+// The same for every modal dialog, as it opens. Installed once for the process.
+void name_dialogs_by_labels();
 
 // A dialog announced as one ("dialog", not "frame").
 void mark_as_dialog(wxWindow* dialog);

@@ -1,5 +1,7 @@
 // The real main window under a display: start-up, conversion job, settings,
 // keyboard, saving at close.
+#include <functional>
+
 #include <wx/uiaction.h>
 
 #include "app/font_support.h"
@@ -487,6 +489,46 @@ TEST_F(MainWindow, AccessibleNames) {
     EXPECT_EQ(platform::get_accessible_name(frame->source_editor()), "Source Text");
     EXPECT_EQ(platform::get_accessible_name(frame->braille_editor()), "Braille Result");
     EXPECT_EQ(platform::get_accessible_name(frame->settings().width_spin()), "Width");
+}
+
+TEST(SpokenLabels, LabelsAreSpokenWithoutMarkersOrGlyphs) {
+    const struct {
+        const char* label;
+        const char* spoken;
+    } cases[] = {
+        {"Page &Numbers", "Page Numbers"},
+        {"\u9801\u78bc(&N)", "\u9801\u78bc"},            // a translation's marker after the words
+        {"\u9801\u78bc\uff08&N\uff09", "\u9801\u78bc"},  // in full-width parentheses
+        {"Actions \u25bc", "Actions"},
+        {"\u52d5\u4f5c \u25bc", "\u52d5\u4f5c"},
+        {"Save && Close", "Save & Close"},
+        {"(N) kept", "(N) kept"},  // no marker without the ampersand
+        {"Translation Tables...", "Translation Tables..."},
+        {"&", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::spoken_label(c.label), c.spoken) << c.label;
+}
+
+TEST_F(MainWindow, NoAccessibleNameCarriesAMnemonicOrAGlyph) {
+    open();
+    std::vector<wxWindow*> controls;
+    const std::function<void(wxWindow*)> collect = [&](wxWindow* w) {
+        for (wxWindow* child : w->GetChildren()) {
+            controls.push_back(child);
+            collect(child);
+        }
+    };
+    collect(frame);
+    for (wxWindow* control : controls) {
+        const std::string name = platform::get_accessible_name(control).utf8_string();
+        EXPECT_EQ(name.find('&'), std::string::npos) << name;
+        EXPECT_EQ(name.find("\u25bc"), std::string::npos) << name;
+        for (std::size_t at = name.find('('); at != std::string::npos; at = name.find('(', at + 1))
+            EXPECT_FALSE(at + 2 < name.size() && name[at + 2] == ')') << name;
+    }
+    EXPECT_EQ(platform::get_accessible_name(frame->settings().actions_btn()), "Actions");
+    EXPECT_EQ(platform::get_accessible_description(frame->settings().actions_btn()), "Opens a menu.");
+    EXPECT_EQ(platform::get_accessible_name(frame->settings().page_numbers_check()), "Page Numbers");
 }
 
 TEST_F(MainWindow, BrailleResultNeverWrapsAndAsciiIsFixedWidth) {
