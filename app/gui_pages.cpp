@@ -4,6 +4,8 @@
 
 #include "app/gui.h"
 #include "app/message_box.h"
+#include "app/recent_folders.h"
+#include "app/status_line.h"
 #include "app/text_format.h"
 #include "base/file_io.h"
 #include "base/unicode_text.h"
@@ -43,12 +45,14 @@ void BrailleFrame::on_export_proof_copy() {
     std::filesystem::path path;
     {
         wxFileDialog dialog(
-            this, _("Export Proof Copy"), wxEmptyString,
+            this, _("Export Proof Copy"),
+            text_format::utf8(recent_folders::start_folder(recent_folders::Kind::ExportProofCopy)),
             text_format::utf8(name + document_export::extension_for(document_export::Format::ProofCopy)),
             wxGetTranslation(HTML_WILDCARD), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         if (dialog.ShowModal() != wxID_OK) return;
         path = DocumentsModel::with_export_extension(file_io::path_from_utf8(dialog.GetPath().utf8_string()),
                                                      document_export::Format::ProofCopy);
+        recent_folders::remember_file(recent_folders::Kind::ExportProofCopy, path);
     }
     try {
         document_export::write({name, document->text, text::to_utf8(result.braille)}, path,
@@ -57,7 +61,10 @@ void BrailleFrame::on_export_proof_copy() {
                                 platform::resource_path("data/SimBraille.ttf")});
     } catch (const std::exception& e) {
         message_box::file_error(this, _("Failed to export document: {error}"), text_format::utf8(e.what()));
+        return;
     }
+    status_line_->announce(text_format::fill(_("Exported to {file}."),
+                                             {{"file", text_format::utf8(file_io::path_to_utf8(path.filename()))}}));
 }
 
 }  // namespace kelvaro
