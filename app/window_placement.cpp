@@ -70,8 +70,11 @@ void WindowPlacement::follow() {
 
 void WindowPlacement::save() const {
     const bool maximized = window_->IsMaximized();
-    wxRect normal = maximized ? normal_ : window_->GetRect();
-    if (maximized && normal.GetSize() == window_->GetSize()) normal = previous_normal_;
+    wxRect normal = normal_;
+    if (maximized && normal_.GetSize() == window_->GetSize())
+        normal = previous_normal_;
+    else if (!maximized && !window_->IsIconized())  // a minimised window has no place of its own
+        normal = window_->GetRect();
     config::set_window_geometry({normal.x, normal.y, normal.width, normal.height, maximized});
 }
 

@@ -193,6 +193,12 @@ TEST_F(DocumentCommands, CtrlSExportsTheOpenDocumentAndKeepsTheFocus) {
     EXPECT_EQ(read_file(tmp / "out.brl"), conversion::convert_for_output("你好 Hello 123", settings));
     EXPECT_EQ(dw::load_document_package(ws / "doc.kvz").text, "你好 Hello 123") << "saved first";
     EXPECT_TRUE(wait_until([&] { return wxWindow::FindFocus() == frame->braille_editor(); }));
+    // The focus coming back from the file chooser is no caret move: the note stays.
+    wxFocusEvent back(wxEVT_SET_FOCUS, frame->braille_editor()->GetId());
+    back.SetEventObject(frame->braille_editor());
+    frame->braille_editor()->GetEventHandler()->ProcessEvent(back);
+    pump_events();
+    EXPECT_EQ(frame->status_bar()->GetStatusText(), "Exported to out.brl.");
 }
 
 TEST_F(DocumentCommands, CtrlSOnAPendingDocumentDuringAConversionIsRefused) {
@@ -319,6 +325,7 @@ TEST_F(DocumentCommands, ExportSubmenusOfferThePagedFormatsAndTheProofCopy) {
     wxTEST_DIALOG(FrameTestAccess::documents_panel(*frame).on_document_context_menu(wxDefaultPosition),
                   kelvaro::testing::ChooseFile(tmp / "out" / "proof", "book.html"));
     const std::string html = read_file(tmp / "out" / "proof.html");
+    EXPECT_EQ(frame->status_bar()->GetStatusText(), "Exported to proof.html.");
     EXPECT_NE(html.find("<div class=\"print\">a</div><div class=\"braille\">\u2801"), std::string::npos) << html;
 }
 
