@@ -6,6 +6,7 @@
 #include "app/editors_panel.h"
 #include "app/gui.h"
 #include "app/message_box.h"
+#include "app/recent_folders.h"
 #include "app/settings_panel.h"
 #include "app/text_format.h"
 #include "base/file_io.h"
@@ -42,8 +43,14 @@ bool table_chosen() {
 }  // namespace
 
 ConversionController::ConversionController(wxWindow* window, SettingsPanel& settings, EditorsPanel& editors,
-                                           DocumentsPanel& documents, std::function<void(const wxString&)> status)
-    : window_(window), settings_(settings), editors_(editors), documents_(documents), status_(std::move(status)) {
+                                           DocumentsPanel& documents, std::function<void(const wxString&)> status,
+                                           std::function<void(const wxString&)> exported)
+    : window_(window),
+      settings_(settings),
+      editors_(editors),
+      documents_(documents),
+      status_(std::move(status)),
+      exported_(std::move(exported)) {
     runner_ = std::make_unique<ConversionRunner>(
         window,
         ConversionRunner::Callbacks{[this](bool busy) {
@@ -174,12 +181,14 @@ void ConversionController::export_proof_copy() {
     std::filesystem::path path;
     {
         wxFileDialog dialog(
-            window_, _("Export Proof Copy"), wxEmptyString,
+            window_, _("Export Proof Copy"),
+            text_format::utf8(recent_folders::start_folder(recent_folders::Kind::ExportProofCopy)),
             text_format::utf8(name + document_export::extension_for(document_export::Format::ProofCopy)),
             wxGetTranslation(HTML_WILDCARD), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         if (dialog.ShowModal() != wxID_OK) return;
         path = DocumentsModel::with_export_extension(file_io::path_from_utf8(dialog.GetPath().utf8_string()),
                                                      document_export::Format::ProofCopy);
+        recent_folders::remember_file(recent_folders::Kind::ExportProofCopy, path);
     }
     try {
         document_export::write({name, document->text, text::to_utf8(result.braille)}, path,
@@ -188,7 +197,10 @@ void ConversionController::export_proof_copy() {
                                 platform::resource_path("data/SimBraille.ttf")});
     } catch (const std::exception& e) {
         message_box::file_error(window_, _("Failed to export document: {error}"), text_format::utf8(e.what()));
+        return;
     }
+    exported_(text_format::fill(_("Exported to {file}."),
+                                {{"file", text_format::utf8(file_io::path_to_utf8(path.filename()))}}));
 }
 
 }  // namespace kelvaro

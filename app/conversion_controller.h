@@ -27,8 +27,10 @@ class SettingsPanel;
 
 class ConversionController {
 public:
+    // `status`: a short note; `exported`: the end of an export, also spoken.
     ConversionController(wxWindow* window, SettingsPanel& settings, EditorsPanel& editors, DocumentsPanel& documents,
-                         std::function<void(const wxString& text)> status);
+                         std::function<void(const wxString& text)> status,
+                         std::function<void(const wxString& text)> exported);
     ~ConversionController();
     ConversionController(const ConversionController&) = delete;
     ConversionController& operator=(const ConversionController&) = delete;
@@ -67,6 +69,7 @@ private:
     EditorsPanel& editors_;
     DocumentsPanel& documents_;
     std::function<void(const wxString& text)> status_;
+    std::function<void(const wxString& text)> exported_;
     std::unique_ptr<ConversionRunner> runner_;
     // The running Convert job's document and what its braille is made from.
     std::optional<std::string> job_document_;

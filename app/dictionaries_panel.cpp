@@ -7,6 +7,7 @@
 #include "app/action_menu.h"
 #include "app/gui.h"
 #include "app/message_box.h"
+#include "app/recent_folders.h"
 #include "app/settings_panel.h"
 #include "app/text_format.h"
 #include "base/errors.h"
@@ -126,10 +127,12 @@ void DictionariesPanel::on_rename_dictionary() {
 void DictionariesPanel::on_import_dictionary() {
     std::filesystem::path source;
     {
-        wxFileDialog dialog(window_, _("Import Dictionary"), wxEmptyString, wxEmptyString,
-                            wxGetTranslation(CSV_WILDCARD), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+        wxFileDialog dialog(window_, _("Import Dictionary"),
+                            text_format::utf8(recent_folders::start_folder(recent_folders::Kind::ImportDictionary)),
+                            wxEmptyString, wxGetTranslation(CSV_WILDCARD), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
         if (dialog.ShowModal() != wxID_OK) return;
         source = file_io::path_from_utf8(dialog.GetPath().utf8_string());
+        recent_folders::remember_file(recent_folders::Kind::ImportDictionary, source);
     }
     std::string name;
     {
@@ -148,10 +151,13 @@ void DictionariesPanel::on_export_dictionary() {
     const std::string name = settings_.dictionary().selected_name();
     std::filesystem::path destination;
     {
-        wxFileDialog dialog(window_, _("Export Dictionary"), wxEmptyString, text_format::utf8(name + ".csv"),
-                            wxGetTranslation(CSV_WILDCARD), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        wxFileDialog dialog(window_, _("Export Dictionary"),
+                            text_format::utf8(recent_folders::start_folder(recent_folders::Kind::ExportDictionary)),
+                            text_format::utf8(name + ".csv"), wxGetTranslation(CSV_WILDCARD),
+                            wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         if (dialog.ShowModal() != wxID_OK) return;
         destination = file_io::path_from_utf8(dialog.GetPath().utf8_string());
+        recent_folders::remember_file(recent_folders::Kind::ExportDictionary, destination);
     }
     try {
         dm::export_dictionary(settings_.dictionary().dir(), name, destination);

@@ -12,6 +12,7 @@
 #include "app/gui.h"
 #include "app/input_shortcuts.h"
 #include "app/message_box.h"
+#include "app/recent_folders.h"
 #include "app/text_format.h"
 #include "base/file_io.h"
 #include "dialogs/file_issues_dialog.h"
@@ -423,12 +424,15 @@ void DocumentsPanel::on_import_document(const std::string& format_key) {
     if (choose_import_files_) {
         paths = choose_import_files_(import_wildcard(format_key));
     } else {
-        wxFileDialog dialog(window_, _("Import Document"), wxEmptyString, wxEmptyString, import_wildcard(format_key),
+        wxFileDialog dialog(window_, _("Import Document"),
+                            text_format::utf8(recent_folders::start_folder(recent_folders::Kind::ImportDocument)),
+                            wxEmptyString, import_wildcard(format_key),
                             wxFD_OPEN | wxFD_MULTIPLE | wxFD_FILE_MUST_EXIST);
         if (dialog.ShowModal() != wxID_OK) return;
         wxArrayString chosen;
         dialog.GetPaths(chosen);
         for (const auto& p : chosen) paths.push_back(from_wx(p));
+        if (!paths.empty()) recent_folders::remember_file(recent_folders::Kind::ImportDocument, paths.front());
     }
     if (paths.empty()) return;
     const auto outcome = documents_.import_files(paths, format_key);
@@ -513,16 +517,22 @@ void DocumentsPanel::export_document_with_dialog(const dw::Document& document, d
     const std::string extension = document_export::extension_for(format);
     std::filesystem::path path;
     {
-        wxFileDialog dialog(window_, _("Export Document"), wxEmptyString, text_format::utf8(document.name + extension),
-                            export_wildcard(format), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        wxFileDialog dialog(window_, _("Export Document"),
+                            text_format::utf8(recent_folders::start_folder(recent_folders::Kind::ExportDocument)),
+                            text_format::utf8(document.name + extension), export_wildcard(format),
+                            wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         if (dialog.ShowModal() != wxID_OK) return;
         path = DocumentsModel::with_export_extension(from_wx(dialog.GetPath()), format);
+        recent_folders::remember_file(recent_folders::Kind::ExportDocument, path);
     }
     try {
         document_export::write(document, path, format, callbacks_.pages());
     } catch (const std::exception& e) {
         message_box::file_error(window_, _("Failed to export document: {error}"), text_format::utf8(e.what()));
+        return;
     }
+    callbacks_.exported(text_format::fill(_("Exported to {file}."),
+                                          {{"file", text_format::utf8(file_io::path_to_utf8(path.filename()))}}));
 }
 
 void DocumentsPanel::on_export_all_documents(const std::string& format_key) {
@@ -558,9 +568,11 @@ void DocumentsPanel::on_export_all_documents(const std::string& format_key) {
     }
     std::filesystem::path folder;
     {
-        wxDirDialog dialog(window_, _("Export All Documents"));
+        wxDirDialog dialog(window_, _("Export All Documents"),
+                           text_format::utf8(recent_folders::start_folder(recent_folders::Kind::ExportAllDocuments)));
         if (dialog.ShowModal() != wxID_OK) return;
         folder = from_wx(dialog.GetPath());
+        recent_folders::remember_folder(recent_folders::Kind::ExportAllDocuments, folder);
     }
     if (!documents_.export_conflicts(folder, format).empty()) {
         wxMessageDialog ask(window_,
@@ -596,6 +608,10 @@ void DocumentsPanel::on_export_all_documents(const std::string& format_key) {
         message_box::file_error(window_, _("Failed to export document: {error}"), text_format::utf8(e.what()));
         return;
     }
+    callbacks_.exported(text_format::fill(
+        prepared.size() == 1 ? _("Exported 1 document to {folder}.") : _("Exported {count} documents to {folder}."),
+        {{"count", wxString::Format("%zu", prepared.size())},
+         {"folder", text_format::utf8(file_io::path_to_utf8(folder.has_filename() ? folder.filename() : folder))}}));
     show_file_issues_dialog(_("Export All Issues"),
                             _("Some documents were not exported because their conversion failed."), issues);
 }

@@ -43,6 +43,7 @@ public:
         std::function<document_export::PageSetup()> pages;   // the page settings now
         std::function<void(const std::string& name)> saved;  // a save point of the named document
         std::function<void(const wxString& text)> status;    // a short note in the status bar
+        std::function<void(const wxString& text)> exported;  // an export's end: shown and announced
         // A document command chosen by its key in the list; run when enabled.
         std::function<void(const commands::Command& command)> run_command;
         // The document commands' menu at `anchor` on the list.

@@ -44,6 +44,9 @@ namespace platform {
 class NativeList;
 }
 
+class StatusLine;
+class WindowPlacement;
+
 inline constexpr int VIEW_FONT_SIZE_MIN = 8;
 inline constexpr int VIEW_FONT_SIZE_MAX = 48;
 inline constexpr const char* LOCALE_DOMAIN = "kelvaro";
@@ -126,6 +129,8 @@ private:
     std::unique_ptr<DocumentsPanel> documents_;
     std::unique_ptr<DictionariesPanel> dictionaries_;
     wxStatusBar* status_bar_ = nullptr;
+    std::unique_ptr<StatusLine> status_line_;
+    std::unique_ptr<WindowPlacement> placement_;  // size, position, maximised across runs
 
     // Crash recovery: a snapshot a few seconds after the last change.
     std::unique_ptr<RecoveryController> recovery_;

@@ -7,7 +7,9 @@
 #include "app/command_menu.h"
 #include "app/gui.h"
 #include "app/message_box.h"
+#include "app/status_line.h"
 #include "app/text_format.h"
+#include "app/window_placement.h"
 #include "platform/accessible_name.h"
 #include "platform/native_list.h"
 #include "storage/dictionary_manager.h"
@@ -45,7 +47,7 @@ BrailleFrame::BrailleFrame(wxWindow* parent, const FrameFolders& folders)
         .braille_changed = [this] { recovery_->schedule(); },
         .caret_moved =
             [this](const wxString& where) {
-                if (status_bar_ && status_bar_->GetStatusText() != where) status_bar_->SetStatusText(where);
+                if (status_line_) status_line_->show_caret(where);
             },
         .convert_requested = [this] { conversion_->convert(); },
         .font_size_step =
@@ -63,6 +65,7 @@ BrailleFrame::BrailleFrame(wxWindow* parent, const FrameFolders& folders)
             .pages = [this] { return settings_->page_setup(); },
             .saved = [this](const std::string& name) { recovery_->forget(name); },
             .status = [this](const wxString& text) { status_bar_->SetStatusText(text); },
+            .exported = [this](const wxString& text) { status_line_->announce(text); },
             .run_command =
                 [this](const commands::Command& command) {
                     if (command.enabled(command_state())) run_command(command);
@@ -89,7 +92,8 @@ BrailleFrame::BrailleFrame(wxWindow* parent, const FrameFolders& folders)
             run_command_menu(commands::dictionary_commands(), button, anchor);
         });
     conversion_ = std::make_unique<ConversionController>(
-        this, *settings_, *editors_, *documents_, [this](const wxString& text) { status_bar_->SetStatusText(text); });
+        this, *settings_, *editors_, *documents_, [this](const wxString& text) { status_bar_->SetStatusText(text); },
+        [this](const wxString& text) { status_line_->announce(text); });
     commands_ = std::make_unique<PanelCommands>(*documents_, *dictionaries_, *conversion_);
 
     build_controls();
@@ -97,6 +101,7 @@ BrailleFrame::BrailleFrame(wxWindow* parent, const FrameFolders& folders)
     settings_->dictionary().refresh(saved_dictionary_name);
     editors_->apply_view(settings_->view());
     Layout();
+    placement_ = std::make_unique<WindowPlacement>(this);
     bind_events();
     editors_->clear();
     documents_->load_workspace_documents_at_startup();
@@ -160,6 +165,7 @@ void BrailleFrame::build_controls() {
     status_bar_ = CreateStatusBar(2);
     const int widths[] = {-1, 220};
     status_bar_->SetStatusWidths(2, widths);
+    status_line_ = std::make_unique<StatusLine>(status_bar_);
     // GTK's spin controls are wide: grow past 900 pixels rather than hide
     // the Convert button, and never shrink below what shows every control.
     const wxSize best = panel->GetBestSize();
@@ -250,6 +256,7 @@ void BrailleFrame::on_close(wxCloseEvent& event) {
     // A normal close leaves no snapshot: the open document was just saved.
     if (const auto& open = documents_->model().open_name()) recovery_->forget(*open);
     recovery_->stop();
+    placement_->save();
     Destroy();
 }
 

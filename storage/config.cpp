@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <initializer_list>
 #include <limits>
 #include <mutex>
 
@@ -65,13 +66,15 @@ void write_content(const json& content) {
     }
 }
 
-void write_value(const char* section, const char* key, json value) {
+void write_values(const char* section, std::initializer_list<std::pair<const char*, json>> values) {
     json content = read_content();
     json sect = read_section(content, section);
-    sect[key] = std::move(value);
+    for (const auto& [key, value] : values) sect[key] = value;
     content[section] = std::move(sect);
     write_content(content);
 }
+
+void write_value(const char* section, const char* key, json value) { write_values(section, {{key, std::move(value)}}); }
 
 int saturate(long long v) {
     if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
@@ -152,6 +155,24 @@ bool get_page_numbers(bool d) {
     return v && v->is_boolean() ? v->get<bool>() : d;
 }
 
+std::string get_folder(const std::string& kind) { return get_text(FOLDERS_SECTION, kind.c_str(), ""); }
+
+std::optional<WindowGeometry> get_window_geometry() {
+    const json section = read_section(read_content(), WINDOW_SECTION);
+    WindowGeometry geometry;
+    for (auto [key, field] :
+         {std::pair{WINDOW_X_KEY, &geometry.x}, std::pair{WINDOW_Y_KEY, &geometry.y},
+          std::pair{WINDOW_WIDTH_KEY, &geometry.width}, std::pair{WINDOW_HEIGHT_KEY, &geometry.height}}) {
+        const json* v = read_key(section, key);
+        const std::optional<int> number = v ? coerce_int(*v) : std::nullopt;
+        if (!number) return std::nullopt;
+        *field = *number;
+    }
+    const json* maximized = read_key(section, WINDOW_MAXIMIZED_KEY);
+    geometry.maximized = maximized && maximized->is_boolean() && maximized->get<bool>();
+    return geometry;
+}
+
 TableMap get_translation_tables(const TableMap& defaults) {
     TableMap tables = defaults;
     const json content = read_content();
@@ -177,6 +198,16 @@ void set_view_scheme(const std::string& v) { write_value(VIEW_SECTION, SCHEME_KE
 void set_braille_font(const std::string& v) { write_value(VIEW_SECTION, BRAILLE_FONT_KEY, v); }
 void set_lines_per_page(int v) { write_value(PAGES_SECTION, LINES_PER_PAGE_KEY, v); }
 void set_page_numbers(bool v) { write_value(PAGES_SECTION, PAGE_NUMBERS_KEY, v); }
+void set_folder(const std::string& kind, const std::string& folder) {
+    write_value(FOLDERS_SECTION, kind.c_str(), folder);
+}
+void set_window_geometry(const WindowGeometry& g) {
+    write_values(WINDOW_SECTION, {{WINDOW_X_KEY, g.x},
+                                  {WINDOW_Y_KEY, g.y},
+                                  {WINDOW_WIDTH_KEY, g.width},
+                                  {WINDOW_HEIGHT_KEY, g.height},
+                                  {WINDOW_MAXIMIZED_KEY, g.maximized}});
+}
 
 std::string get_lang() {
     {

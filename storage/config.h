@@ -26,6 +26,13 @@ inline constexpr const char* LANGUAGE_KEY = "language";
 inline constexpr const char* PAGES_SECTION = "pages";
 inline constexpr const char* LINES_PER_PAGE_KEY = "lines_per_page";
 inline constexpr const char* PAGE_NUMBERS_KEY = "page_numbers";
+inline constexpr const char* FOLDERS_SECTION = "folders";
+inline constexpr const char* WINDOW_SECTION = "window";
+inline constexpr const char* WINDOW_X_KEY = "x";
+inline constexpr const char* WINDOW_Y_KEY = "y";
+inline constexpr const char* WINDOW_WIDTH_KEY = "width";
+inline constexpr const char* WINDOW_HEIGHT_KEY = "height";
+inline constexpr const char* WINDOW_MAXIMIZED_KEY = "maximized";
 
 inline constexpr const char* DEFAULT_OUTPUT_MODE = "unicode";
 inline constexpr int DEFAULT_CONVERSION_WIDTH = 40;
@@ -55,6 +62,19 @@ std::string get_braille_font(const std::string& default_value = DEFAULT_BRAILLE_
 // Lines per page (0: no pages), as stored; the exporters bring it into range.
 int get_lines_per_page(int default_value = DEFAULT_LINES_PER_PAGE);
 bool get_page_numbers(bool default_value = false);
+// The folder last used for one kind of file (a key of the "folders"
+// section), as stored (UTF-8); empty when none or not a string.
+std::string get_folder(const std::string& kind);
+// The main window's normal geometry and whether it was maximised.
+struct WindowGeometry {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool maximized = false;
+};
+// Absent unless all four numbers are stored; "maximized" only from a boolean.
+std::optional<WindowGeometry> get_window_geometry();
 // `defaults` with the stored pairs set over them.
 TableMap get_translation_tables(const TableMap& defaults);
 
@@ -67,6 +87,8 @@ void set_view_scheme(const std::string& scheme);
 void set_braille_font(const std::string& braille_font);
 void set_lines_per_page(int lines);
 void set_page_numbers(bool on);
+void set_folder(const std::string& kind, const std::string& folder);
+void set_window_geometry(const WindowGeometry& geometry);
 
 std::string get_lang();
 void set_lang(const std::string& lang, bool persist = false);

@@ -2,6 +2,7 @@
 reader would announce: the three named controls, the list's description,
 a name on every button, choice and spin control; then, driven from the
 keyboard, the document list's context menu and the name dialog's field."""
+import re
 import sys
 import time
 
@@ -116,7 +117,7 @@ def check_dictionary_editor(app, problems, menu_items):
     wait_for(lambda: not any(n.name == "Custom Dictionary Manager" for n in walk(app)))
 
 
-TAB_ORDER = ["Translation Tables...", "Braille Type", "Width", "Dictionary", "Actions \u25bc", "Convert",
+TAB_ORDER = ["Translation Tables...", "Braille Type", "Width", "Dictionary", "Actions", "Convert",
              "Lines per Page", "Page Numbers", "Document List", "Font Size", "Scheme", "Braille Font", "Source Text", "Braille Result"]
 TABLE_ROWS = ["Default Translation Table", "English Translation Table", "Chinese Translation Table",
               "Japanese Translation Table"]
@@ -266,6 +267,9 @@ def main():
             rows.append(name)
         if name in WANTED:
             found[name] = node
+        # Names are the labels' words: no mnemonic marker, no decorative glyph.
+        if "&" in name or "\u25bc" in name or re.search(r"[(\uff08]\w[)\uff09]", name):
+            problems.append("the %s %r carries a marker or a glyph" % (role, name))
         if role in counts:
             counts[role] += 1
             if not name.strip():

@@ -13,11 +13,16 @@
 #include "dialogs/file_issues_dialog.h"
 #include "dialogs/name_dialog.h"
 #include "platform/accessible_name.h"
+#include "platform/announcement.h"
 #include "platform/native_list.h"
 #include "storage/document_workspace.h"
 #include "tests/app/gui_test_support.h"
 #include "tests/test_support.h"
 #include "translation/conversion.h"
+
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
 
 namespace fs = std::filesystem;
 using namespace kelvaro;
@@ -192,6 +197,12 @@ TEST_F(DocumentCommands, CtrlSExportsTheOpenDocumentAndKeepsTheFocus) {
     EXPECT_EQ(read_file(tmp / "out.brl"), conversion::convert_for_output("你好 Hello 123", settings));
     EXPECT_EQ(dw::load_document_package(ws / "doc.kvz").text, "你好 Hello 123") << "saved first";
     EXPECT_TRUE(wait_until([&] { return wxWindow::FindFocus() == frame->braille_editor(); }));
+    // The focus coming back from the file chooser is no caret move: the note stays.
+    wxFocusEvent back(wxEVT_SET_FOCUS, frame->braille_editor()->GetId());
+    back.SetEventObject(frame->braille_editor());
+    frame->braille_editor()->GetEventHandler()->ProcessEvent(back);
+    pump_events();
+    EXPECT_EQ(frame->status_bar()->GetStatusText(), "Exported to out.brl.");
 }
 
 TEST_F(DocumentCommands, CtrlSOnAPendingDocumentDuringAConversionIsRefused) {
@@ -320,7 +331,99 @@ TEST_F(DocumentCommands, ExportSubmenusOfferThePagedFormatsAndTheProofCopy) {
     wxTEST_DIALOG(FrameTestAccess::documents_panel(*frame).on_document_context_menu(wxDefaultPosition),
                   kelvaro::testing::ChooseFile(tmp / "out" / "proof", "book.html"));
     const std::string html = read_file(tmp / "out" / "proof.html");
+    EXPECT_EQ(frame->status_bar()->GetStatusText(), "Exported to proof.html.");
     EXPECT_NE(html.find("<div class=\"print\">a</div><div class=\"braille\">\u2801"), std::string::npos) << html;
+}
+
+#ifdef __WXGTK__
+// What a GTK chooser shows: its folder, or the file (or folder) picked in it.
+// GTK applies both when it gets to them, so tests wait for them.
+fs::path gtk_chooser_path(wxDialog* dialog, gchar* (*get)(GtkFileChooser*)) {
+    gchar* value = get(GTK_FILE_CHOOSER(dialog->GetHandle()));
+    if (!value) return {};
+    const fs::path path(value);
+    g_free(value);
+    return path;
+}
+#endif
+
+// The folder a file or folder chooser starts in.
+fs::path shown_folder(wxDialog* dialog) {
+#ifdef __WXGTK__
+    return gtk_chooser_path(dialog, gtk_file_chooser_get_current_folder);
+#else
+    if (auto* d = dynamic_cast<wxDirDialog*>(dialog)) return fs::path(d->GetPath().utf8_string());
+    return fs::path(static_cast<wxFileDialog*>(dialog)->GetDirectory().utf8_string());
+#endif
+}
+
+// Answers a file or folder chooser with `path`, once it shows `start` (when given).
+class ChooseIn : public wxModalExpectation {
+public:
+    ChooseIn(fs::path start, fs::path path) : start_(std::move(start)), path_(std::move(path)) {}
+
+protected:
+    int Invoke(wxDialog* dialog) const override {
+        auto* file = dynamic_cast<wxFileDialog*>(dialog);
+        auto* folder = dynamic_cast<wxDirDialog*>(dialog);
+        if (!file && !folder) return wxID_NONE;
+        if (!start_.empty()) {
+            EXPECT_TRUE(wait_until([&] { return shown_folder(dialog) == start_; }, std::chrono::seconds(5)))
+                << "starts in " << shown_folder(dialog) << ", not " << start_;
+        }
+        const wxString path = wxString::FromUTF8(path_.string());
+        if (file) {
+            file->SetPath(path);
+            EXPECT_TRUE(wait_until([&] { return file->GetPath() == path; }, std::chrono::seconds(5)));
+        } else {
+            folder->SetPath(path);
+#ifdef __WXGTK__
+            // The folder dialog takes its answer from the chooser when accepted.
+            EXPECT_TRUE(wait_until([&] { return gtk_chooser_path(dialog, gtk_file_chooser_get_filename) == path_; },
+                                   std::chrono::seconds(5)));
+            folder->GTKOnAccept();
+#endif
+            EXPECT_EQ(folder->GetPath(), path);
+        }
+        return wxID_OK;
+    }
+    wxString GetDefaultDescription() const override { return "a file or folder chooser"; }
+
+private:
+    fs::path start_;
+    fs::path path_;
+};
+
+TEST_F(DocumentCommands, ExportsEndWithASpokenNoteAndTheNextOneStartsWhereTheLastWent) {
+    // No text: its braille is current, and no export asks about it.
+    open({{"doc", "", "\u2801"}});
+    frame->document_list().select_row(0);
+    auto& documents = FrameTestAccess::documents_panel(*frame);
+    documents.on_document_selection_changed();
+    for (const char* folder : {"out", "all", "other"}) fs::create_directories(tmp / folder);
+    auto expect_note = [&](const std::string& note) {
+        EXPECT_EQ(frame->status_bar()->GetStatusText().utf8_string(), note);
+        EXPECT_EQ(platform::last_announcement(frame->status_bar()).utf8_string(), note) << "told a screen reader";
+    };
+
+    wxTEST_DIALOG(documents.on_export_document("brl"), ChooseIn({}, tmp / "out" / "doc.brl"));
+    EXPECT_EQ(read_file(tmp / "out" / "doc.brl"), "\u2801");
+    expect_note("Exported to doc.brl.");
+    // Another format, the same kind of dialog: where the last export went.
+    wxTEST_DIALOG(documents.on_export_document("kvz"), ChooseIn(tmp / "out", tmp / "other" / "doc.kvz"));
+    expect_note("Exported to doc.kvz.");
+    wxTEST_DIALOG(documents.on_export_document("brl"), ChooseIn(tmp / "other", tmp / "other" / "again.brl"));
+
+    // Export All keeps a folder of its own.
+    wxTEST_DIALOG(documents.on_export_all_documents("brl"), ChooseIn({}, tmp / "all"));
+    EXPECT_TRUE(fs::exists(tmp / "all" / "doc.brl"));
+    expect_note("Exported 1 document to all.");
+    wxTEST_DIALOG(documents.on_export_all_documents("kvz"), ChooseIn(tmp / "all", tmp / "all"));
+    EXPECT_EQ(config::get_folder("export_document"), (tmp / "other").string());
+
+    // A cancelled dialog leaves the remembered folder as it was.
+    wxTEST_DIALOG(documents.on_export_document("brl"), kelvaro::testing::Answer<wxFileDialog>(wxID_CANCEL));
+    EXPECT_EQ(config::get_folder("export_document"), (tmp / "other").string());
 }
 
 // Answers the issue list, checking its lines as a screen reader reads them.

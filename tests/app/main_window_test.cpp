@@ -409,6 +409,30 @@ TEST_F(MainWindow, ClosingSavesTheOpenDocument) {
     EXPECT_EQ(saved.braille->substr(0, 3), "⡝");
 }
 
+TEST_F(MainWindow, TheWindowOpensWhereItWasClosed) {
+    // Kept on screen and never below the minimum whatever was stored.
+    store_settings(R"({"window": {"x": 40, "y": 30, "width": 100, "height": 100}})");
+    open();
+    const wxSize minimum = frame->GetMinSize();
+    EXPECT_EQ(frame->GetSize(), minimum);
+    EXPECT_TRUE(wait_until([&] { return frame->GetPosition() == wxPoint(40, 30); }, std::chrono::seconds(5)))
+        << frame->GetPosition().x << "," << frame->GetPosition().y;
+
+    const wxRect moved(60, 50, minimum.x + 40, minimum.y + 30);
+    frame->SetSize(moved);
+    EXPECT_TRUE(wait_until([&] { return frame->GetRect() == moved; }, std::chrono::seconds(5)));
+    EXPECT_TRUE(frame->Close());
+    frame = nullptr;
+    pump_events();
+    const auto stored = config::get_window_geometry();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(wxRect(stored->x, stored->y, stored->width, stored->height), moved);
+    EXPECT_FALSE(stored->maximized);
+
+    open();
+    EXPECT_EQ(frame->GetSize(), moved.GetSize());
+}
+
 TEST_F(MainWindow, FailedSaveKeepsTheWindowOpen) {
     open();
     frame->source_editor()->SetValue("text");

@@ -1,6 +1,7 @@
 #include "storage/config.h"
 
 #include <cstdlib>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -161,6 +162,60 @@ TEST_F(ConfigTest, LanguagePreference) {
     config::set_lang("");  // empty override falls through
     kelvaro::testing::set_env(config::LANG_ENV, "ja");
     EXPECT_EQ(config::get_lang(), "ja");
+}
+
+TEST_F(ConfigTest, RememberedFoldersHaveASectionOfTheirOwn) {
+    // An older file without the section: nothing remembered, the rest stays.
+    store(R"({"conversion": {"width": 32}})");
+    EXPECT_EQ(config::get_folder("export_document"), "");
+    config::set_folder("export_document", "/home/使用者/點字");
+    config::set_folder("import_document", "/tmp");
+    EXPECT_EQ(stored(),
+              "{\n  \"conversion\": {\n    \"width\": 32\n  },\n  \"folders\": {\n"
+              "    \"export_document\": \"/home/使用者/點字\",\n    \"import_document\": \"/tmp\"\n  }\n}");
+    EXPECT_EQ(config::get_folder("export_document"), "/home/使用者/點字");
+    EXPECT_EQ(config::get_folder("import_document"), "/tmp");
+    EXPECT_EQ(config::get_folder("export_dictionary"), "");
+
+    for (const char* bad : {R"({"folders": {"export_document": 3}})", R"({"folders": {"export_document": null}})",
+                            R"({"folders": ["/tmp"]})", R"({"folders": "/tmp"})"}) {
+        store(bad);
+        EXPECT_EQ(config::get_folder("export_document"), "") << bad;
+    }
+}
+
+TEST_F(ConfigTest, WindowGeometryRoundTripsAndMalformedOnesAreAbsent) {
+    config::set_window_geometry({-20, 15, 1024, 700, true});
+    EXPECT_EQ(stored(),
+              "{\n  \"window\": {\n    \"x\": -20,\n    \"y\": 15,\n    \"width\": 1024,\n"
+              "    \"height\": 700,\n    \"maximized\": true\n  }\n}");
+    const auto back = config::get_window_geometry();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(std::tie(back->x, back->y, back->width, back->height, back->maximized),
+              std::make_tuple(-20, 15, 1024, 700, true));
+
+    struct Case {
+        const char* stored;
+        bool present;
+        bool maximized;
+    } cases[] = {
+        {R"({"conversion": {"width": 32}})", false, false},  // older file
+        {R"({"window": {"x": 1, "y": 2, "width": 3}})", false, false},
+        {R"({"window": {"x": 1, "y": 2, "width": "wide", "height": 4}})", false, false},
+        {R"({"window": {"x": 1, "y": 2, "width": true, "height": 4}})", false, false},
+        {R"({"window": [1, 2, 3, 4]})", false, false},
+        {R"({"window": {"x": 1, "y": 2, "width": 3, "height": 4}})", true, false},
+        {R"({"window": {"x": 1, "y": 2, "width": 3, "height": 4, "maximized": "yes"}})", true, false},
+        {R"({"window": {"x": 1, "y": 2, "width": 3, "height": 4, "maximized": true}})", true, true},
+    };
+    for (const auto& c : cases) {
+        store(c.stored);
+        const auto geometry = config::get_window_geometry();
+        EXPECT_EQ(geometry.has_value(), c.present) << c.stored;
+        if (geometry) {
+            EXPECT_EQ(geometry->maximized, c.maximized) << c.stored;
+        }
+    }
 }
 
 TEST_F(ConfigTest, FolderCannotBeCreatedIsIgnored) {

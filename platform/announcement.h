@@ -1,0 +1,19 @@
+#pragma once
+// A short text a screen reader speaks once, without the focus moving: the
+// end of an export, shown in the status bar, which no screen reader reads
+// by itself.
+
+#include <wx/string.h>
+
+class wxWindow;
+
+namespace kelvaro::platform {
+
+// Has a screen reader speak `text`, on behalf of `source` (the status bar).
+void announce(wxWindow* source, const wxString& text);
+
+// The text last announced on behalf of `source` (tests; empty where the
+// platform keeps no trace of it).
+wxString last_announcement(wxWindow* source);
+
+}  // namespace kelvaro::platform
