@@ -102,6 +102,18 @@ public:
     };
     ImportOutcome import_files(const std::vector<Path>& paths, const std::string& format_key);
 
+    // Files given to the program (`kelvaro FILE...`): a package that is
+    // already a listed document of this workspace is taken as it is; other
+    // packages are imported as "kvz", every other file as "txt". `documents`
+    // holds the names taken and added, `issues` those of both imports.
+    struct OpenFilesOutcome {
+        std::vector<std::string> documents;
+        std::vector<BatchIssue> issues;
+    };
+    OpenFilesOutcome open_files(const std::vector<Path>& paths);
+    // The listed document whose package `path` is, if any.
+    std::optional<std::string> listed_document_at(const Path& path) const;
+
     // The record to export: a pending document converted with `auto_convert`
     // for this export only; the list and the workspace do not change.
     static std::pair<Document, std::exception_ptr> prepare_for_export(const Document& document,

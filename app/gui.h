@@ -126,6 +126,7 @@ public:
     void on_add_dictionary() override { dictionaries_->on_add_dictionary(); }
     void on_import_dictionary() override { dictionaries_->on_import_dictionary(); }
     void on_export_dictionary() override { dictionaries_->on_export_dictionary(); }
+    void open_files(const std::vector<std::filesystem::path>& paths);
 
 private:
     friend struct FrameTestAccess;  // tests reach the conversion state and the panels through it
