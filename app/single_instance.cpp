@@ -19,9 +19,7 @@
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
+#ifndef _WIN32
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -35,6 +33,11 @@
 #include "app/instance_protocol.h"
 #include "base/file_io.h"
 #include "storage/config.h"
+
+#ifdef _WIN32
+// Last, and wx's way: <windows.h>'s macros clash with names in the headers above.
+#include <wx/msw/wrapwin.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -128,7 +131,9 @@ public:
     }
 
     void queue(Paths paths, bool later_start) {
-        pending_.push_back({std::move(paths), later_start});
+        if (later_start) bring_to_front();
+        if (paths.empty()) return;
+        pending_.push_back(std::move(paths));
         schedule();
     }
 
@@ -152,14 +157,14 @@ private:
             return;
         }
         while (!pending_.empty() && !modal_dialog_open()) {
-            auto [paths, later_start] = std::move(pending_.front());
+            const Paths paths = std::move(pending_.front());
             pending_.pop_front();
-            if (later_start) bring_to_front();
-            if (!paths.empty()) receiver_(paths);
+            receiver_(paths);
         }
         schedule();
     }
 
+    // Restored, raised and focused; an open question stays in front of it.
     static void bring_to_front() {
         auto* top = dynamic_cast<wxTopLevelWindow*>(wxTheApp->GetTopWindow());
         if (!top) return;
@@ -167,10 +172,15 @@ private:
         top->Show();
         top->Raise();
         top->SetFocus();
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<wxDialog*>(w); dialog && dialog->IsModal()) {
+                dialog->Raise();
+                dialog->SetFocus();
+            }
     }
 
     std::function<void(const Paths&)> receiver_;
-    std::deque<std::pair<Paths, bool>> pending_;
+    std::deque<Paths> pending_;
     wxTimer timer_;
 };
 
@@ -219,7 +229,8 @@ Sent send(const wxString& service, const std::string& message, std::chrono::stea
     // socket read for minutes: the exchange runs aside and is abandoned at
     // the deadline (the process then ends, taking the thread with it).
     wxSocketBase::Initialize();
-    auto task = std::make_shared<std::packaged_task<Sent()>>([service, message] { return send_now(service, message); });
+    auto task =
+        std::make_shared<std::packaged_task<Sent()> >([service, message] { return send_now(service, message); });
     std::future<Sent> result = task->get_future();
     std::thread([task] { (*task)(); }).detach();
     if (result.wait_until(deadline) != std::future_status::ready) return Sent::no_answer;

@@ -37,8 +37,8 @@ int X11Windows::windows_of(const std::set<long>& pids) const {
         unsigned long after = 0;
         unsigned char* data = nullptr;
         // Format 32 properties come as longs.
-        if (XGetWindowProperty(display, children[i], pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
-                               &after, &data) == Success &&
+        if (XGetWindowProperty(display, children[i], pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                               &data) == Success &&
             data && items == 1 && pids.count(*reinterpret_cast<long*>(data)))
             ++found;
         if (data) XFree(data);
