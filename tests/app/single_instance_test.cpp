@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <boost/process.hpp>
 
+#include "base/file_io.h"
 #include "tests/app/x11_windows.h"
 #include "tests/test_support.h"
 
@@ -57,6 +58,8 @@ public:
         env.erase("XDG_RUNTIME_DIR");
         env.erase("XDG_DATA_HOME");
         env["NO_AT_BRIDGE"] = "1";
+        // Not a UTF-8 locale: file names must still arrive as they are.
+        env["LC_ALL"] = "C";
         return bp::child(bp::exe = (program_ / "kelvaro").string(), bp::args = args, bp::start_dir = start_dir.string(),
                          env, bp::std_out > bp::null, bp::std_err > (dir_ / "stderr.txt").string());
     }
@@ -94,7 +97,7 @@ TEST(SingleInstance, SecondStartHandsItsFileToTheFirstWindow) {
     TempDir tmp;
     const fs::path home = tmp / "home";
     fs::create_directories(home);
-    write_file(tmp / "in" / "letter.txt", "hello");
+    write_file(tmp / "in" / kelvaro::file_io::path_from_utf8("信件.txt"), "hello");
     write_file(tmp / "in" / "later.txt", "again");
     const ProgramCopy program(home);
     Reaper reaper;
@@ -103,15 +106,16 @@ TEST(SingleInstance, SecondStartHandsItsFileToTheFirstWindow) {
     reaper.children.push_back(&first);
     ASSERT_TRUE(wait_until([&] { return display.windows_of({first.id()}) == 1; })) << "the first window";
 
-    // A relative path: the first window does not share the second start's folder.
+    // A relative, non-ASCII path: the first window does not share the second start's folder.
     const auto started = std::chrono::steady_clock::now();
-    bp::child second = program.start({"letter.txt"}, tmp / "in");
+    bp::child second = program.start({"信件.txt"}, tmp / "in");
     reaper.children.push_back(&second);
     ASSERT_TRUE(second.wait_for(20s)) << "the second start did not end";
     EXPECT_EQ(second.exit_code(), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
-    EXPECT_TRUE(wait_until([&] { return fs::exists(program.workspace() / "letter.kvz"); }))
-        << "the first window imported the file";
+    EXPECT_TRUE(wait_until([&] {
+        return fs::exists(program.workspace() / kelvaro::file_io::path_from_utf8("信件.kvz"));
+    })) << "the first window imported the file";
     EXPECT_EQ(display.windows_of({first.id(), second.id()}), 1);
     EXPECT_TRUE(first.running());
 
