@@ -228,7 +228,7 @@ Sent send(const wxString& service, const std::string& message, std::chrono::stea
     // A window that accepts the connection but never answers would hold a
     // socket read for minutes: the exchange runs aside and is abandoned at
     // the deadline (the process then ends, taking the thread with it).
-    wxSocketBase::Initialize();
+    if (!wxSocketBase::IsInitialized()) wxSocketBase::Initialize();  // here, on the GUI thread
     auto task =
         std::make_shared<std::packaged_task<Sent()> >([service, message] { return send_now(service, message); });
     std::future<Sent> result = task->get_future();
@@ -256,7 +256,10 @@ Start claim(const fs::path& workspace_dir, const Paths& files) {
             state->checker = std::move(checker);
             if (names->service) {
                 auto server = std::make_unique<OpenFilesServer>();
-                if (server->Create(*names->service)) state->server = std::move(server);
+                if (server->Create(*names->service))
+                    state->server = std::move(server);
+                else
+                    std::fputs("kelvaro: cannot listen for later starts; they will find this window silent\n", stderr);
             }
             return Start::first;
         }
