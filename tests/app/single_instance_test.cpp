@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <functional>
+#include <list>
 #include <memory>
 #include <set>
 #include <thread>
@@ -80,15 +81,20 @@ void kill_and_reap(bp::child& child) {
     while (::waitpid(pid, &status, 0) == -1 && errno == EINTR) {}
 }
 
-// Ends what a failed test left running.
-struct Reaper {
-    std::vector<bp::child*> children;
-    ~Reaper() {
-        for (auto* c : children) {
+// The test's children, ended (if a failed test left them running) before
+// they are destroyed.
+class Children {
+public:
+    bp::child& add(bp::child child) { return list_.emplace_back(std::move(child)); }
+    ~Children() {
+        for (auto& child : list_) {
             std::error_code ec;
-            if (c->running(ec)) kill_and_reap(*c);
+            if (child.running(ec)) kill_and_reap(child);
         }
     }
+
+private:
+    std::list<bp::child> list_;
 };
 
 TEST(SingleInstance, SecondStartHandsItsFileToTheFirstWindow) {
@@ -100,16 +106,14 @@ TEST(SingleInstance, SecondStartHandsItsFileToTheFirstWindow) {
     write_file(tmp / "in" / kelvaro::file_io::path_from_utf8("信件.txt"), "hello");
     write_file(tmp / "in" / "later.txt", "again");
     const ProgramCopy program(home);
-    Reaper reaper;
+    Children children;
 
-    bp::child first = program.start({}, tmp.path());
-    reaper.children.push_back(&first);
+    bp::child& first = children.add(program.start({}, tmp.path()));
     ASSERT_TRUE(wait_until([&] { return display.windows_of({first.id()}) == 1; })) << "the first window";
 
     // A relative, non-ASCII path: the first window does not share the second start's folder.
     const auto started = std::chrono::steady_clock::now();
-    bp::child second = program.start({"信件.txt"}, tmp / "in");
-    reaper.children.push_back(&second);
+    bp::child& second = children.add(program.start({"信件.txt"}, tmp / "in"));
     ASSERT_TRUE(second.wait_for(20s)) << "the second start did not end";
     EXPECT_EQ(second.exit_code(), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
@@ -121,8 +125,7 @@ TEST(SingleInstance, SecondStartHandsItsFileToTheFirstWindow) {
 
     // Another program folder is another workspace: a window of its own.
     const ProgramCopy copy(home);
-    bp::child other = copy.start({}, tmp.path());
-    reaper.children.push_back(&other);
+    bp::child& other = children.add(copy.start({}, tmp.path()));
     EXPECT_TRUE(wait_until([&] { return display.windows_of({other.id()}) == 1; })) << "the copy's own window";
     kill_and_reap(other);
 
@@ -133,8 +136,7 @@ TEST(SingleInstance, SecondStartHandsItsFileToTheFirstWindow) {
     for (const auto& entry : fs::directory_iterator(home / ".Kelvaro" / "instances"))
         sockets += entry.path().extension() == ".socket";
     EXPECT_EQ(sockets, 2) << "the killed windows' sockets are left";
-    bp::child third = program.start({(tmp / "in" / "later.txt").string()}, tmp.path());
-    reaper.children.push_back(&third);
+    bp::child& third = children.add(program.start({(tmp / "in" / "later.txt").string()}, tmp.path()));
     EXPECT_TRUE(wait_until([&] { return display.windows_of({third.id()}) == 1; })) << "a window after the crash";
     EXPECT_TRUE(wait_until([&] { return fs::exists(program.workspace() / "later.kvz"); }))
         << "its own argument imported";
