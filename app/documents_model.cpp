@@ -245,6 +245,37 @@ DocumentsModel::ImportOutcome DocumentsModel::import_files(const std::vector<Pat
     return outcome;
 }
 
+DocumentsModel::OpenFilesOutcome DocumentsModel::open_files(const std::vector<Path>& paths) {
+    OpenFilesOutcome outcome;
+    std::vector<Path> packages;
+    std::vector<Path> texts;
+    for (const auto& p : paths) {
+        if (text::case_fold(file_io::path_to_utf8(p.extension())) != dw::KVZ_EXTENSION) {
+            texts.push_back(p);
+        } else if (auto name = listed_document_at(p)) {
+            outcome.documents.push_back(std::move(*name));
+        } else {
+            packages.push_back(p);
+        }
+    }
+    for (auto [files, key] : {std::pair{&packages, "kvz"}, std::pair{&texts, "txt"}}) {
+        if (files->empty()) continue;
+        ImportOutcome imported = import_files(*files, key);
+        outcome.documents.insert(outcome.documents.end(), imported.added.begin(), imported.added.end());
+        outcome.issues.insert(outcome.issues.end(), imported.issues.begin(), imported.issues.end());
+    }
+    return outcome;
+}
+
+std::optional<std::string> DocumentsModel::listed_document_at(const Path& path) const {
+    std::error_code ec;
+    const Path absolute = std::filesystem::absolute(path, ec);
+    if (ec || !std::filesystem::equivalent(absolute.parent_path(), workspace_dir_, ec)) return std::nullopt;
+    for (const auto& d : documents_)
+        if (std::filesystem::equivalent(package_path(d.name), absolute, ec)) return d.name;
+    return std::nullopt;
+}
+
 DocumentsModel::Path DocumentsModel::with_export_extension(const Path& chosen, Format format) {
     const std::string target = document_export::extension_for(format);
     if (text::case_fold(file_io::path_to_utf8(chosen.extension())) == target) return chosen;

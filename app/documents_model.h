@@ -140,6 +140,18 @@ public:
     };
     ImportOutcome import_files(const std::vector<Path>& paths, const std::string& format_key);
 
+    // Files given to the program (`kelvaro FILE...`): a package that is
+    // already a listed document of this workspace is taken as it is; other
+    // packages are imported as "kvz", every other file as "txt". `documents`
+    // holds the names taken and added, `issues` those of both imports.
+    struct OpenFilesOutcome {
+        std::vector<std::string> documents;
+        std::vector<BatchIssue> issues;
+    };
+    OpenFilesOutcome open_files(const std::vector<Path>& paths);
+    // The listed document whose package `path` is, if any.
+    std::optional<std::string> listed_document_at(const Path& path) const;
+
     // The chosen path with the format's extension: report.txt -> report.brl.
     static Path with_export_extension(const Path& chosen, Format format);
 

@@ -444,6 +444,17 @@ void DocumentsPanel::on_import_document(const std::string& format_key) {
     show_file_issues_dialog(_("Import Issues"), _("Some files were skipped during import."), outcome.issues);
 }
 
+void DocumentsPanel::open_files(const std::vector<std::filesystem::path>& paths) {
+    if (paths.empty() || !save_open_document_with_feedback()) return;
+    const auto outcome = documents_.open_files(paths);
+    if (outcome.documents.size() == 1) {
+        open_document_by_name(outcome.documents.front());
+    } else {
+        refresh_document_list(documents_.open_name() ? documents_.open_name() : documents_.selected_name());
+    }
+    show_file_issues_dialog(_("Import Issues"), _("Some files were skipped during import."), outcome.issues);
+}
+
 DocumentsPanel::StaleAnswer DocumentsPanel::ask_about_stale(const wxString& message) {
     wxMessageDialog ask(window_, message, _("Braille Out of Date"),
                         wxYES_NO | wxCANCEL | wxYES_DEFAULT | wxICON_QUESTION);

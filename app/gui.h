@@ -98,6 +98,9 @@ public:
     platform::NativeList& document_list() const { return documents_->list(); }
     wxStatusBar* status_bar() const { return status_bar_; }
 
+    // Imports or opens files given on the command line or by a second start.
+    void open_files(const std::vector<std::filesystem::path>& paths);
+
 private:
     friend struct FrameTestAccess;  // tests reach the panels through it
 

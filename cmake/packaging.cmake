@@ -40,7 +40,23 @@ if(WIN32)
     # Start menu.
     set(CPACK_NSIS_INSTALL_ROOT "$PROFILE\\\\AppData\\\\Local\\\\Programs")
     set(CPACK_NSIS_EXTRA_PREINSTALL_COMMANDS "SetShellVarContext current")
-    set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "SetShellVarContext current")
+    # .kvz opens in Kelvaro, for this user only (HKCU, as the installer is
+    # per user); the uninstaller removes the class, and .kvz's entry while it
+    # still names it. Backslashes and quotes pass two parsers on their way
+    # into the script (this file and CPackConfig.cmake).
+    set(_classes "Software\\\\Classes")
+    set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "
+  WriteRegStr HKCU '${_classes}\\\\.kvz' '' 'Kelvaro.Document'
+  WriteRegStr HKCU '${_classes}\\\\Kelvaro.Document' '' 'Kelvaro document'
+  WriteRegStr HKCU '${_classes}\\\\Kelvaro.Document\\\\DefaultIcon' '' '$INSTDIR\\\\kelvaro.exe,0'
+  WriteRegStr HKCU '${_classes}\\\\Kelvaro.Document\\\\shell\\\\open\\\\command' '' '\\\"$INSTDIR\\\\kelvaro.exe\\\" \\\"%1\\\"'
+  System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'")
+    set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "SetShellVarContext current
+  DeleteRegKey HKCU '${_classes}\\\\Kelvaro.Document'
+  ReadRegStr $0 HKCU '${_classes}\\\\.kvz' ''
+  StrCmp $0 'Kelvaro.Document' 0 +2
+  DeleteRegKey HKCU '${_classes}\\\\.kvz'
+  System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'")
     # A 64-bit installer for the 64-bit program.
     set(CPACK_NSIS_DEFINES "RequestExecutionLevel user\n  Target amd64-unicode")
     set(CPACK_NSIS_DISPLAY_NAME Kelvaro)
@@ -53,6 +69,9 @@ if(WIN32)
     set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 else()
     install(FILES ${CMAKE_SOURCE_DIR}/packaging/kelvaro.desktop DESTINATION share/applications)
+    # The .kvz type the desktop entry's MimeType= names (Debian's triggers
+    # rebuild the MIME and desktop databases).
+    install(FILES ${CMAKE_SOURCE_DIR}/packaging/kelvaro-mime.xml DESTINATION share/mime/packages RENAME kelvaro.xml)
     install(FILES ${CMAKE_SOURCE_DIR}/packaging/kelvaro.svg DESTINATION share/icons/hicolor/scalable/apps)
     install(FILES ${_louis_runtime} DESTINATION ${_dest})
     foreach(_program kelvaro kelvaro-convert)

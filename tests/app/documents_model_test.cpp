@@ -267,6 +267,27 @@ TEST_F(Documents, ImportListsTakenNamesAndAddsTheRest) {
     EXPECT_EQ(packages(), (std::vector<std::string>{"a.kvz", "b.kvz", "notes.kvz"}));
 }
 
+// `kelvaro FILE...`: a package of this workspace is opened as it is, never
+// imported over itself; other packages and text files are imported.
+TEST_F(Documents, GivenFilesTakeListedPackagesAndImportTheRest) {
+    auto model = with({{"kept", "in place", "⠅"}});
+    const fs::path in = tmp / "in";
+    document_workspace::save_document_package(in / "other.KVZ", {"other", "from afar", "⠃"});
+    document_workspace::save_document_package(in / "kept.kvz", {"kept", "a copy", "⠉"});
+    write_file(in / "note.txt", "hello");
+    write_file(in / "note.md", "x");
+    const auto outcome = model.open_files(
+        {in / "note.md", in / "note.txt", in / "kept.kvz", in / ".." / "workspace" / "kept.kvz", in / "other.KVZ"});
+    EXPECT_EQ(outcome.documents, (std::vector<std::string>{"kept", "other", "note"}));
+    EXPECT_EQ(DocumentsModel::issue_lines(outcome.issues),
+              (std::vector<std::string>{"kept.kvz: Document \"kept\" already exists.",
+                                        "note.md: Text document must use the .txt extension."}));
+    EXPECT_EQ(model.find("kept")->text, "in place");
+    EXPECT_EQ(model.find("other")->text, "from afar");
+    EXPECT_EQ(packages(), (std::vector<std::string>{"kept.kvz", "note.kvz", "other.kvz"}));
+    EXPECT_EQ(model.listed_document_at(in / "kept.kvz"), std::nullopt) << "same name, another folder";
+}
+
 // No failure loses a document: the previous package stays on disk and the
 // list stays as it was.
 TEST_F(Documents, FailuresKeepThePreviousPackages) {

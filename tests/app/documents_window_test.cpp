@@ -459,6 +459,24 @@ TEST_F(DocumentCommands, ImportOfTwoFilesListsTheOneIssue) {
     EXPECT_FALSE(dw::load_document_package(ws / "ch2.kvz").braille) << "imported text waits for its conversion";
 }
 
+// `kelvaro FILE...`: the open document is saved first, and the one document
+// that results is opened; a package of this workspace is opened, not imported.
+TEST_F(DocumentCommands, GivenFilesOpenTheOneResultingDocument) {
+    open({{"notes", "old", ""}, {"other", "kept", "⠅"}});
+    ASSERT_EQ(FrameTestAccess::open_name(*frame), "notes");
+    frame->source_editor()->SetValue("typed");
+    write_file(tmp / "in" / "letter.txt", "hello");
+    frame->open_files({tmp / "in" / "letter.txt"});
+    EXPECT_EQ(FrameTestAccess::open_name(*frame), "letter");
+    EXPECT_EQ(frame->source_editor()->GetValue(), "hello");
+    EXPECT_EQ(dw::load_document_package(ws / "notes.kvz").text, "typed");
+
+    frame->open_files({ws / "other.kvz"});
+    EXPECT_EQ(FrameTestAccess::open_name(*frame), "other");
+    EXPECT_EQ(frame->source_editor()->GetValue(), "kept");
+    EXPECT_EQ(frame->document_list().count(), 3);
+}
+
 TEST_F(DocumentCommands, UnavailableWorkspaceIsReportedOnceAndConversionStillWorks) {
     write_file(tmp / "blocked", "a file where a folder should be");
     ws = tmp / "blocked" / "workspace";
