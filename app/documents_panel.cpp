@@ -267,8 +267,9 @@ void DocumentsPanel::load_workspace_documents_at_startup() {
                                 text_format::utf8(e.what()));
     }
     refresh_document_list();
-    review_invalid_workspace_files(invalid);
     if (workspace_available_) ensure_open_document_exists();
+    // Once the window is up, with it behind the question.
+    if (!invalid.empty()) window_->CallAfter([this, invalid] { review_invalid_workspace_files(invalid); });
 }
 
 void DocumentsPanel::review_invalid_workspace_files(const std::vector<std::filesystem::path>& paths) {

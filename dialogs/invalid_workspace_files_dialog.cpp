@@ -30,9 +30,17 @@ InvalidWorkspaceFilesDialog::InvalidWorkspaceFilesDialog(wxWindow* parent,
     box->Add(row, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 12);
     SetSizerAndFit(box);
     platform::mark_as_dialog(this);
+    platform::set_accessible_name(list_box, _("Invalid workspace files"));
+    // Keeping is the safe answer: Enter and Escape give it.
+    keep->SetDefault();
+    SetEscapeId(keep->GetId());
+    SetAffirmativeId(keep->GetId());
+    list_box->SetFocus();
     SetMinSize(wxSize(420, 280));
     remove->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { answer(true); });
     keep->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { answer(false); });
+    // Escape closes through the escape id: the same answer as Keep.
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { answer(false); });
 }
 
 void InvalidWorkspaceFilesDialog::answer(bool remove) {

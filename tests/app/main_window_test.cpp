@@ -481,6 +481,11 @@ protected:
         auto* d = dynamic_cast<InvalidWorkspaceFilesDialog*>(dialog);
         if (!d) return wxID_NONE;
         EXPECT_EQ(d->list_box->GetCount(), 2u);
+        EXPECT_EQ(platform::get_accessible_name(d->list_box), "Invalid workspace files");
+        EXPECT_TRUE(d->GetParent() && d->GetParent()->IsShown()) << "after the window, in front of it";
+        // Escape keeps the files, as Keep does.
+        auto* keep = dynamic_cast<wxButton*>(d->FindWindow(d->GetEscapeId()));
+        EXPECT_TRUE(keep && keep->GetLabel() == "Keep Invalid Files");
         d->answer(remove_);
         return remove_ ? wxID_OK : wxID_CANCEL;
     }
