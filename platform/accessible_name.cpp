@@ -306,10 +306,22 @@ void name_by_labels(wxWindow* top) {
 
 namespace {
 
+// The first control that takes the focus and is not a button.
+wxWindow* first_field(wxWindow* top) {
+    for (wxWindow* child : top->GetChildren()) {
+        if (child->IsTopLevel()) continue;
+        if (!dynamic_cast<wxAnyButton*>(child) && child->IsEnabled() && child->AcceptsFocus()) return child;
+        if (wxWindow* inner = first_field(child)) return inner;
+    }
+    return nullptr;
+}
+
 class LabelNamingHook : public wxModalDialogHook {
 protected:
     int Enter(wxDialog* dialog) override {
         name_by_labels(dialog);
+        // Opened on its first field or choice, not on OK; once it shows.
+        if (wxWindow* field = first_field(dialog)) dialog->CallAfter([field] { field->SetFocus(); });
         return wxID_NONE;
     }
     void Exit(wxDialog*) override {}

@@ -30,7 +30,9 @@ std::string spoken_label(const std::string& label);
 // Names every button, check box and radio button under `top` by its
 // label's words, keeping any description.
 void name_by_labels(wxWindow* top);
-// The same for every modal dialog, as it opens. Installed once for the process.
+// The same for every modal dialog as it opens, which also opens on its
+// first field or choice rather than on a button. Installed once for the
+// process.
 void name_dialogs_by_labels();
 
 // A dialog announced as one ("dialog", not "frame").
