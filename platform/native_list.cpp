@@ -3,6 +3,7 @@
 #ifdef __WXMSW__
 #include <wx/listctrl.h>
 #else
+#include <gtk/gtk.h>
 #include <wx/dataview.h>
 #endif
 
@@ -33,6 +34,11 @@ NativeList::NativeList(wxWindow* parent, const std::vector<Column>& columns)
     list_->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
         if (!on_key_down || !on_key_down(e)) e.Skip();
     });
+    // The pane around the rows would take the focus too (the label's
+    // mnemonic sent it there), where the arrow keys do nothing and a screen
+    // reader hears an unnamed pane: only the rows take it.
+    if (GtkWidget* pane = list_->GetHandle(); pane && pane != list_->GtkGetTreeView())
+        gtk_widget_set_can_focus(pane, FALSE);
 }
 
 wxWindow* NativeList::window() const { return list_; }
@@ -113,6 +119,15 @@ NativeList::NativeList(wxWindow* parent, const std::vector<Column>& columns)
         }
         if (!on_key_down || !on_key_down(e)) e.Skip();
     });
+    // The pane around the rows takes the focus too (the label's mnemonic
+    // sends it there), where the arrow keys do nothing and a screen reader
+    // hears an unnamed pane: pass it on to the rows.
+    if (GtkWidget* pane = list_->GetHandle(); pane && pane != list_->GtkGetTreeView())
+        g_signal_connect(pane, "focus-in-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer tree) -> gboolean {
+                             gtk_widget_grab_focus(GTK_WIDGET(tree));
+                             return FALSE;
+                         }),
+                         list_->GtkGetTreeView());
 }
 
 wxWindow* NativeList::window() const { return list_; }

@@ -2,7 +2,11 @@
 // keyboard, saving at close.
 #include <functional>
 
+#include <wx/dataview.h>
 #include <wx/uiaction.h>
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
 
 #include "app/font_support.h"
 #include "app/gui.h"
@@ -518,6 +522,47 @@ TEST_F(MainWindow, AccessibleNames) {
     EXPECT_EQ(platform::get_accessible_name(frame->source_editor()), "Source Text");
     EXPECT_EQ(platform::get_accessible_name(frame->braille_editor()), "Braille Result");
     EXPECT_EQ(platform::get_accessible_name(frame->settings().width_spin()), "Width");
+}
+
+// Every Alt+letter of the window lands on the control its label names.
+TEST_F(MainWindow, EveryMnemonicLandsOnItsControl) {
+    open();
+    wxUIActionSimulator sim;
+    const struct {
+        char key;
+        wxWindow* control;
+    } cases[] = {
+        {'t', frame->settings().output_choice()},
+        {'w', frame->settings().width_spin()},
+        {'d', frame->settings().dictionary_choice()},
+        {'p', frame->settings().lines_per_page_spin()},
+        {'n', frame->settings().page_numbers_check()},
+        {'o', frame->document_list().window()},
+        {'s', frame->settings().font_size_spin()},
+        {'e', frame->settings().scheme_choice()},
+        {'f', frame->settings().braille_font_choice()},
+        {'x', frame->source_editor()},
+        {'u', frame->braille_editor()},
+    };
+    for (const auto& c : cases) {
+        // From a control that is none of them.
+        wxWindow* start = c.control == frame->braille_editor() ? frame->source_editor() : frame->braille_editor();
+        start->SetFocus();
+        ASSERT_TRUE(wait_until([&] { return platform::focus_is_within(start); }));
+        sim.Char(c.key, wxMOD_ALT);
+        EXPECT_TRUE(wait_until([&] { return platform::focus_is_within(c.control); }, std::chrono::seconds(3)))
+            << "Alt+" << c.key;
+    }
+#ifdef __WXGTK__
+    // On the list's rows, not on the pane around them.
+    auto* list = dynamic_cast<wxDataViewCtrl*>(frame->document_list().window());
+    ASSERT_TRUE(list);
+    frame->source_editor()->SetFocus();
+    sim.Char('o', wxMOD_ALT);
+    EXPECT_TRUE(
+        wait_until([&] { return gtk_window_get_focus(GTK_WINDOW(frame->GetHandle())) == list->GtkGetTreeView(); },
+                   std::chrono::seconds(3)));
+#endif
 }
 
 TEST(SpokenLabels, LabelsAreSpokenWithoutMarkersOrGlyphs) {
