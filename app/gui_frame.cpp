@@ -64,7 +64,7 @@ BrailleFrame::BrailleFrame(wxWindow* parent, const FrameFolders& folders)
             .converting = [this] { return conversion_->running(); },
             .pages = [this] { return settings_->page_setup(); },
             .saved = [this](const std::string& name) { recovery_->forget(name); },
-            .status = [this](const wxString& text) { status_bar_->SetStatusText(text); },
+            .status = [this](const wxString& text) { status_line_->note(text); },
             .exported = [this](const wxString& text) { status_line_->announce(text); },
             .run_command =
                 [this](const commands::Command& command) {
@@ -92,7 +92,7 @@ BrailleFrame::BrailleFrame(wxWindow* parent, const FrameFolders& folders)
             run_command_menu(commands::dictionary_commands(), button, anchor);
         });
     conversion_ = std::make_unique<ConversionController>(
-        this, *settings_, *editors_, *documents_, [this](const wxString& text) { status_bar_->SetStatusText(text); },
+        this, *settings_, *editors_, *documents_, [this](const wxString& text) { status_line_->note(text); },
         [this](const wxString& text) { status_line_->announce(text); });
     commands_ = std::make_unique<PanelCommands>(*documents_, *dictionaries_, *conversion_);
 
@@ -204,7 +204,7 @@ void BrailleFrame::run_command(const commands::Command& command) {
 
 void BrailleFrame::show_document_state(const std::optional<std::string>& name, DocumentsModel::BrailleState state) {
     SetTitle(name ? text_format::utf8(*name) + wxString::FromUTF8(" \u2014 ") + _("Kelvaro") : _("Kelvaro"));
-    if (!status_bar_) return;
+    if (!status_line_) return;
     wxString words;
     if (name) {
         switch (state) {
@@ -213,7 +213,7 @@ void BrailleFrame::show_document_state(const std::optional<std::string>& name, D
         case DocumentsModel::BrailleState::NotConverted: words = _("Not converted"); break;
         }
     }
-    status_bar_->SetStatusText(words, 1);
+    status_line_->show_state(words);
 }
 
 commands::State BrailleFrame::command_state() const {

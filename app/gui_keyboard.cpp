@@ -3,6 +3,7 @@
 #include "app/gui.h"
 #include "app/input_shortcuts.h"
 #include "app/section_navigation.h"
+#include "app/status_line.h"
 #include "platform/focus.h"
 #include "platform/native_list.h"
 
@@ -42,6 +43,10 @@ Sections BrailleFrame::section_controls() const {
 }
 
 void BrailleFrame::on_char_hook(wxKeyEvent& event) {
+    if (input_shortcuts::is_status_shortcut(event.GetKeyCode(), event.HasAnyModifiers())) {
+        status_line_->speak();
+        return;
+    }
     const int step = input_shortcuts::is_section_navigation_shortcut(event.GetKeyCode(), event.ShiftDown());
     if (step == 0) {
         event.Skip();

@@ -2,6 +2,8 @@
 
 namespace kelvaro::input_shortcuts {
 
+bool is_status_shortcut(int key_code, bool any_modifier) { return key_code == F12_KEY_CODE && !any_modifier; }
+
 bool is_convert_shortcut(int key_code, bool ctrl) {
     return ctrl && (key_code == RETURN_KEY_CODE || key_code == NUMPAD_RETURN_KEY_CODE);
 }

@@ -11,6 +11,7 @@ inline constexpr int Z_KEY_CODE = 90;
 inline constexpr int F2_KEY_CODE = 341;      // WXK_F2
 inline constexpr int F6_KEY_CODE = 345;      // WXK_F6
 inline constexpr int DELETE_KEY_CODE = 127;  // WXK_DELETE
+inline constexpr int F12_KEY_CODE = 351;     // WXK_F12
 
 bool is_convert_shortcut(int key_code, bool ctrl);
 bool is_brl_export_shortcut(int key_code, bool ctrl);
@@ -21,6 +22,8 @@ bool is_undo_shortcut(int key_code, bool ctrl, bool shift);
 bool is_redo_shortcut(int key_code, bool ctrl, bool shift);
 // 0 for any key but F6; -1 with Shift, +1 without.
 int is_section_navigation_shortcut(int key_code, bool shift);
+// F12 alone: the status line spoken.
+bool is_status_shortcut(int key_code, bool any_modifier);
 // +1 / -1 per wheel event with Ctrl held, whatever the rotation's size.
 int get_font_size_step_from_wheel(int rotation, bool ctrl);
 

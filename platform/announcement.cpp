@@ -159,6 +159,18 @@ void announce(wxWindow* source, const wxString& text) {
 #endif
 }
 
+void show_status(wxWindow* bar, const wxString& text) {
+#ifdef __WXGTK__
+    AtkObject* host = host_of(bar);
+    if (!host) return;
+    atk_object_set_role(host, ATK_ROLE_STATUSBAR);
+    atk_object_set_name(host, text.utf8_str());
+#else
+    (void)bar;
+    (void)text;
+#endif
+}
+
 wxString last_announcement(wxWindow* source) {
 #ifdef __WXGTK__
     AtkObject* host = host_of(source);

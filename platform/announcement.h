@@ -12,6 +12,11 @@ namespace kelvaro::platform {
 // Has a screen reader speak `text`, on behalf of `source` (the status bar).
 void announce(wxWindow* source, const wxString& text);
 
+// A status bar's text as its accessible text, changing with it: a screen
+// reader's "read the status bar" command finds it there. Windows reads the
+// native status bar's own text.
+void show_status(wxWindow* bar, const wxString& text);
+
 // The text last announced on behalf of `source` (tests; empty where the
 // platform keeps no trace of it).
 wxString last_announcement(wxWindow* source);

@@ -213,6 +213,15 @@ def check_braille_state(app, problems):
         problems.append("after an edit the braille result's description is %r" % result.description)
 
 
+def check_status_bar(app, problems):
+    """The status bar's text is there for a screen reader, and follows the caret."""
+    def status():
+        return next((n.name for n in walk(app) if n.getRoleName() == "status bar"), None)
+    # check_braille_state typed three letters at the start of the source text.
+    if not wait_for(lambda: "line 1, column 4" in (status() or "") and "out of date" in (status() or "")):
+        problems.append("the status bar reads %r after typing" % status())
+
+
 def check_keyboard_paths(app, problems):
     # From the conversion section, F6 reaches the document list.
     key(F6)
@@ -294,6 +303,7 @@ def main():
     check_table_dialog(app, problems)
     check_message_box(app, problems)
     check_braille_state(app, problems)
+    check_status_bar(app, problems)
     check_keyboard_paths(app, problems)
     for p in problems:
         print(p, file=sys.stderr)

@@ -46,6 +46,9 @@ TEST(InputShortcuts, Predicates) {
         EXPECT_EQ(is_document_delete_shortcut(c.key), c.remove) << c.key;
         EXPECT_EQ(is_section_navigation_shortcut(c.key, c.shift), c.section) << c.key;
     }
+    EXPECT_TRUE(is_status_shortcut(WXK_F12, false));
+    EXPECT_FALSE(is_status_shortcut(WXK_F12, true));
+    EXPECT_FALSE(is_status_shortcut(WXK_F11, false));
     EXPECT_EQ(get_font_size_step_from_wheel(120, true), 1);
     EXPECT_EQ(get_font_size_step_from_wheel(-360, true), -1);
     EXPECT_EQ(get_font_size_step_from_wheel(120, false), 0);
