@@ -128,7 +128,8 @@ void ConversionController::on_finished(const ConversionRunner::Outcome& outcome)
     braille->SetFocus();
     message_box::show(window_, _("Conversion completed."), _("Info"), wxICON_INFORMATION);
     // One message for all of them, not one per character.
-    const std::string undefined_list = conversion::describe_undefined(outcome.result->undefined);
+    const std::string undefined_list = conversion::describe_undefined(
+        outcome.result->undefined, _("(line {lines})").utf8_string(), _("(lines {lines})").utf8_string());
     if (!undefined_list.empty())
         message_box::show(window_,
                           text_format::fill(_("No braille table defines these characters; each is written as the full "

@@ -98,7 +98,8 @@ std::string convert_for_output(const std::string& text, const Settings& settings
     return text::to_utf8(result.braille);
 }
 
-std::string describe_undefined(const std::vector<driver::UndefinedCharacter>& undefined) {
+std::string describe_undefined(const std::vector<driver::UndefinedCharacter>& undefined, std::string_view one_line,
+                               std::string_view several_lines) {
     // One entry per character, in the order met, with its lines.
     std::vector<std::pair<char32_t, std::vector<int>>> grouped;
     for (const auto& u : undefined) {
@@ -115,10 +116,12 @@ std::string describe_undefined(const std::vector<driver::UndefinedCharacter>& un
         std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(code_point));
         if (!out.empty()) out += ", ";
         out += hex;
-        out += lines.size() == 1 ? " (line " : " (lines ";
-        for (std::size_t i = 0; i < lines.size() && i < 10; ++i) out += (i ? ", " : "") + std::to_string(lines[i]);
-        if (lines.size() > 10) out += ", ...";
-        out += ")";
+        std::string numbers;
+        for (std::size_t i = 0; i < lines.size() && i < 10; ++i) numbers += (i ? ", " : "") + std::to_string(lines[i]);
+        if (lines.size() > 10) numbers += ", ...";
+        std::string words(lines.size() == 1 ? one_line : several_lines);
+        if (const auto at = words.find("{lines}"); at != std::string::npos) words.replace(at, 7, numbers);
+        out += " " + words;
     }
     return out;
 }

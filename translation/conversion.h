@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "translation/conversion_types.h"
@@ -15,8 +16,11 @@
 namespace kelvaro::conversion {
 
 // "U+1F600 (line 3), U+0001 (lines 4, 7)": what the user is told about the
-// characters no table defines; empty when there are none.
-std::string describe_undefined(const std::vector<driver::UndefinedCharacter>& undefined);
+// characters no table defines; empty when there are none. `one_line` and
+// `several_lines` place the line numbers ("{lines}") in the user's language.
+std::string describe_undefined(const std::vector<driver::UndefinedCharacter>& undefined,
+                               std::string_view one_line = "(line {lines})",
+                               std::string_view several_lines = "(lines {lines})");
 
 int clamp_width(int width);
 // "unicode" or "ascii"; anything else is the default.

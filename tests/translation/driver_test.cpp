@@ -181,6 +181,10 @@ TEST(Conversion, CharactersTheRunsTableDoesNotDefine) {
     }
     EXPECT_EQ(conversion::describe_undefined({{0x1F600, 2}, {0x01, 2}, {0x1F600, 3}, {0x1F600, 3}}),
               "U+1F600 (lines 2, 3), U+0001 (line 2)");
+    // In the user's language.
+    EXPECT_EQ(conversion::describe_undefined({{0x1F600, 2}, {0x01, 2}, {0x1F600, 3}},
+                                             "\uff08\u7b2c {lines} \u884c\uff09", "\uff08\u7b2c {lines} \u884c\uff09"),
+              "U+1F600 \uff08\u7b2c 2, 3 \u884c\uff09, U+0001 \uff08\u7b2c 2 \u884c\uff09");
 }
 
 }  // namespace
