@@ -114,7 +114,8 @@ DocumentsModel::BrailleState DocumentsModel::open_braille_state(const std::strin
 void DocumentsModel::note_open_text_changed() { open_stamp_.reset(); }
 
 void DocumentsModel::note_open_converted(std::string stamp) {
-    open_stamp_ = std::move(stamp);
+    // An empty stamp: converted, but not from the text the editors hold now.
+    open_stamp_ = stamp.empty() ? std::nullopt : std::optional(std::move(stamp));
     open_converted_ = true;
 }
 

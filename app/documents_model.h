@@ -82,7 +82,8 @@ public:
     // The source editor's text changed: its braille is no longer current.
     void note_open_text_changed();
     // The editors' braille was just made from their text (Convert): current,
-    // and the document no longer pending.
+    // and the document no longer pending. An empty stamp: made from another
+    // text, so not current, but no longer pending either.
     void note_open_converted(std::string stamp);
     // The editors hold a snapshot's texts, and what its braille was made from.
     void note_open_restored(std::optional<std::string> stamp);

@@ -142,7 +142,10 @@ void DocumentsPanel::on_source_edited() {
 
 void DocumentsPanel::on_converted(const std::string& name, const std::string& stamp) {
     if (documents_.open_name() != name) return;
-    documents_.note_open_converted(stamp);
+    // The text may have changed while the job ran (a screen reader can type
+    // into the disabled editor): then the result is not current.
+    const bool same_text = braille_stamp::text_matches(stamp, editors_.source_editor()->GetValue().utf8_string());
+    documents_.note_open_converted(same_text ? stamp : std::string());
     show_braille_state();
 }
 

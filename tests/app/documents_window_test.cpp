@@ -622,3 +622,21 @@ TEST_F(BrailleState, ExportAllConvertsANeverConvertedDocument) {
     EXPECT_EQ(dw::load_document_package(ws / "never.kvz").braille, converted("abc")) << "the conversion kept";
     EXPECT_EQ(frame->document_list().text_at(1, 1), "");
 }
+
+TEST_F(BrailleState, ATextChangedWhileConvertRunsLeavesTheResultOutOfDate) {
+    open({{"doc", "", ""}});
+    frame->source_editor()->SetValue("first");
+    std::atomic<bool> release{false};
+    FrameTestAccess::runner(*frame).set_convert([&](const std::u32string& text, const conversion::Settings& settings,
+                                                    const driver::Progress& progress, const std::atomic<bool>* cancel) {
+        while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return conversion::convert(text, settings, progress, cancel);
+    });
+    frame->conversion().convert();
+    // As a screen reader may, into the editor disabled while the job runs.
+    frame->source_editor()->SetValue("second");
+    release = true;
+    wxTEST_DIALOG(ASSERT_TRUE(wait_until([&] { return !FrameTestAccess::runner(*frame).running(); })),
+                  ExpectMessage("Conversion completed."));
+    EXPECT_EQ(open_row_state(), "Open now, braille out of date");
+}
