@@ -314,7 +314,7 @@ void DocumentsPanel::on_add_document() {
     if (!save_open_document_with_feedback()) return;
     const auto name = prompt_for_document_name(_("Add Document"));
     if (!name) return;
-    create_document(*name);
+    if (create_document(*name)) list_->focus_selected_row();
 }
 
 void DocumentsPanel::on_rename_document() {
@@ -332,6 +332,7 @@ void DocumentsPanel::on_rename_document() {
         return;
     }
     refresh_document_list(*new_name);
+    list_->focus_selected_row();
 }
 
 void DocumentsPanel::on_delete_document() {
@@ -354,11 +355,13 @@ void DocumentsPanel::on_delete_document() {
     }
     refresh_document_list(next);
     if (documents_.empty()) {
+        // The new empty document takes the focus in its text, as at start-up.
         editors_.clear();
         ensure_open_document_exists();
-    } else if (was_open) {
-        open_document_by_name(next);
+        return;
     }
+    if (was_open) open_document_by_name(next);
+    list_->focus_selected_row();
 }
 
 void DocumentsPanel::on_delete_all_documents() {

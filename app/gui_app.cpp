@@ -6,12 +6,14 @@
 #include <wx/translation.h>
 
 #include "app/gui.h"
+#include "app/interface_language.h"
 #include "app/message_box.h"
 #include "app/single_instance.h"
 #include "base/file_io.h"
 #include "platform/accessible_name.h"
 #include "platform/command_line.h"
 #include "platform/resource_folder.h"
+#include "storage/config.h"
 #include "storage/document_workspace.h"
 #include "translation/braille_tables.h"
 #include "translation/louis_gate.h"
@@ -29,10 +31,12 @@ config::TableMap& language_map_translate_table() {
 
 void setup_message_catalogue() {
     auto* translations = new wxTranslations();
+    wxTranslations::Set(translations);
+    // English is the sources' own language: no catalogue at all.
+    if (interface_language::from_setting(config::get_lang()) == interface_language::ENGLISH) return;
     wxFileTranslationsLoader::AddCatalogLookupPathPrefix(
         wxString::FromUTF8(file_io::path_to_utf8(platform::resource_path("locales"))));
     translations->SetLanguage(LOCALE_LANGUAGE);
-    wxTranslations::Set(translations);
     // The toolkit's own texts (OK, Cancel, its messages) in the same language,
     // but only beside ours: without our catalogue everything stays English.
     // Ours is added last so that it is asked first.

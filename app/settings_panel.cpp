@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <tuple>
 
+#include <wx/choice.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
 #include "app/action_menu.h"
 #include "app/gui.h"
+#include "app/interface_language.h"
+#include "app/message_box.h"
 #include "app/text_format.h"
 #include "output/paging.h"
 #include "platform/accessible_name.h"
@@ -113,7 +116,16 @@ wxSizer* SettingsPanel::build_view_group(wxWindow* parent) {
     braille_font_ = std::make_unique<OptionChoice>(
         box, OptionList{{"default", wxTRANSLATE("Default")}, {"simbraille", wxTRANSLATE("SimBraille")}},
         config::DEFAULT_BRAILLE_FONT);
-    row->Add(braille_font_->control(), 0);
+    row->Add(braille_font_->control(), 0, wxRIGHT, 12);
+    auto* language_label = label_of(box, _("Interface &Language"));
+    row->Add(language_label, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    language_choice_ = new wxChoice(box, wxID_ANY);
+    const std::string language = interface_language::from_setting(config::get_lang());
+    for (const auto& option : interface_language::options()) {
+        language_choice_->Append(wxString::FromUTF8(option.name));
+        if (language == option.code) language_choice_->SetSelection(static_cast<int>(language_choice_->GetCount() - 1));
+    }
+    row->Add(language_choice_, 0);
     row->AddStretchSpacer();
 
     scheme_->select(config::get_view_scheme(config::DEFAULT_VIEW_SCHEME));
@@ -123,9 +135,11 @@ wxSizer* SettingsPanel::build_view_group(wxWindow* parent) {
     platform::set_accessible_name(font_size_spin_, _("Font Size"));
     platform::set_accessible_name(scheme_->control(), _("Scheme"));
     platform::set_accessible_name(braille_font_->control(), _("Braille Font"));
+    platform::set_accessible_name(language_choice_, _("Interface Language"), _("Applies when Kelvaro starts again."));
     for (auto [label, control] : {std::pair<wxWindow*, wxWindow*>{font_size_label, font_size_spin_},
                                   {scheme_label, scheme_->control()},
-                                  {braille_font_label, braille_font_->control()}})
+                                  {braille_font_label, braille_font_->control()},
+                                  {language_label, language_choice_}})
         platform::link_label(label, control);
     bind_events();
     return group;
@@ -142,6 +156,7 @@ void SettingsPanel::bind_events() {
     font_size_spin_->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { set_font_size(font_size_spin_->GetValue()); });
     scheme_->control()->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { on_scheme_change(); });
     braille_font_->control()->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { on_braille_font_change(); });
+    language_choice_->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { on_language_change(); });
 }
 
 int SettingsPanel::width() const { return conversion::clamp_width(width_spin_->GetValue()); }
@@ -184,6 +199,21 @@ void SettingsPanel::on_scheme_change() {
 void SettingsPanel::on_braille_font_change() {
     events_.view_changed();
     config::set_braille_font(braille_font_->selected());
+}
+
+std::string SettingsPanel::interface_language() const {
+    const int i = language_choice_->GetSelection();
+    const auto& options = interface_language::options();
+    if (i < 0 || i >= static_cast<int>(options.size())) return interface_language::CHINESE;
+    return options[static_cast<std::size_t>(i)].code;
+}
+
+void SettingsPanel::on_language_change() {
+    // The window's texts are read once, as it is built: the new language
+    // comes with the next start rather than half of it now.
+    config::set_lang(interface_language(), true);
+    message_box::show(language_choice_, _("The interface language changes when Kelvaro starts again."), _("Info"),
+                      wxICON_INFORMATION);
 }
 
 void SettingsPanel::on_page_setup_change() {

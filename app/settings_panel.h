@@ -49,6 +49,7 @@ public:
     wxSpinCtrl* font_size_spin() const { return font_size_spin_; }
     wxChoice* scheme_choice() const { return scheme_->control(); }
     wxChoice* braille_font_choice() const { return braille_font_->control(); }
+    wxChoice* language_choice() const { return language_choice_; }
 
     DictionaryChoice& dictionary() const { return *dictionary_; }
     int width() const;
@@ -63,6 +64,9 @@ public:
     void on_scheme_change();
     void on_braille_font_change();
     void on_page_setup_change();
+    // Stored for the next start, and said so.
+    void on_language_change();
+    std::string interface_language() const;
     // Clamped to the View group's range, shown and remembered.
     void set_font_size(int size);
 
@@ -82,6 +86,7 @@ private:
     wxSpinCtrl* font_size_spin_ = nullptr;
     std::unique_ptr<OptionChoice> scheme_;
     std::unique_ptr<OptionChoice> braille_font_;
+    wxChoice* language_choice_ = nullptr;
 };
 
 }  // namespace kelvaro

@@ -60,19 +60,21 @@ DictionaryEditorDialog::DictionaryEditorDialog(wxWindow* parent, std::filesystem
     }
 
     auto* box = new wxBoxSizer(wxVERTICAL);
-    box->Add(new wxStaticText(this, wxID_ANY, _("Dictionary entries")), 0, wxLEFT | wxRIGHT | wxTOP, 8);
+    auto* list_label = new wxStaticText(this, wxID_ANY, _("Dictionary en&tries"));
+    box->Add(list_label, 0, wxLEFT | wxRIGHT | wxTOP, 8);
     list_ = std::make_unique<platform::NativeList>(
         this,
         std::vector<platform::NativeList::Column>{{_("Source Text"), 200}, {_("Braille"), 230}, {_("Type"), 120}});
     platform::set_accessible_name(list_->window(), _("Dictionary entries"));
+    platform::link_label(list_label, list_->window());
     // Room for the three columns from the first layout on: a smaller first
     // allocation made GTK's scrollbars complain.
     list_->window()->SetMinSize(wxSize(560, 240));
     box->Add(list_->window(), 1, wxEXPAND | wxALL, 8);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    add_button_ = new wxButton(this, wxID_ANY, _("Add"));
-    edit_button_ = new wxButton(this, wxID_ANY, _("Edit"));
-    remove_button_ = new wxButton(this, wxID_ANY, _("Delete"));
+    add_button_ = new wxButton(this, wxID_ANY, _("&Add"));
+    edit_button_ = new wxButton(this, wxID_ANY, _("&Edit"));
+    remove_button_ = new wxButton(this, wxID_ANY, _("&Delete"));
     buttons->Add(add_button_, 0, wxRIGHT, 8);
     buttons->Add(edit_button_, 0, wxRIGHT, 8);
     buttons->Add(remove_button_, 0);

@@ -1,5 +1,7 @@
 #include "dialogs/dictionary_entry_dialog.h"
 
+#include <functional>
+
 #include <wx/choice.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
@@ -27,19 +29,24 @@ DictionaryEntryDialog::DictionaryEntryDialog(wxWindow* parent, const std::option
     auto* box = new wxBoxSizer(wxVERTICAL);
     auto* grid = new wxFlexGridSizer(2, 8, 8);
     grid->AddGrowableCol(1);
-    auto add_row = [&](const wxString& label, wxWindow* control) {
-        grid->Add(new wxStaticText(this, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
+    // Each label before its control, so that the tab order follows the rows.
+    auto add_row = [&](const wxString& label, const std::function<wxWindow*()>& make) {
+        auto* label_ctrl = new wxStaticText(this, wxID_ANY, label);
+        wxWindow* control = make();
+        grid->Add(label_ctrl, 0, wxALIGN_CENTER_VERTICAL);
         grid->Add(control, 1, wxEXPAND);
-        platform::set_accessible_name(control, label);
+        platform::set_accessible_name(control, wxString::FromUTF8(platform::spoken_label(label.utf8_string())));
+        platform::link_label(label_ctrl, control);
     };
-    identifier_ctrl_ = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(260, -1));
-    braille_ctrl_ = new wxTextCtrl(this, wxID_ANY);
-    wxArrayString labels;
-    for (const char* label : TYPE_LABELS) labels.Add(wxGetTranslation(label));
-    type_choice_ = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, labels);
-    add_row(_("Source Text"), identifier_ctrl_);
-    add_row(_("Braille"), braille_ctrl_);
-    add_row(_("Type"), type_choice_);
+    add_row(_("Source &Text"), [&] {
+        return identifier_ctrl_ = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(260, -1));
+    });
+    add_row(_("&Braille"), [&] { return braille_ctrl_ = new wxTextCtrl(this, wxID_ANY); });
+    add_row(_("T&ype"), [&] {
+        wxArrayString labels;
+        for (const char* label : TYPE_LABELS) labels.Add(wxGetTranslation(label));
+        return type_choice_ = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, labels);
+    });
     box->Add(grid, 0, wxEXPAND | wxALL, 12);
     box->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 12);
     SetSizerAndFit(box);

@@ -20,14 +20,16 @@ NameDialog::NameDialog(wxWindow* parent, const wxString& title, const Texts& tex
     auto* box = new wxBoxSizer(wxVERTICAL);
     auto* grid = new wxFlexGridSizer(2, 8, 8);
     grid->AddGrowableCol(1);
-    grid->Add(new wxStaticText(this, wxID_ANY, texts_.label), 0, wxALIGN_CENTER_VERTICAL);
+    auto* label = new wxStaticText(this, wxID_ANY, texts_.label);
+    grid->Add(label, 0, wxALIGN_CENTER_VERTICAL);
     name_ctrl_ = new wxTextCtrl(this, wxID_ANY, initial_name, wxDefaultPosition, wxSize(240, -1));
     grid->Add(name_ctrl_, 1, wxEXPAND);
     box->Add(grid, 0, wxEXPAND | wxALL, 12);
     box->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 12);
     SetSizerAndFit(box);
     platform::mark_as_dialog(this);
-    platform::set_accessible_name(name_ctrl_, texts_.label);
+    platform::set_accessible_name(name_ctrl_, wxString::FromUTF8(platform::spoken_label(texts_.label.utf8_string())));
+    platform::link_label(label, name_ctrl_);
     name_ctrl_->SetFocus();
     if (select_initial_text) name_ctrl_->SelectAll();
     Bind(wxEVT_BUTTON, &NameDialog::on_ok, this, wxID_OK);
@@ -67,7 +69,7 @@ void NameDialog::on_ok(wxCommandEvent& event) {
 
 DocumentNameDialog::DocumentNameDialog(wxWindow* parent, const wxString& title, const wxString& initial_name)
     : NameDialog(parent, title,
-                 {_("Document Name"),
+                 {_("Document &Name"),
                   _("Please enter the document name."),
                   _("Document name must be 1 to 16 characters."),
                   _("Document name cannot contain \".\", \"/\", or \"\\\"."),
@@ -77,7 +79,7 @@ DocumentNameDialog::DocumentNameDialog(wxWindow* parent, const wxString& title, 
 DictionaryNameDialog::DictionaryNameDialog(wxWindow* parent)
     : NameDialog(
           parent, _("Add Dictionary"),
-          {_("Dictionary Name"), _("Please enter the dictionary name."),
+          {_("Dictionary &Name"), _("Please enter the dictionary name."),
            _("Dictionary name must be 1 to 16 characters."),
            _("Dictionary name cannot contain \".\", \"/\", or \"\\\"."), _("Dictionary name \"{name}\" is reserved.")},
           {}, {dictionary_manager::DEFAULT_DICTIONARY_NAME}, false) {}

@@ -30,10 +30,10 @@ std::string lower_ascii(std::string s) {
 
 const std::vector<TranslationTableDialog::ChoiceSpec>& TranslationTableDialog::choice_specs() {
     static const std::vector<ChoiceSpec> specs = {
-        {"default", wxTRANSLATE("Default Translation Table"), nullptr},
-        {"en", wxTRANSLATE("English Translation Table"), "en"},
-        {"zh", wxTRANSLATE("Chinese Translation Table"), "zh"},
-        {"ja", wxTRANSLATE("Japanese Translation Table"), "ja"},
+        {"default", wxTRANSLATE("&Default Translation Table"), nullptr},
+        {"en", wxTRANSLATE("&English Translation Table"), "en"},
+        {"zh", wxTRANSLATE("C&hinese Translation Table"), "zh"},
+        {"ja", wxTRANSLATE("&Japanese Translation Table"), "ja"},
     };
     return specs;
 }
@@ -74,7 +74,8 @@ void TranslationTableDialog::build_ui() {
         for (const auto& o : options) names.Add(wxString::FromUTF8(o.display_name));
         auto* choice = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, names);
         // Read as its row, not as its current value.
-        platform::set_accessible_name(choice, wxGetTranslation(row.label));
+        platform::set_accessible_name(
+            choice, wxString::FromUTF8(platform::spoken_label(wxGetTranslation(row.label).utf8_string())));
         platform::link_label(label, choice);
         if (options.empty()) choice->Disable();
         choice_controls_[row.key] = choice;

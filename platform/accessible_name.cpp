@@ -1,5 +1,7 @@
 #include "platform/accessible_name.h"
 
+#include "platform/stock_labels.h"
+
 #include <cctype>
 #include <utility>
 
@@ -319,6 +321,7 @@ wxWindow* first_field(wxWindow* top) {
 class LabelNamingHook : public wxModalDialogHook {
 protected:
     int Enter(wxDialog* dialog) override {
+        translate_dialog_buttons(dialog);
         name_by_labels(dialog);
         // Opened on its first field or choice, not on OK; once it shows.
         if (wxWindow* field = first_field(dialog)) dialog->CallAfter([field] { field->SetFocus(); });

@@ -72,6 +72,11 @@ void NativeList::select_row(int row) {
     list_->EnsureVisible(row);
 }
 
+void NativeList::focus_selected_row() {
+    list_->SetFocus();
+    if (const int row = selected_row(); row >= 0) select_row(row);
+}
+
 void NativeList::clear_selection() {
     for (long i = -1; (i = list_->GetNextItem(i, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) != -1;)
         list_->SetItemState(i, 0, wxLIST_STATE_SELECTED);
@@ -168,6 +173,21 @@ void NativeList::select_row(int row) {
     list_->SetCurrentItem(item);
     list_->EnsureVisible(item);
     updating_ = false;
+}
+
+void NativeList::focus_selected_row() {
+    list_->SetFocus();
+    const int row = selected_row();
+    if (row < 0) return;
+    // Setting the cursor again is what makes GTK's list report the row as
+    // the focused one, also when the list already held the focus.
+    if (auto* tree = GTK_TREE_VIEW(list_->GtkGetTreeView())) {
+        GtkTreePath* path = gtk_tree_path_new_from_indices(row, -1);
+        updating_ = true;
+        gtk_tree_view_set_cursor(tree, path, nullptr, FALSE);
+        updating_ = false;
+        gtk_tree_path_free(path);
+    }
 }
 
 void NativeList::clear_selection() {

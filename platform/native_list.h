@@ -41,6 +41,9 @@ public:
     // Selects the row, makes it the current row and scrolls it into view.
     void select_row(int row);
     void clear_selection();
+    // Gives the list the keyboard focus on its selected row, so that a
+    // screen reader says that row (after a command changed the selection).
+    void focus_selected_row();
     int hit_test(const wxPoint& client_point) const;  // -1 when no row
     wxRect row_rect(int row) const;
 

@@ -1,19 +1,33 @@
 // The translation table dialog and its handler in the main window; the name
 // dialogs' checks.
 #include <wx/choice.h>
+#include <wx/msgdlg.h>
 #include <wx/stockitem.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include "app/gui.h"
+#include "dialogs/dictionary_editor_dialog.h"
+#include "dialogs/dictionary_entry_dialog.h"
 #include "dialogs/name_dialog.h"
 #include "dialogs/translation_table_dialog.h"
 #include "platform/accessible_name.h"
+#include "platform/focus.h"
+#include "platform/native_list.h"
+#include "platform/stock_labels.h"
+#include "storage/config.h"
 #include "tests/app/gui_test_support.h"
 #include "tests/test_support.h"
+
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
 
 using namespace kelvaro;
 using kelvaro::testing::pump_events;
 using kelvaro::testing::TempDir;
+using kelvaro::testing::wait_until;
+using kelvaro::testing::write_file;
 
 namespace {
 
@@ -124,15 +138,105 @@ TEST(NameDialogs, TheInitialNameIsSelectedForTyping) {
     EXPECT_EQ(to, 3);
 }
 
+// Every label's Alt+letter in each dialog lands on the control it names,
+// whatever held the focus before.
+TEST(DialogMnemonics, EveryLabelLandsOnItsControl) {
+    TempDir tmp;
+    write_file(tmp / "words.csv", "text,braille,type\n\u884c,\u3112\u3127\u3125\u02ca,bopomofo\n");
+    struct Case {
+        char key;
+        wxWindow* control;
+    };
+    const auto walk = [](wxDialog* dialog, const std::vector<Case>& cases) {
+        dialog->Show();
+        dialog->Raise();
+        ASSERT_TRUE(wait_until([&] { return dialog->IsActive(); }, std::chrono::seconds(5))) << dialog->GetTitle();
+        wxUIActionSimulator sim;
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            wxWindow* start = cases[(i + 1) % cases.size()].control;
+            if (start == cases[i].control) start = dialog->FindWindow(wxID_OK);
+            start->SetFocus();
+            ASSERT_TRUE(wait_until([&] { return platform::focus_is_within(start); })) << dialog->GetTitle();
+            sim.Char(cases[i].key, wxMOD_ALT);
+            EXPECT_TRUE(
+                wait_until([&] { return platform::focus_is_within(cases[i].control); }, std::chrono::seconds(3)))
+                << dialog->GetTitle() << " Alt+" << cases[i].key;
+        }
+        dialog->Hide();
+    };
+    {
+        DocumentNameDialog d(nullptr, "Add Document");
+        walk(&d, {{'n', d.name_ctrl()}});
+    }
+    {
+        DictionaryNameDialog d(nullptr);
+        walk(&d, {{'n', d.name_ctrl()}});
+    }
+    {
+        DictionaryEntryDialog d(nullptr, std::nullopt);
+        walk(&d, {{'y', d.type_choice()}, {'t', d.identifier_ctrl()}, {'b', d.braille_ctrl()}});
+    }
+    {
+        TranslationTableDialog d(nullptr, table_map::default_tables());
+        walk(&d, {{'d', d.choice("default")}, {'e', d.choice("en")}, {'h', d.choice("zh")}, {'j', d.choice("ja")}});
+    }
+    {
+        DictionaryEditorDialog d(nullptr, tmp / "words.csv");
+        walk(&d, {{'t', d.entry_list().window()}});
+    }
+    pump_events();
+}
+
+// The interface language from the settings: English has no catalogue, so
+// ours and the toolkit's texts are the sources' own.
+TEST(Catalogue, EnglishInterfaceLeavesTextsAsTheyAre) {
+    TempDir tmp;
+    config::set_config_path(tmp / "config.json");
+    config::set_lang("en", true);
+    setup_message_catalogue();
+    const wxString ours = _("Convert");
+    const wxString cancel = wxGetStockLabel(wxID_CANCEL, wxSTOCK_NOFLAGS);
+    wxTranslations::Set(nullptr);
+    config::clear_lang_override();
+    EXPECT_EQ(ours, "Convert");
+    EXPECT_EQ(cancel, "Cancel");
+}
+
 // The toolkit's own texts come in the interface language too, from the
 // catalogue shipped in the program folder.
 TEST(Catalogue, StockButtonsAreTranslated) {
     setup_message_catalogue();
     const wxString cancel = wxGetStockLabel(wxID_CANCEL, wxSTOCK_NOFLAGS);
     const wxString ours = _("Convert");
-    wxTranslations::Set(nullptr);
     EXPECT_EQ(cancel.utf8_string(), "取消");
     EXPECT_EQ(ours.utf8_string(), "轉換");
+
+    // Buttons GTK would label by the system's locale (C here) get ours.
+    wxDialog dialog(nullptr, wxID_ANY, "Dialog");
+    dialog.SetSizer(dialog.CreateStdDialogButtonSizer(wxOK | wxCANCEL));
+    platform::translate_stock_buttons(&dialog);
+#ifdef __WXGTK__
+    for (const auto& [id, label] : {std::pair{wxID_OK, "確認(_O)"}, std::pair{wxID_CANCEL, "取消(_C)"}}) {
+        GtkWidget* button = dialog.FindWindow(id)->GetHandle();
+        EXPECT_STREQ(gtk_button_get_label(GTK_BUTTON(button)), label);
+    }
+#endif
+
+    // A message box: its default labels become ours, its own stay as given.
+    wxMessageDialog plain(nullptr, "m", "t", wxYES_NO | wxCANCEL);
+    platform::translate_stock_labels(plain);
+    wxMessageDialog custom(nullptr, "m", "t", wxYES_NO | wxCANCEL);
+    custom.SetYesNoLabels(wxString::FromUTF8("先轉換(&F)"), "Export_as it is");
+    platform::translate_stock_labels(custom);
+    wxTranslations::Set(nullptr);
+#ifdef __WXGTK__
+    EXPECT_EQ(plain.GetYesLabel().utf8_string(), "是(_Y)");
+    EXPECT_EQ(plain.GetNoLabel().utf8_string(), "否(_N)");
+    EXPECT_EQ(plain.GetCancelLabel().utf8_string(), "取消(_C)");
+    EXPECT_EQ(custom.GetYesLabel().utf8_string(), "先轉換(_F)");
+    EXPECT_EQ(custom.GetNoLabel().utf8_string(), "Export__as it is");
+    EXPECT_EQ(custom.GetCancelLabel().utf8_string(), "取消(_C)");
+#endif
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The document commands as the window shows them: the context menu, F2 and
 // Delete, the name dialog's retry, Ctrl+S, import with its issue list.
+#include <wx/dataview.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/menu.h>
@@ -89,6 +90,21 @@ protected:
         return {{"Open", open},     {"Delete", remove}, {"Delete All", true},   {"Add", true},
                 {"Rename", rename}, {"Import", true},   {"Export", export_one}, {"Export All", true}};
     }
+    // The keyboard focus on the list's row `row`, as a screen reader finds it.
+    bool focus_on_row(int row) const {
+        if (!frame->document_list().contains(wxWindow::FindFocus()) || frame->document_list().selected_row() != row)
+            return false;
+#ifdef __WXGTK__
+        auto* list = dynamic_cast<wxDataViewCtrl*>(frame->document_list().window());
+        GtkTreePath* path = nullptr;
+        gtk_tree_view_get_cursor(GTK_TREE_VIEW(list->GtkGetTreeView()), &path, nullptr);
+        const bool on_row = path && gtk_tree_path_get_indices(path)[0] == row;
+        if (path) gtk_tree_path_free(path);
+        return on_row;
+#else
+        return true;
+#endif
+    }
     void focus_list() {
         frame->document_list().window()->SetFocus();
         ASSERT_TRUE(wait_until([&] { return frame->document_list().contains(wxWindow::FindFocus()); }));
@@ -149,6 +165,7 @@ TEST_F(DocumentCommands, F2RenamesAndDeleteDeletesTheSelectedDocument) {
     EXPECT_FALSE(fs::exists(ws / "b.kvz"));
     EXPECT_EQ(frame->document_list().text_at(1), "c");
     EXPECT_EQ(FrameTestAccess::open_name(*frame), "A") << "renaming opens nothing";
+    EXPECT_TRUE(wait_until([&] { return focus_on_row(1); }));
 
     focus_list();
     wxTEST_DIALOG(
@@ -159,6 +176,7 @@ TEST_F(DocumentCommands, F2RenamesAndDeleteDeletesTheSelectedDocument) {
         ExpectMessage("Do you want to delete document \"c\"?", wxID_YES));
     EXPECT_EQ(frame->document_list().count(), 1);
     EXPECT_EQ(frame->source_editor()->GetValue(), "first") << "the open document stays";
+    EXPECT_TRUE(wait_until([&] { return focus_on_row(0); }));
 }
 
 TEST_F(DocumentCommands, DeletingTheLastDocumentCreatesNew) {
@@ -176,9 +194,11 @@ TEST_F(DocumentCommands, AddWithATakenNameComesBackPrefilled) {
     wxTEST_DIALOG(frame->commands().on_add_document(), TypeName("  NEW "),
                   ExpectMessage("Document \"NEW\" already exists."), TypeName("", "NEW", wxID_CANCEL));
     EXPECT_EQ(frame->document_list().count(), 1);
+    frame->source_editor()->SetFocus();
     wxTEST_DIALOG(frame->commands().on_add_document(), TypeName("Chapter 1"));
     EXPECT_EQ(FrameTestAccess::open_name(*frame), "Chapter 1");
     EXPECT_TRUE(fs::exists(ws / "Chapter 1.kvz"));
+    EXPECT_TRUE(wait_until([&] { return focus_on_row(0); })) << "the new row, heard";
 }
 
 TEST_F(DocumentCommands, CtrlSExportsTheOpenDocumentAndKeepsTheFocus) {

@@ -217,6 +217,7 @@ TEST_F(MainWindow, TabVisitsTheControlsInLayoutOrder) {
         frame->settings().font_size_spin(),
         frame->settings().scheme_choice(),
         frame->settings().braille_font_choice(),
+        frame->settings().language_choice(),
         frame->source_editor(),
         frame->braille_editor(),
     };
@@ -541,6 +542,7 @@ TEST_F(MainWindow, EveryMnemonicLandsOnItsControl) {
         {'s', frame->settings().font_size_spin()},
         {'e', frame->settings().scheme_choice()},
         {'f', frame->settings().braille_font_choice()},
+        {'l', frame->settings().language_choice()},
         {'x', frame->source_editor()},
         {'u', frame->braille_editor()},
     };
@@ -563,6 +565,22 @@ TEST_F(MainWindow, EveryMnemonicLandsOnItsControl) {
         wait_until([&] { return gtk_window_get_focus(GTK_WINDOW(frame->GetHandle())) == list->GtkGetTreeView(); },
                    std::chrono::seconds(3)));
 #endif
+}
+
+// The choice is stored for the next start and says so; the window keeps
+// its language until then.
+TEST_F(MainWindow, InterfaceLanguageIsStoredForTheNextStart) {
+    open();
+    wxChoice* choice = frame->settings().language_choice();
+    EXPECT_EQ(choice->GetStringSelection().utf8_string(), "繁體中文");
+    choice->SetSelection(1);
+    wxCommandEvent event(wxEVT_CHOICE, choice->GetId());
+    event.SetEventObject(choice);
+    wxTEST_DIALOG(choice->GetEventHandler()->ProcessEvent(event),
+                  ExpectMessage("The interface language changes when Kelvaro starts again."));
+    config::clear_lang_override();
+    EXPECT_EQ(config::get_lang(), "en") << "read back from the settings file";
+    EXPECT_EQ(platform::get_accessible_name(choice), "Interface Language");
 }
 
 TEST(SpokenLabels, LabelsAreSpokenWithoutMarkersOrGlyphs) {
@@ -656,7 +674,8 @@ TEST_F(MainWindow, StatusBarShowsWhereTheCaretIs) {
     open();
     wxUIActionSimulator sim;
     auto expect_status = [&](const char* text) {
-        EXPECT_TRUE(wait_until([&] { return frame->status_bar()->GetStatusText() == text; }, std::chrono::seconds(5)))
+        EXPECT_TRUE(wait_until([&] { return frame->status_bar()->GetStatusText().utf8_string() == text; },
+                               std::chrono::seconds(5)))
             << frame->status_bar()->GetStatusText() << " instead of " << text;
     };
     frame->source_editor()->SetValue("ab\ncd");
@@ -681,6 +700,13 @@ TEST_F(MainWindow, StatusBarShowsWhereTheCaretIs) {
     sim.Char(WXK_RIGHT);
     expect_status("Braille result: page 2, line 1, cell 3");
     EXPECT_EQ(frame->braille_editor()->GetValue(), wxString::FromUTF8("⠁⠃⠉\n⠙⠑⠋\n⠁⠀⠀")) << "the text stays as it is";
+    // The same place in the same words in the Chinese interface.
+    setup_message_catalogue();
+    sim.Char(WXK_LEFT);
+    expect_status("點字結果：第 2 頁，第 1 行，第 2 方");
+    wxTranslations::Set(nullptr);
+    sim.Char(WXK_RIGHT);
+    expect_status("Braille result: page 2, line 1, cell 3");
 
     // No pages: lines only.
     FrameTestAccess::set_page_setup(*frame, 0, false);

@@ -7,6 +7,7 @@
 #include "app/action_menu.h"
 #include "app/font_support.h"
 #include "app/input_shortcuts.h"
+#include "app/interface_language.h"
 #include "app/section_navigation.h"
 #include "app/text_format.h"
 #include "platform/private_font.h"
@@ -108,3 +109,16 @@ TEST(TextFormat, FillsPlaceholdersOnce) {
 }
 
 }  // namespace
+
+// The stored language code to the window's language: only English codes
+// give English.
+TEST(InterfaceLanguage, FromSetting) {
+    const struct {
+        const char* setting;
+        const char* language;
+    } cases[] = {
+        {"zh_TW", "zh_TW"}, {"", "zh_TW"},   {"ja", "zh_TW"},    {"zh", "zh_TW"},  {"en", "en"},
+        {"en_US", "en"},    {"en-GB", "en"}, {"en.UTF-8", "en"}, {"eng", "zh_TW"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(interface_language::from_setting(c.setting), c.language) << c.setting;
+}
