@@ -8,6 +8,7 @@
 #include "translation/braille_ascii.h"
 #include "translation/internal/bracket_markers.h"
 #include "translation/internal/parallel_conversion.h"
+#include "translation/internal/placed_source.h"
 #include "translation/internal/text_pieces.h"
 #include "translation/mapping_table.h"
 
@@ -71,9 +72,13 @@ Result convert(const std::u32string& text, const Settings& settings, const drive
         const std::u32string mapped = prepare_text(text);
         const unsigned workers = settings.workers ? settings.workers : parallel_conversion::default_workers();
         if (workers > 1 && mapped.size() >= parallel_conversion::MIN_PARALLEL_CHARS)
-            if (auto shared = parallel_conversion::convert(mapped, settings, workers, progress, cancel))
+            if (auto shared = parallel_conversion::convert(mapped, settings, workers, progress, cancel)) {
+                if (settings.source_as_typed)
+                    shared->placed_source = placed_source::as_typed(shared->placed_source, mapped);
                 return *std::move(shared);
+            }
         result = convert_here(mapped, settings, progress, cancel);
+        if (settings.source_as_typed) result.placed_source = placed_source::as_typed(result.placed_source, mapped);
     } catch (const ConversionError&) {
         throw;
     } catch (const Cancelled&) {

@@ -58,6 +58,9 @@ struct Settings {
     // Why the user dictionary could not be read: the conversion then fails
     // with this message rather than go on without the user's entries.
     std::string dictionary_error = {};
+    // The source beside the braille without the blanks the conversion adds;
+    // off in a worker, whose pieces the program joins and then cleans whole.
+    bool source_as_typed = true;
 };
 
 struct Result {

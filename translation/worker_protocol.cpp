@@ -64,6 +64,7 @@ conversion::Settings decode_settings(const std::string& bytes) {
             {e.at(0).get<std::string>(), e.at(1).get<std::string>(), e.at(2).get<std::string>(), {}, {}});
     s.interface_language = j.at("interface_language").get<std::string>();
     s.workers = 1;  // a worker converts in its own process
+    s.source_as_typed = false;
     return s;
 }
 

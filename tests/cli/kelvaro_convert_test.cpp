@@ -41,7 +41,7 @@ TEST_F(Convert, MixedTextLineByLine) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
               "⠒⠈⠚⠳⠐⠹⠂⠗⠭⠂⠀⠃⠁⠝⠅⠀\t我去銀行 bank \n"  // 銀行 from the dictionary reading
-              "⠼⠉⠀⠚⠱⠐⠤⠀⠀⠀⠀⠀⠀⠀⠀⠀\t3 次。\n"          // a blank where the table changes
+              "⠼⠉⠀⠚⠱⠐⠤⠀⠀⠀⠀⠀⠀⠀⠀⠀\t3次。\n"           // the blank where the table changes is braille's alone
               "⠋⠺⠂⠕⠴⠈⠀⠀⠀⠀⠀⠀⠀⠀⠀⠀\t⠋⠺⠂北\n");         // Zhuyin typed in the text
     EXPECT_FALSE(fs::exists(home / ".Kelvaro")) << "the settings must never be written";
 

@@ -1,4 +1,5 @@
 #include "translation/internal/parallel_conversion.h"
+#include "translation/internal/placed_source.h"
 
 #include <random>
 #include <tuple>
@@ -82,9 +83,11 @@ std::string first_difference(const std::u32string& a, const std::u32string& b) {
 // what every path must give.
 conversion::Result whole(const std::u32string& text, const conversion::Settings& s) {
     conversion::Result r;
+    const std::u32string prepared = conversion::prepare_text(text);
     std::tie(r.braille, r.placed_source) =
-        driver::translate_and_wrap_both(s.tables, conversion::prepare_text(text), s.width, s.dictionary,
-                                        s.interface_language, nullptr, &r.undefined, driver::Blanks::Literal);
+        driver::translate_and_wrap_both(s.tables, prepared, s.width, s.dictionary, s.interface_language, nullptr,
+                                        &r.undefined, driver::Blanks::Literal);
+    r.placed_source = placed_source::as_typed(r.placed_source, prepared);
     if (s.output_mode == conversion::OUTPUT_ASCII) r.braille = conversion::to_ascii(r.braille);
     return r;
 }
