@@ -1,5 +1,6 @@
 #include "output/embosser_formats.h"
 
+#include <cstdio>
 #include <functional>
 #include <regex>
 
@@ -126,17 +127,23 @@ TEST(ProofCopyTest, PrintLineAboveItsBrailleLinePageByPage) {
 // Where XML 1.0 forbids a character: the document's own bytes (strict
 // UTF-8, XML characters only), then every text and attribute as a parser
 // reads it, which turns a reference such as &#01; back into its character.
+std::string code_point(char32_t c) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(c));
+    return buf;
+}
+
 std::string xml_fault(const std::string& xml) {
     if (auto bad = text::find_invalid_utf8(xml)) return "not UTF-8 at byte " + std::to_string(*bad);
     for (char32_t c : text::to_u32(xml))
-        if (!xml_text::is_xml_char(c)) return "raw U+" + std::to_string(static_cast<unsigned>(c));
+        if (!xml_text::is_xml_char(c)) return "raw " + code_point(c);
     pugi::xml_document doc;
     const auto parsed = doc.load_string(xml.c_str(), pugi::parse_default | pugi::parse_doctype);
     if (!parsed) return std::string("does not parse: ") + parsed.description();
     std::string fault;
     const auto check = [&](const char* value) {
         for (char32_t c : text::to_u32(value))
-            if (!xml_text::is_xml_char(c) && fault.empty()) fault = "U+" + std::to_string(static_cast<unsigned>(c));
+            if (!xml_text::is_xml_char(c) && fault.empty()) fault = code_point(c);
     };
     struct Walker : pugi::xml_tree_walker {
         std::function<void(const char*)> check;
@@ -176,8 +183,8 @@ TEST(XmlOutputTest, CharactersXmlForbidsBecomeReplacementCharacters) {
         ASSERT_TRUE(doc.load_string(pef.c_str()));
         EXPECT_EQ(std::string(doc.child("pef").child("head").child("meta").child_value("dc:title")), c.expected_title);
 
-        const std::string html = proof_copy::format_html(pages, {text::to_u32(c.print)},
-                                                         {c.title, "Page {page}", "en"}, "/nonexistent.ttf");
+        const std::string html =
+            proof_copy::format_html(pages, {text::to_u32(c.print)}, {c.title, "Page {page}", "en"}, "/nonexistent.ttf");
         EXPECT_EQ(xml_fault(html), "") << c.title;
         pugi::xml_document page;
         ASSERT_TRUE(page.load_string(html.c_str(), pugi::parse_default | pugi::parse_doctype));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <sstream>
 
 #include <unistd.h>
 
@@ -356,8 +357,10 @@ TEST_F(Workspace, EveryNameIsRefusedOrRoundTrips) {
         const std::string normalized = normalize_document_name(name);
         const Document doc{normalized, "t", std::string("b")};
         const fs::path p = save_document_package(document_package_path_for_name(normalized, ws), doc);
+        std::ostringstream code_points;
+        for (char32_t c : name32) code_points << " U+" << std::hex << std::uppercase << static_cast<unsigned>(c);
         EXPECT_EQ(failure<std::exception>([&] { EXPECT_EQ(load_document_package(p), doc); }), "<no failure>")
-            << "U+" << std::hex << static_cast<unsigned>(name32.back());
+            << code_points.str();
         fs::remove(p);
         ++saved;
     }
