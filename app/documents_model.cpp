@@ -69,7 +69,7 @@ DocumentsModel::Path DocumentsModel::package_path(const std::string& name) const
     return dw::document_package_path_for_name(name, workspace_dir_);
 }
 
-std::vector<DocumentsModel::Path> DocumentsModel::load() {
+std::vector<DocumentsModel::InvalidPackage> DocumentsModel::load() {
     workspace_dir_ = dw::ensure_workspace_directory(workspace_dir_);
     auto [loaded, invalid] = dw::load_workspace_documents(workspace_dir_);
     documents_ = std::move(loaded);

@@ -24,6 +24,7 @@ class DocumentsModel {
 public:
     using Document = document_workspace::Document;
     using BatchIssue = document_workspace::BatchIssue;
+    using InvalidPackage = document_workspace::InvalidPackage;
     using Format = document_export::Format;
     using Path = std::filesystem::path;
 
@@ -65,9 +66,9 @@ public:
     std::optional<std::string> select_preferred(const std::optional<std::string>& preferred);
 
     // Creates the workspace folder and reads it: the readable documents
-    // replace the list, the paths of unreadable packages are returned.
+    // replace the list, the unreadable packages are returned with why.
     // FileSystemError when the folder cannot be created or listed.
-    std::vector<Path> load();
+    std::vector<InvalidPackage> load();
 
     // Makes `name` the open and selected document and returns it; an unknown
     // name leaves nothing open and returns nullptr. Nothing is saved.
@@ -128,7 +129,7 @@ public:
     // are returned.
     struct RemoveAllOutcome {
         std::optional<std::string> error;
-        std::vector<Path> invalid;
+        std::vector<InvalidPackage> invalid;
     };
     RemoveAllOutcome remove_all();
 

@@ -259,7 +259,7 @@ void DocumentsPanel::ensure_open_document_exists() {
 }
 
 void DocumentsPanel::load_workspace_documents_at_startup() {
-    std::vector<std::filesystem::path> invalid;
+    std::vector<DocumentsModel::InvalidPackage> invalid;
     try {
         invalid = documents_.load();
     } catch (const std::exception& e) {
@@ -275,16 +275,19 @@ void DocumentsPanel::load_workspace_documents_at_startup() {
     if (!invalid.empty()) window_->CallAfter([this, invalid] { review_invalid_workspace_files(invalid); });
 }
 
-void DocumentsPanel::review_invalid_workspace_files(const std::vector<std::filesystem::path>& paths) {
-    if (paths.empty()) return;
+void DocumentsPanel::review_invalid_workspace_files(const std::vector<DocumentsModel::InvalidPackage>& files) {
+    if (files.empty()) return;
     bool remove = false;
     {
-        InvalidWorkspaceFilesDialog dialog(window_, paths);
+        InvalidWorkspaceFilesDialog dialog(window_, files);
         dialog.ShowModal();
         remove = dialog.should_delete_invalid_files();
     }
     if (!remove) return;
-    for (const auto& p : paths) {
+    for (const auto& file : files) {
+        // What may load later is never deleted.
+        if (!file.removable()) continue;
+        const std::filesystem::path& p = file.path;
         std::error_code ec;
         std::filesystem::remove(p, ec);
         if (ec)

@@ -118,7 +118,7 @@ private:
                                                         const std::optional<std::string>& exclude_name = std::nullopt);
     bool create_default_document();
     void ensure_open_document_exists();
-    void review_invalid_workspace_files(const std::vector<std::filesystem::path>& paths);
+    void review_invalid_workspace_files(const std::vector<DocumentsModel::InvalidPackage>& files);
     bool on_document_list_key_down(wxKeyEvent& event);
     void export_document_with_dialog(const document_workspace::Document& document, document_export::Format format);
     // The open document's state, shown.

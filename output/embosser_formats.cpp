@@ -10,6 +10,7 @@
 
 #include "base/local_time.h"
 #include "base/unicode_text.h"
+#include "output/xml_text.h"
 #include "translation/braille_ascii.h"
 
 namespace kelvaro::embosser_formats {
@@ -54,9 +55,9 @@ std::string format_pef(const std::vector<paging::Page>& pages, int cols, int row
     auto meta = pef.append_child("head").append_child("meta");
     meta.append_attribute("xmlns:dc") = DC_NAMESPACE;
     meta.append_child("dc:format").text() = PEF_MEDIA_TYPE;
-    meta.append_child("dc:identifier").text() = metadata.identifier.c_str();
-    meta.append_child("dc:title").text() = metadata.title.c_str();
-    meta.append_child("dc:date").text() = metadata.date.c_str();
+    meta.append_child("dc:identifier").text() = xml_text::sanitize(metadata.identifier).c_str();
+    meta.append_child("dc:title").text() = xml_text::sanitize(metadata.title).c_str();
+    meta.append_child("dc:date").text() = xml_text::sanitize(metadata.date).c_str();
 
     auto volume = pef.append_child("body").append_child("volume");
     volume.append_attribute("cols") = std::max(cols, 1);
@@ -66,7 +67,8 @@ std::string format_pef(const std::vector<paging::Page>& pages, int cols, int row
     auto section = volume.append_child("section");
     for (const auto& page : pages) {
         auto page_node = section.append_child("page");
-        for (const auto& row : page.rows) page_node.append_child("row").text() = text::to_utf8(row.cells).c_str();
+        for (const auto& row : page.rows)
+            page_node.append_child("row").text() = xml_text::sanitize(text::to_utf8(row.cells)).c_str();
     }
     std::ostringstream out;
     doc.save(out, "  ", pugi::format_indent, pugi::encoding_utf8);

@@ -6,6 +6,7 @@
 
 #include "base/file_io.h"
 #include "base/unicode_text.h"
+#include "output/xml_text.h"
 
 namespace kelvaro::proof_copy {
 
@@ -54,26 +55,29 @@ std::string format_html(const std::vector<paging::Page>& pages, const std::vecto
                         const Texts& texts, const std::filesystem::path& font_file) {
     pugi::xml_document doc;
     auto html = doc.append_child("html");
-    html.append_attribute("lang") = texts.language.c_str();
+    html.append_attribute("lang") = xml_text::sanitize(texts.language).c_str();
     auto head = html.append_child("head");
     head.append_child("meta").append_attribute("charset") = "utf-8";
-    head.append_child("title").text() = texts.title.c_str();
+    // Every text through xml_text: a name or a line may hold characters XML
+    // does not allow.
+    const std::string title = xml_text::sanitize(texts.title);
+    head.append_child("title").text() = title.c_str();
     head.append_child("style").text() = style_sheet(font_file).c_str();
 
     auto body = html.append_child("body");
-    body.append_child("h1").text() = texts.title.c_str();
+    body.append_child("h1").text() = title.c_str();
     for (const auto& page : pages) {
         auto section = body.append_child("section");
-        section.append_child("h2").text() = fill_page(texts.page_heading, page.number).c_str();
+        section.append_child("h2").text() = xml_text::sanitize(fill_page(texts.page_heading, page.number)).c_str();
         for (const auto& row : page.rows) {
             const std::u32string print =
                 row.line && *row.line < print_lines.size() ? print_lines[*row.line] : std::u32string();
             auto print_node = section.append_child("div");
             print_node.append_attribute("class") = "print";
-            print_node.text() = text::to_utf8(print).c_str();
+            print_node.text() = xml_text::sanitize(text::to_utf8(print)).c_str();
             auto braille_node = section.append_child("div");
             braille_node.append_attribute("class") = "braille";
-            braille_node.text() = text::to_utf8(row.cells).c_str();
+            braille_node.text() = xml_text::sanitize(text::to_utf8(row.cells)).c_str();
         }
     }
     std::ostringstream out;

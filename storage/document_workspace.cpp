@@ -33,10 +33,6 @@ bool has_kvz_extension(const fs::path& p) {
 #endif
 }
 
-bool is_ascii(std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 std::string zip_error_message(int code) {
     zip_error_t error;
     zip_error_init_with_code(&error, code);
@@ -67,9 +63,9 @@ void write_package(const fs::path& path, const std::vector<std::pair<std::string
     for (const auto& [name, content] : entries) {
         zip_source_t* src = zip_source_buffer(za.get(), content.data(), content.size(), 0);
         if (!src) throw FileSystemError(zip_strerror(za.get()));
-        // The UTF-8 flag only for names that are not plain ASCII.
-        const zip_flags_t enc = is_ascii(name) ? ZIP_FL_ENC_GUESS : ZIP_FL_ENC_UTF_8;
-        const zip_int64_t index = zip_file_add(za.get(), name.c_str(), src, enc);
+        // Always UTF-8: a guessed encoding is read back as code page 437.
+        // libzip sets the flag only for names that are not plain ASCII.
+        const zip_int64_t index = zip_file_add(za.get(), name.c_str(), src, ZIP_FL_ENC_UTF_8);
         if (index < 0) {
             zip_source_free(src);
             throw FileSystemError(zip_strerror(za.get()));
@@ -82,36 +78,62 @@ void write_package(const fs::path& path, const std::vector<std::pair<std::string
     static_cast<void>(za.release());  // zip_close freed it
 }
 
-// An entry bigger than this is refused, whatever the archive claims: a
-// small package could otherwise inflate to gigabytes at every start.
-constexpr zip_uint64_t MAX_ENTRY_SIZE = zip_uint64_t{64} << 20;  // 64 MiB of text, far above any real document
+constexpr zip_uint64_t MAX_ENTRY_SIZE = MAX_PACKAGE_ENTRY_SIZE;
 
-std::string too_large(const fs::path& package, const char* entry_name) {
-    return "'" + file_io::path_to_utf8(package.filename()) + "': the entry '" + entry_name + "' is larger than 64 MiB.";
+std::string size_limit_label() { return std::to_string(MAX_PACKAGE_ENTRY_SIZE >> 20) + " MiB"; }
+
+PackageTooLargeError too_large(const fs::path& package, const char* entry_name) {
+    return PackageTooLargeError("'" + file_io::path_to_utf8(package.filename()) + "': the entry '" + entry_name +
+                                "' is larger than " + size_limit_label() + ".");
+}
+
+// Failures of the medium rather than of the archive's content.
+bool is_read_failure(int zip_code) {
+    return zip_code == ZIP_ER_NOENT || zip_code == ZIP_ER_OPEN || zip_code == ZIP_ER_READ || zip_code == ZIP_ER_SEEK ||
+           zip_code == ZIP_ER_TELL || zip_code == ZIP_ER_MEMORY;
+}
+
+[[noreturn]] void throw_zip_error(zip_error_t* error, const fs::path& package) {
+    const std::string msg = zip_error_strerror(error);
+    if (is_read_failure(zip_error_code_zip(error)))
+        throw FileSystemError("Cannot read '" + file_io::path_to_utf8(package) + "': " + msg);
+    throw InvalidValueError(msg);
+}
+
+// Why the rules refuse a package's file name, if they do.
+std::optional<std::string> name_refusal(const fs::path& package) {
+    try {
+        normalize_document_name(stem_utf8(package));
+        return std::nullopt;
+    } catch (const std::exception& e) {
+        return std::string(e.what());
+    }
 }
 
 std::string read_entry(zip_t* za, zip_uint64_t index, const fs::path& package) {
     zip_stat_t st;
-    if (zip_stat_index(za, index, 0, &st) < 0) throw InvalidValueError(zip_strerror(za));
+    if (zip_stat_index(za, index, 0, &st) < 0) throw_zip_error(zip_get_error(za), package);
     const char* entry_name = (st.valid & ZIP_STAT_NAME) ? st.name : "?";
-    if ((st.valid & ZIP_STAT_SIZE) && st.size > MAX_ENTRY_SIZE) throw InvalidValueError(too_large(package, entry_name));
+    if ((st.valid & ZIP_STAT_SIZE) && st.size > MAX_ENTRY_SIZE) throw too_large(package, entry_name);
     zip_file_t* f = zip_fopen_index(za, index, 0);
-    if (!f) throw InvalidValueError(zip_strerror(za));
+    if (!f) throw_zip_error(zip_get_error(za), package);
     std::string data;
     if (st.valid & ZIP_STAT_SIZE) data.reserve(static_cast<std::size_t>(st.size));
     char buf[65536];
     while (true) {
         const zip_int64_t n = zip_fread(f, buf, sizeof buf);
         if (n < 0) {
-            std::string msg = zip_error_strerror(zip_file_get_error(f));
+            zip_error_t error;
+            zip_error_init_with_code(&error, zip_error_code_zip(zip_file_get_error(f)));
             zip_fclose(f);
-            throw InvalidValueError(msg);
+            const std::unique_ptr<zip_error_t, void (*)(zip_error_t*)> owned(&error, zip_error_fini);
+            throw_zip_error(&error, package);
         }
         if (n == 0) break;
         // The declared size may lie: count what really comes out.
         if (data.size() + static_cast<std::size_t>(n) > MAX_ENTRY_SIZE) {
             zip_fclose(f);
-            throw InvalidValueError(too_large(package, entry_name));
+            throw too_large(package, entry_name);
         }
         data.append(buf, static_cast<std::size_t>(n));
     }
@@ -213,6 +235,12 @@ fs::path document_package_path_for_name(const std::string& name, const OptionalD
 
 fs::path save_document_package(const fs::path& path, const Document& document, bool include_pending_metadata) {
     const std::string name = normalize_document_name(document.name);
+    // The reader's limit, checked before anything is written.
+    for (const auto& [what, content] : {std::pair<const char*, const std::string*>{"text", &document.text},
+                                        {"braille", document.braille ? &*document.braille : nullptr}})
+        if (content && content->size() > MAX_ENTRY_SIZE)
+            throw PackageTooLargeError("The " + std::string(what) + " of \"" + name + "\" is larger than " +
+                                       size_limit_label() + ", more than a document package can hold.");
     file_io::create_directories(path.parent_path());
     std::vector<std::pair<std::string, std::string>> entries = {
         {name + TXT_EXTENSION, document.text},
@@ -238,8 +266,7 @@ Document load_document_package(const fs::path& path) {
     zip_t* raw = zip_open(zip_name(path).c_str(), ZIP_RDONLY, &code);
     if (!raw) {
         const std::string msg = zip_error_message(code);
-        if (code == ZIP_ER_NOENT || code == ZIP_ER_OPEN || code == ZIP_ER_READ)
-            throw FileSystemError("Cannot open '" + file_io::path_to_utf8(path) + "': " + msg);
+        if (is_read_failure(code)) throw FileSystemError("Cannot open '" + file_io::path_to_utf8(path) + "': " + msg);
         throw InvalidValueError(msg);
     }
     ZipHandle za(raw);
@@ -316,17 +343,30 @@ std::pair<Document, std::exception_ptr> prepare_document_for_save(const Document
     }
 }
 
-std::pair<std::vector<Document>, std::vector<fs::path>> load_workspace_documents(const OptionalDir& workspace_dir) {
+std::pair<std::vector<Document>, std::vector<InvalidPackage>> load_workspace_documents(
+    const OptionalDir& workspace_dir) {
     const fs::path dir = ensure_workspace_directory(workspace_dir);
     // What an interrupted save left behind is ours to remove.
     file_io::remove_stale_temporaries(dir);
     std::vector<Document> documents;
-    std::vector<fs::path> invalid;
+    std::vector<InvalidPackage> invalid;
     for (const auto& p : package_files(dir)) {
+        // A name the rules refuse (perhaps from an older version) says
+        // nothing against the document inside.
+        if (auto refusal = name_refusal(p)) {
+            invalid.push_back({p, InvalidKind::RefusedName, *refusal});
+            continue;
+        }
         try {
             documents.push_back(load_document_package(p));
-        } catch (const std::exception&) {
-            invalid.push_back(p);
+        } catch (const PackageTooLargeError& e) {
+            invalid.push_back({p, InvalidKind::TooLarge, e.what()});
+        } catch (const FileSystemError& e) {
+            invalid.push_back({p, InvalidKind::Unreadable, e.what()});
+        } catch (const std::bad_alloc&) {
+            invalid.push_back({p, InvalidKind::Unreadable, "Not enough memory to read the package."});
+        } catch (const std::exception& e) {
+            invalid.push_back({p, InvalidKind::IllFormed, e.what()});
         }
     }
     sort_documents(documents);

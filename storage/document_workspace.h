@@ -3,6 +3,7 @@
 // document in the folder "workspace" beside the program, plain-text import
 // and BRL export.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -10,6 +11,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "base/errors.h"
 
 namespace kelvaro::document_workspace {
 
@@ -20,6 +23,16 @@ inline constexpr const char* PENDING_METADATA_SUFFIX = ".meta.json";
 // A stored stamp longer than this is not one of ours and is ignored.
 inline constexpr std::size_t MAX_BRAILLE_STAMP_LENGTH = 64;
 inline constexpr const char* DEFAULT_DOCUMENT_NAME = "new";
+// The largest entry (text, braille, metadata) a package may hold, after
+// inflating. The reader refuses a larger one and the writer will not write
+// it: a small package could otherwise inflate to gigabytes at every start.
+inline constexpr std::uint64_t MAX_PACKAGE_ENTRY_SIZE = std::uint64_t{64} << 20;  // 64 MiB
+
+// Beyond MAX_PACKAGE_ENTRY_SIZE: the file may be sound, only too large.
+class PackageTooLargeError : public InvalidValueError {
+public:
+    using InvalidValueError::InvalidValueError;
+};
 
 struct Document {
     std::string name;
@@ -39,6 +52,20 @@ struct BatchIssue {
     bool operator==(const BatchIssue&) const = default;
 };
 
+// A workspace package that did not load, and why. Only an ill-formed file
+// (not a package, or a broken one) may be offered for deletion: one that
+// cannot be read at the moment (permission, I/O), is beyond a limit or
+// bears a name the rules refuse may still hold a document.
+enum class InvalidKind { IllFormed, Unreadable, TooLarge, RefusedName };
+struct InvalidPackage {
+    std::filesystem::path path;
+    InvalidKind kind;
+    std::string reason;
+
+    bool removable() const { return kind == InvalidKind::IllFormed; }
+    bool operator==(const InvalidPackage&) const = default;
+};
+
 using OptionalDir = std::optional<std::filesystem::path>;
 
 Document create_default_document();
@@ -50,6 +77,8 @@ std::string normalize_document_name(const std::string& name);
 std::filesystem::path document_package_path_for_name(const std::string& name,
                                                      const OptionalDir& workspace_dir = std::nullopt);
 
+// PackageTooLargeError, before anything is written, for a document whose
+// text or braille the reader would refuse.
 std::filesystem::path save_document_package(const std::filesystem::path& path, const Document& document,
                                             bool include_pending_metadata = true);
 Document load_document_package(const std::filesystem::path& path);
@@ -63,7 +92,7 @@ std::pair<Document, std::exception_ptr> prepare_document_for_save(const Document
                                                                   const std::string& braille,
                                                                   const AutoConvert& auto_convert);
 
-std::pair<std::vector<Document>, std::vector<std::filesystem::path>> load_workspace_documents(
+std::pair<std::vector<Document>, std::vector<InvalidPackage>> load_workspace_documents(
     const OptionalDir& workspace_dir = std::nullopt);
 std::pair<std::vector<Document>, std::vector<BatchIssue>> batch_import_documents(
     const std::vector<std::filesystem::path>& paths, const std::string& format_key,

@@ -1,6 +1,7 @@
 #include "storage/name_validation.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 
 #include "base/errors.h"
@@ -8,12 +9,35 @@
 
 namespace kelvaro::name_validation {
 
+namespace {
+
+std::optional<char32_t> first_invalid(const std::u32string& trimmed) {
+    for (char32_t c : trimmed)
+        if (is_refused_control(c) ||
+            std::find(std::begin(INVALID_NAME_CHARS), std::end(INVALID_NAME_CHARS), c) != std::end(INVALID_NAME_CHARS))
+            return c;
+    return std::nullopt;
+}
+
+std::string code_point_label(char32_t c) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(c));
+    return buf;
+}
+
+}  // namespace
+
+bool is_refused_control(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0xFFFE || c == 0xFFFF; }
+
+std::optional<char32_t> find_invalid_character(const std::string& name) {
+    return first_invalid(text::trim(text::to_u32(name)));
+}
+
 NameProblem find_name_problem(const std::string& name, const std::set<std::string>& reserved) {
     const std::u32string trimmed = text::trim(text::to_u32(name));
     if (trimmed.empty()) return NameProblem::Empty;
     if (trimmed.size() > static_cast<std::size_t>(MAX_NAME_LENGTH)) return NameProblem::TooLong;
-    for (char32_t bad : INVALID_NAME_CHARS)
-        if (trimmed.find(bad) != std::u32string::npos) return NameProblem::InvalidCharacter;
+    if (first_invalid(trimmed)) return NameProblem::InvalidCharacter;
     const std::string folded = text::case_fold(text::to_utf8(trimmed));
     for (const auto& r : reserved)
         if (text::case_fold(r) == folded) return NameProblem::Reserved;
@@ -27,7 +51,13 @@ std::string normalize_base_name(const std::string& name, const std::set<std::str
     case NameProblem::Empty: throw InvalidValueError("Name cannot be empty.");
     case NameProblem::TooLong:
         throw InvalidValueError("Name cannot exceed " + std::to_string(MAX_NAME_LENGTH) + " characters.");
-    case NameProblem::InvalidCharacter: throw InvalidValueError("Name contains invalid characters.");
+    case NameProblem::InvalidCharacter: {
+        // A control character is invisible: say which one.
+        const char32_t c = *find_invalid_character(name);
+        if (is_refused_control(c))
+            throw InvalidValueError("Name contains the control character " + code_point_label(c) + ".");
+        throw InvalidValueError("Name contains invalid characters.");
+    }
     case NameProblem::Reserved: throw InvalidValueError("Name '" + normalized + "' is reserved.");
     }
     return normalized;

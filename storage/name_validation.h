@@ -12,6 +12,13 @@ namespace kelvaro::name_validation {
 inline constexpr int MAX_NAME_LENGTH = 16;
 inline constexpr char32_t INVALID_NAME_CHARS[] = {U'.', U'/', U'\\'};
 
+// Control characters (C0 including tab and line breaks, DEL, C1) and the
+// two noncharacters U+FFFE and U+FFFF: no file system, ZIP reader or XML
+// writer takes them all the same way.
+bool is_refused_control(char32_t c);
+// The first character of the trimmed name that a name may not contain.
+std::optional<char32_t> find_invalid_character(const std::string& name);
+
 // The first rule a name breaks, checked on its trimmed text in this order.
 enum class NameProblem { None, Empty, TooLong, InvalidCharacter, Reserved };
 NameProblem find_name_problem(const std::string& name, const std::set<std::string>& reserved = {});

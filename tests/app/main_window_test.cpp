@@ -476,21 +476,30 @@ TEST_F(MainWindow, ActivatingARowSavesTheOpenDocumentAndOpensIt) {
     EXPECT_EQ(dw::load_document_package(tmp / "workspace" / "A.kvz").text, "first, edited");
 }
 
-// Answers the unreadable-packages question with one of its two buttons.
+// Answers the unreadable-packages question with one of its two buttons,
+// after checking that each file is listed with its reason.
 class AnswerInvalidFiles : public wxModalExpectation {
 public:
-    explicit AnswerInvalidFiles(bool remove) : remove_(remove) {}
+    AnswerInvalidFiles(bool remove, std::vector<std::string> files) : remove_(remove), files_(std::move(files)) {}
 
 protected:
     int Invoke(wxDialog* dialog) const override {
         auto* d = dynamic_cast<InvalidWorkspaceFilesDialog*>(dialog);
         if (!d) return wxID_NONE;
-        EXPECT_EQ(d->list_box->GetCount(), 2u);
-        EXPECT_EQ(platform::get_accessible_name(d->list_box), "Invalid workspace files");
+        const platform::NativeList& list = d->file_list();
+        std::vector<std::string> files;
+        for (int row = 0; row < list.count(); ++row) {
+            files.push_back(list.text_at(row, 0));
+            EXPECT_FALSE(list.text_at(row, 1).empty()) << list.text_at(row, 0);
+            EXPECT_FALSE(list.text_at(row, 2).empty()) << list.text_at(row, 0);
+        }
+        EXPECT_EQ(files, files_);
+        EXPECT_EQ(platform::get_accessible_name(list.window()), "Invalid workspace files");
         EXPECT_TRUE(d->GetParent() && d->GetParent()->IsShown()) << "after the window, in front of it";
         // Escape keeps the files, as Keep does.
         auto* keep = dynamic_cast<wxButton*>(d->FindWindow(d->GetEscapeId()));
         EXPECT_TRUE(keep && keep->GetLabel() == "Keep Invalid Files");
+        EXPECT_EQ(d->GetAffirmativeId(), d->GetEscapeId()) << "Enter keeps them too";
         d->answer(remove_);
         return remove_ ? wxID_OK : wxID_CANCEL;
     }
@@ -498,21 +507,48 @@ protected:
 
 private:
     bool remove_;
+    std::vector<std::string> files_;
 };
 
 TEST_F(MainWindow, UnreadablePackagesAreOfferedForDeletion) {
     write_file(tmp / "workspace" / "bad1.kvz", "junk");
     write_file(tmp / "workspace" / "bad2.kvz", "junk");
-    wxTEST_DIALOG(open(), AnswerInvalidFiles(false));
+    // A sound package whose file name the rules refuse may be renamed and
+    // load again: listed, never deleted.
+    dw::save_document_package(tmp / "workspace" / "keep.v2.kvz", {"keep", "t", std::string("b")});
+    const std::vector<std::string> listed = {"bad1.kvz", "bad2.kvz", "keep.v2.kvz"};
+    wxTEST_DIALOG(open(), AnswerInvalidFiles(false, listed));
     EXPECT_TRUE(fs::exists(tmp / "workspace" / "bad1.kvz"));
     EXPECT_EQ(FrameTestAccess::open_name(*frame), "new");
     frame->Destroy();
     frame = nullptr;
     pump_events();
 
-    wxTEST_DIALOG(open(), AnswerInvalidFiles(true));
+    wxTEST_DIALOG(open(), AnswerInvalidFiles(true, listed));
     EXPECT_FALSE(fs::exists(tmp / "workspace" / "bad1.kvz"));
     EXPECT_FALSE(fs::exists(tmp / "workspace" / "bad2.kvz"));
+    EXPECT_TRUE(fs::exists(tmp / "workspace" / "keep.v2.kvz"));
+}
+
+// With nothing that may be deleted, the dialog only tells, and keeps.
+TEST_F(MainWindow, PackagesThatMayLoadLaterAreNeverOfferedForDeletion) {
+    dw::save_document_package(tmp / "workspace" / "keep.v2.kvz", {"keep", "t", std::string("b")});
+    struct NoDelete : wxModalExpectation {
+        int Invoke(wxDialog* dialog) const override {
+            auto* d = dynamic_cast<InvalidWorkspaceFilesDialog*>(dialog);
+            if (!d) return wxID_NONE;
+            int buttons = 0;
+            for (const wxWindow* child : d->GetChildren())
+                if (dynamic_cast<const wxButton*>(child)) ++buttons;
+            EXPECT_EQ(buttons, 1) << "Keep only";
+            EXPECT_EQ(d->file_list().count(), 1);
+            d->answer(false);
+            return wxID_CANCEL;
+        }
+        wxString GetDefaultDescription() const override { return "the invalid workspace files dialog"; }
+    };
+    wxTEST_DIALOG(open(), NoDelete());
+    EXPECT_TRUE(fs::exists(tmp / "workspace" / "keep.v2.kvz"));
 }
 
 TEST_F(MainWindow, AccessibleNames) {

@@ -1,5 +1,7 @@
 #include "output/embosser_formats.h"
 
+#include <cstdio>
+#include <functional>
 #include <regex>
 
 #include <gtest/gtest.h>
@@ -8,6 +10,7 @@
 #include "base/unicode_text.h"
 #include "output/document_export.h"
 #include "output/proof_copy.h"
+#include "output/xml_text.h"
 #include "tests/test_support.h"
 
 using namespace kelvaro;
@@ -119,6 +122,80 @@ TEST(ProofCopyTest, PrintLineAboveItsBrailleLinePageByPage) {
     EXPECT_EQ(seen, expected);
     // Empty elements are closed the HTML way, never as <div/>.
     EXPECT_EQ(html.find("/>"), std::string::npos);
+}
+
+// Where XML 1.0 forbids a character: the document's own bytes (strict
+// UTF-8, XML characters only), then every text and attribute as a parser
+// reads it, which turns a reference such as &#01; back into its character.
+std::string code_point(char32_t c) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(c));
+    return buf;
+}
+
+std::string xml_fault(const std::string& xml) {
+    if (auto bad = text::find_invalid_utf8(xml)) return "not UTF-8 at byte " + std::to_string(*bad);
+    for (char32_t c : text::to_u32(xml))
+        if (!xml_text::is_xml_char(c)) return "raw " + code_point(c);
+    pugi::xml_document doc;
+    const auto parsed = doc.load_string(xml.c_str(), pugi::parse_default | pugi::parse_doctype);
+    if (!parsed) return std::string("does not parse: ") + parsed.description();
+    std::string fault;
+    const auto check = [&](const char* value) {
+        for (char32_t c : text::to_u32(value))
+            if (!xml_text::is_xml_char(c) && fault.empty()) fault = code_point(c);
+    };
+    struct Walker : pugi::xml_tree_walker {
+        std::function<void(const char*)> check;
+        bool for_each(pugi::xml_node& node) override {
+            check(node.value());
+            for (const auto& a : node.attributes()) check(a.value());
+            return true;
+        }
+    } walker;
+    walker.check = check;
+    doc.traverse(walker);
+    return fault;
+}
+
+// Names and lines with characters XML does not allow: the PEF and the proof
+// copy stay well-formed, each such character shown as U+FFFD.
+TEST(XmlOutputTest, CharactersXmlForbidsBecomeReplacementCharacters) {
+    struct Case {
+        std::string title;
+        std::string print;
+        std::string expected_title;
+    } cases[] = {
+        {"a\x01"
+         "b",
+         "line\x02", "a\uFFFDb"},
+        {"\x1f\x0b\x0c", "\x7f is allowed", "\uFFFD\uFFFD\uFFFD"},
+        {"a\uFFFE\uFFFF", "x\uFFFEy", "a\uFFFD\uFFFD"},
+        {"bad\xC3(", "ok", "bad\uFFFD("},
+        {"tab\there \U0001F600", "\t", "tab\there \U0001F600"},
+    };
+    const std::vector<std::u32string> braille = {U"\u2801"};
+    const auto pages = paging::paginate(braille, 2, {2, false});
+    for (const auto& c : cases) {
+        const std::string pef = embosser_formats::format_pef(pages, 2, 2, {c.title, "urn:uuid:x", "2026-01-01"});
+        EXPECT_EQ(xml_fault(pef), "") << c.title;
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_string(pef.c_str()));
+        EXPECT_EQ(std::string(doc.child("pef").child("head").child("meta").child_value("dc:title")), c.expected_title);
+
+        const std::string html =
+            proof_copy::format_html(pages, {text::to_u32(c.print)}, {c.title, "Page {page}", "en"}, "/nonexistent.ttf");
+        EXPECT_EQ(xml_fault(html), "") << c.title;
+        pugi::xml_document page;
+        ASSERT_TRUE(page.load_string(html.c_str(), pugi::parse_default | pugi::parse_doctype));
+        EXPECT_EQ(std::string(page.child("html").child("head").child_value("title")), c.expected_title);
+    }
+    // Print lines come from the text as code points: forbidden ones are
+    // replaced there too.
+    const std::string html =
+        proof_copy::format_html(pages, {U"a\u0001\uFFFEb"}, {"t", "Page {page}", "en"}, "/nonexistent.ttf");
+    EXPECT_EQ(xml_fault(html), "");
+    EXPECT_NE(html.find("a\uFFFD\uFFFDb"), std::string::npos);
 }
 
 }  // namespace

@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <cstring>
+#include <sstream>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <zip.h>
 
 #include "base/errors.h"
 #include "base/file_io.h"
+#include "base/unicode_text.h"
+#include "storage/name_validation.h"
 #include "tests/test_support.h"
 
 namespace fs = std::filesystem;
@@ -75,6 +80,14 @@ std::vector<RawEntry> read_raw(const fs::path& path) {
     }
     zip_close(za);
     return out;
+}
+
+// Everything in the workspace folder, hidden files too, sorted.
+std::vector<std::string> entries_in(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(file_io::path_to_utf8(e.path().filename()));
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 class Workspace : public ::testing::Test {
@@ -221,7 +234,137 @@ TEST_F(Workspace, OversizedEntryIsRefused) {
               "'big.kvz': the entry 'big.txt' is larger than 64 MiB.");
     const auto [documents, invalid] = load_workspace_documents(ws);
     ASSERT_EQ(documents.size(), 1u);
-    EXPECT_EQ(invalid, std::vector<fs::path>{ws / "big.kvz"});
+    // Sound but too large: never offered for deletion.
+    EXPECT_EQ(invalid, (std::vector<InvalidPackage>{{ws / "big.kvz", InvalidKind::TooLarge,
+                                                     "'big.kvz': the entry 'big.txt' is larger than 64 MiB."}}));
+    EXPECT_FALSE(invalid[0].removable());
+}
+
+// The writer stops where the reader stops: at the limit a package saves and
+// loads back; one byte beyond, the save is refused and the old package stays.
+TEST_F(Workspace, WriterRefusesWhatTheReaderWouldRefuse) {
+    const std::size_t limit = MAX_PACKAGE_ENTRY_SIZE;
+    const Document old{"doc", "old", std::string("⠁")};
+    struct Case {
+        std::size_t text_size;
+        std::optional<std::size_t> braille_size;
+        std::string refusal;  // empty: saves and loads back
+    } cases[] = {
+        {limit, 0, ""},
+        {limit + 1, 0, "The text of \"doc\" is larger than 64 MiB, more than a document package can hold."},
+        {0, limit + 1, "The braille of \"doc\" is larger than 64 MiB, more than a document package can hold."},
+        {limit + 1, std::nullopt, "The text of \"doc\" is larger than 64 MiB, more than a document package can hold."},
+    };
+    const fs::path p = ws / "doc.kvz";
+    for (const auto& c : cases) {
+        save_document_package(p, old);
+        Document big{"doc", std::string(c.text_size, 'a'), std::nullopt};
+        if (c.braille_size) big.braille = std::string(*c.braille_size, 'b');
+        if (c.refusal.empty()) {
+            save_document_package(p, big);
+            EXPECT_EQ(load_document_package(p), big);
+            continue;
+        }
+        EXPECT_EQ(failure<PackageTooLargeError>([&] { save_document_package(p, big); }), c.refusal);
+        EXPECT_EQ(load_document_package(p), old);
+        EXPECT_EQ(entries_in(ws), std::vector<std::string>{"doc.kvz"});
+    }
+}
+
+// Each file that does not load comes with its reason; only the ill-formed
+// ones may be deleted.
+TEST_F(Workspace, InvalidPackagesCarryTheirReasonAndWhetherTheyMayGo) {
+    save_document_package(ws / "good.kvz", Document{"good", "t", std::string("b")});
+    write_file(ws / "junk.kvz", "junk");
+    make_zip(ws / "mixed.kvz", {{"other.txt", ""}, {"other.brl", ""}});
+    save_document_package(ws / "copy.kvz", Document{"copy", "t", std::string("b")});
+    fs::rename(ws / "copy.kvz", ws / "copy.v2.kvz");
+    save_document_package(ws / "tab.kvz", Document{"tab", "t", std::string("b")});
+    fs::rename(ws / "tab.kvz", ws / "t\tab.kvz");
+    const auto [documents, invalid] = load_workspace_documents(ws);
+    ASSERT_EQ(documents.size(), 1u);
+    struct Expected {
+        std::string file;
+        InvalidKind kind;
+        std::string reason;
+    } expected[] = {
+        {"copy.v2.kvz", InvalidKind::RefusedName, "Name contains invalid characters."},
+        {"junk.kvz", InvalidKind::IllFormed, "Not a zip archive"},
+        {"mixed.kvz", InvalidKind::IllFormed, "Document package names do not match."},
+        {"t\tab.kvz", InvalidKind::RefusedName, "Name contains the control character U+0009."},
+    };
+    ASSERT_EQ(invalid.size(), std::size(expected));
+    for (std::size_t i = 0; i < invalid.size(); ++i) {
+        EXPECT_EQ(invalid[i].path, ws / expected[i].file);
+        EXPECT_EQ(invalid[i].kind, expected[i].kind) << expected[i].file;
+        EXPECT_EQ(invalid[i].reason, expected[i].reason) << expected[i].file;
+        EXPECT_EQ(invalid[i].removable(), expected[i].kind == InvalidKind::IllFormed) << expected[i].file;
+    }
+}
+
+TEST_F(Workspace, AnUnreadablePackageIsKept) {
+    if (geteuid() == 0) GTEST_SKIP() << "root reads any file";
+    save_document_package(ws / "locked.kvz", Document{"locked", "t", std::string("b")});
+    fs::permissions(ws / "locked.kvz", fs::perms::none);
+    const auto [documents, invalid] = load_workspace_documents(ws);
+    fs::permissions(ws / "locked.kvz", fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_TRUE(documents.empty());
+    ASSERT_EQ(invalid.size(), 1u);
+    EXPECT_EQ(invalid[0].kind, InvalidKind::Unreadable);
+    EXPECT_FALSE(invalid[0].removable());
+    EXPECT_NE(invalid[0].reason.find("locked.kvz"), std::string::npos) << invalid[0].reason;
+}
+
+// A name from every class of code point is either refused by the name rules
+// or saves and loads back as itself: no name makes a package that does not
+// load.
+TEST_F(Workspace, EveryNameIsRefusedOrRoundTrips) {
+    std::vector<std::u32string> names = {
+        U"Notes 1",
+        U"caf\u00e9 \u00f1\u00ff",
+        U"\u7b46\u8a18",
+        U"\U0001F600\U0001F4DA",
+        U"\U00020000\U0002A6D6",
+        U"e\u0301\u0308o\u0323",
+        U"\u05e9\u05dc\u05d5\u05dd",
+        U"\U0001F469\u200D\U0001F4BB",
+        U"a\uFEFFb",
+        U"a\u202Eb",
+        U"a\u00A0b",
+        U"a\u3000b",
+        U"\uE000\uF8FF",
+        U"\U000F0000\U0010FFFD",
+        U"a\uFDD0b",
+        U"a\U0001FFFEb",
+        U"\u263A\u2665",
+        U"a:b*c?",
+        U"a\uFFFDb",
+        U"a\uFFFEb",
+        U"a\uFFFFb",
+        U"a\u007Fb",
+        U"a\u0085b",
+        U"a\u009Fb",
+        U"\u00A0a\u00A0",
+    };
+    for (char32_t c = 0x1; c < 0x20; ++c) names.push_back(std::u32string(U"a") + c + U"b");
+    // A sweep across the planes, surrogates left out (not text at all).
+    for (char32_t c = 0x20; c <= 0x10FFFF; c += 0x1003)
+        if (c < 0xD800 || c > 0xDFFF) names.push_back(std::u32string(U"n") + c);
+    int saved = 0;
+    for (const auto& name32 : names) {
+        const std::string name = text::to_utf8(name32);
+        if (name_validation::find_name_problem(name) != name_validation::NameProblem::None) continue;
+        const std::string normalized = normalize_document_name(name);
+        const Document doc{normalized, "t", std::string("b")};
+        const fs::path p = save_document_package(document_package_path_for_name(normalized, ws), doc);
+        std::ostringstream code_points;
+        for (char32_t c : name32) code_points << " U+" << std::hex << std::uppercase << static_cast<unsigned>(c);
+        EXPECT_EQ(failure<std::exception>([&] { EXPECT_EQ(load_document_package(p), doc); }), "<no failure>")
+            << code_points.str();
+        fs::remove(p);
+        ++saved;
+    }
+    EXPECT_GT(saved, 200);
 }
 
 TEST_F(Workspace, LoadingRemovesWhatACrashedSaveLeft) {
@@ -309,15 +452,20 @@ TEST_F(Workspace, LoadingTheWorkspace) {
     auto [docs, invalid] = load_workspace_documents(ws);
     std::vector<std::string> names;
     for (const auto& d : docs) names.push_back(d.name);
+    std::vector<fs::path> invalid_paths;
+    for (const auto& i : invalid) {
+        invalid_paths.push_back(i.path);
+        EXPECT_TRUE(i.removable()) << i.path;
+    }
     if (kelvaro::testing::file_names_are_case_sensitive(ws)) {
         EXPECT_EQ(names, (std::vector<std::string>{"Abc", "abc", "b"}));
         EXPECT_FALSE(docs[0].braille.has_value());
-        EXPECT_EQ(invalid, (std::vector<fs::path>{ws / "broken.kvz", ws / "renamed.kvz"}));
+        EXPECT_EQ(invalid_paths, (std::vector<fs::path>{ws / "broken.kvz", ws / "renamed.kvz"}));
     } else {
         // "Abc.kvz" went into the file "abc.kvz", whose name no longer
         // matches the document inside.
         EXPECT_EQ(names, (std::vector<std::string>{"b"}));
-        EXPECT_EQ(invalid, (std::vector<fs::path>{ws / "abc.kvz", ws / "broken.kvz", ws / "renamed.kvz"}));
+        EXPECT_EQ(invalid_paths, (std::vector<fs::path>{ws / "abc.kvz", ws / "broken.kvz", ws / "renamed.kvz"}));
     }
 }
 
@@ -326,27 +474,23 @@ TEST_F(Workspace, BatchImportRefusesTakenNamesCaseInsensitively) {
     write_file(tmp / "in" / "B.txt", "1");
     write_file(tmp / "in" / "New.txt", "3");
     write_file(tmp / "in" / "x.y.txt", "4");
-    auto [docs, issues] = batch_import_documents(
-        {tmp / "in" / "b.txt", tmp / "in" / "New.txt", tmp / "in" / "B.txt", tmp / "in" / "x.y.txt"}, "txt", {"new"});
+    write_file(tmp / "in" / "y\x01z.txt", "5");
+    auto [docs, issues] = batch_import_documents({tmp / "in" / "b.txt", tmp / "in" / "New.txt", tmp / "in" / "B.txt",
+                                                  tmp / "in" / "x.y.txt", tmp / "in" / "y\x01z.txt"},
+                                                 "txt", {"new"});
     ASSERT_EQ(docs.size(), 1u);
     EXPECT_EQ(docs[0], (Document{"B", "1", std::nullopt}));
-    EXPECT_EQ(issues, (std::vector<BatchIssue>{{tmp / "in" / "b.txt", "Document \"b\" already exists."},
-                                               {tmp / "in" / "New.txt", "Document \"New\" already exists."},
-                                               {tmp / "in" / "x.y.txt", "Name contains invalid characters."}}));
+    EXPECT_EQ(issues,
+              (std::vector<BatchIssue>{{tmp / "in" / "b.txt", "Document \"b\" already exists."},
+                                       {tmp / "in" / "New.txt", "Document \"New\" already exists."},
+                                       {tmp / "in" / "x.y.txt", "Name contains invalid characters."},
+                                       {tmp / "in" / "y\x01z.txt", "Name contains the control character U+0001."}}));
 
     save_document_package(tmp / "in" / "p.kvz", Document{"p", "t", std::nullopt});
     auto [kvz, kvz_issues] = batch_import_documents({tmp / "in" / "p.kvz"}, "kvz", {});
     ASSERT_EQ(kvz.size(), 1u);
     EXPECT_FALSE(kvz[0].braille.has_value());
     EXPECT_TRUE(kvz_issues.empty());
-}
-
-// Everything in the workspace folder, hidden files too, sorted.
-std::vector<std::string> entries_in(const fs::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) names.push_back(file_io::path_to_utf8(e.path().filename()));
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 TEST_F(Workspace, RenameLeavesOnePackageWithTheNewName) {
