@@ -43,7 +43,14 @@ wxString NameDialog::validate_name() const {
     case NameProblem::None: return {};
     case NameProblem::Empty: return texts_.empty;
     case NameProblem::TooLong: return texts_.too_long;
-    case NameProblem::InvalidCharacter: return texts_.invalid_character;
+    case NameProblem::InvalidCharacter: {
+        // A control character cannot be seen: name it by its code.
+        const auto c = name_validation::find_invalid_character(get_name());
+        if (!c || !name_validation::is_refused_control(*c)) return texts_.invalid_character;
+        wxString message = texts_.control_character;
+        message.Replace("{character}", wxString::Format("U+%04X", static_cast<unsigned>(*c)));
+        return message;
+    }
     case NameProblem::Reserved: {
         // The name as stored, not as typed.
         const std::string folded = text::case_fold(get_name());
@@ -73,7 +80,8 @@ DocumentNameDialog::DocumentNameDialog(wxWindow* parent, const wxString& title, 
                   _("Please enter the document name."),
                   _("Document name must be 1 to 16 characters."),
                   _("Document name cannot contain \".\", \"/\", or \"\\\"."),
-                  {}},
+                  {},
+                  _("Document name cannot contain the control character {character}.")},
                  initial_name, {}, true) {}
 
 DictionaryNameDialog::DictionaryNameDialog(wxWindow* parent)
@@ -81,7 +89,8 @@ DictionaryNameDialog::DictionaryNameDialog(wxWindow* parent)
           parent, _("Add Dictionary"),
           {_("Dictionary &Name"), _("Please enter the dictionary name."),
            _("Dictionary name must be 1 to 16 characters."),
-           _("Dictionary name cannot contain \".\", \"/\", or \"\\\"."), _("Dictionary name \"{name}\" is reserved.")},
+           _("Dictionary name cannot contain \".\", \"/\", or \"\\\"."), _("Dictionary name \"{name}\" is reserved."),
+           _("Dictionary name cannot contain the control character {character}.")},
           {}, {dictionary_manager::DEFAULT_DICTIONARY_NAME}, false) {}
 
 }  // namespace kelvaro

@@ -21,7 +21,8 @@ public:
         wxString empty;
         wxString too_long;
         wxString invalid_character;
-        wxString reserved;  // "{name}" is filled with the reserved name
+        wxString reserved;           // "{name}" is filled with the reserved name
+        wxString control_character;  // "{character}" is filled with its code, U+0001
     };
 
     NameDialog(wxWindow* parent, const wxString& title, const Texts& texts, const wxString& initial_name,

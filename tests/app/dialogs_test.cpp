@@ -117,6 +117,12 @@ TEST(NameDialogs, CheckTheNameBeforeClosing) {
         {"a\\b", "Document name cannot contain \".\", \"/\", or \"\\\".",
          "Dictionary name cannot contain \".\", \"/\", or \"\\\"."},
         {"DeFault", "", "Dictionary name \"default\" is reserved."},
+        {"a\x01"
+         "b",
+         "Document name cannot contain the control character U+0001.",
+         "Dictionary name cannot contain the control character U+0001."},
+        {"a\u0085b", "Document name cannot contain the control character U+0085.",
+         "Dictionary name cannot contain the control character U+0085."},
         {"new", "", ""},
     };
     for (const auto& c : cases) {
