@@ -12,15 +12,17 @@ Utf8Error::Utf8Error(std::size_t offset)
     : InvalidValueError("Text is not valid UTF-8 (invalid byte at offset " + std::to_string(offset) + ")."),
       offset_(offset) {}
 
+// ICU's UTF-8 macros take any integer type for the index and length: the
+// whole size, not an int32_t that wraps past 2 GB.
 std::optional<std::size_t> find_invalid_utf8(std::string_view bytes) {
     const auto* s = reinterpret_cast<const uint8_t*>(bytes.data());
-    const int32_t n = static_cast<int32_t>(bytes.size());
-    int32_t i = 0;
+    const std::size_t n = bytes.size();
+    std::size_t i = 0;
     while (i < n) {
-        const int32_t start = i;
+        const std::size_t start = i;
         UChar32 c;
         U8_NEXT(s, i, n, c);
-        if (c < 0) return static_cast<std::size_t>(start);
+        if (c < 0) return start;
     }
     return std::nullopt;
 }
@@ -29,13 +31,13 @@ std::u32string to_u32(std::string_view utf8) {
     std::u32string out;
     out.reserve(utf8.size());
     const auto* s = reinterpret_cast<const uint8_t*>(utf8.data());
-    const int32_t n = static_cast<int32_t>(utf8.size());
-    int32_t i = 0;
+    const std::size_t n = utf8.size();
+    std::size_t i = 0;
     while (i < n) {
-        const int32_t start = i;
+        const std::size_t start = i;
         UChar32 c;
         U8_NEXT(s, i, n, c);
-        if (c < 0) throw Utf8Error(static_cast<std::size_t>(start));
+        if (c < 0) throw Utf8Error(start);
         out.push_back(static_cast<char32_t>(c));
     }
     return out;
@@ -92,12 +94,23 @@ std::u32string trim(std::u32string_view s) {
 
 std::string trim(std::string_view utf8) { return to_utf8(trim(to_u32(utf8))); }
 
-std::string case_fold(std::string_view utf8) {
-    icu::UnicodeString u =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
-    u.foldCase(U_FOLD_CASE_DEFAULT);
+std::string case_fold(std::string_view utf8) { return case_fold_in_chunks(utf8, CASE_FOLD_CHUNK_BYTES); }
+
+std::string case_fold_in_chunks(std::string_view utf8, std::size_t chunk_bytes) {
+    // ICU takes int32_t lengths. Full case folding looks at one code point
+    // at a time, so pieces cut before a lead byte fold as the whole does.
+    chunk_bytes = std::clamp<std::size_t>(chunk_bytes, 4, CASE_FOLD_CHUNK_BYTES);
     std::string out;
-    u.toUTF8String(out);
+    for (std::size_t at = 0; at < utf8.size();) {
+        std::size_t end = std::min(utf8.size(), at + chunk_bytes);
+        // Back to the start of a sequence; at most three trail bytes belong to it.
+        for (int k = 0; k < 3 && end < utf8.size() && end > at + 1 && U8_IS_TRAIL(utf8[end]); ++k) --end;
+        icu::UnicodeString u =
+            icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data() + at, static_cast<int32_t>(end - at)));
+        u.foldCase(U_FOLD_CASE_DEFAULT);
+        u.toUTF8String(out);
+        at = end;
+    }
     return out;
 }
 

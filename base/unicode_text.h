@@ -38,8 +38,12 @@ bool is_white_space(char32_t c);
 std::u32string trim(std::u32string_view s);
 std::string trim(std::string_view utf8);
 
-// Full Unicode case folding.
+// Full Unicode case folding, of text of any size.
 std::string case_fold(std::string_view utf8);
+// The same, handing ICU (whose lengths are int32_t) at most `chunk_bytes`
+// at a time; case_fold uses CASE_FOLD_CHUNK_BYTES. For tests.
+inline constexpr std::size_t CASE_FOLD_CHUNK_BYTES = std::size_t{1} << 28;
+std::string case_fold_in_chunks(std::string_view utf8, std::size_t chunk_bytes);
 bool equal_folded(std::string_view a, std::string_view b);
 
 // The order of document and dictionary names: by the case-folded name, ties

@@ -8,10 +8,18 @@
 #include <iterator>
 #include <stdexcept>
 
+#include <cstdint>
+#include <filesystem>
+#include <new>
+#include <vector>
+
 #ifdef _WIN32
 #include <io.h>
+#include <sys/stat.h>
 #define isatty _isatty
 #else
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -28,6 +36,7 @@
 #include "translation/conversion.h"
 #include "translation/louis_gate.h"
 #include "translation/table_map.h"
+#include "translation/worker_protocol.h"
 #include "translation/zhuyin.h"
 
 using namespace kelvaro;
@@ -43,16 +52,71 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-std::string read_input(const std::string& file) {
+std::string too_large(const std::string& what) {
+    return what + " is larger than the " + std::to_string(worker_protocol::MAX_TEXT_BYTES >> 20) +
+           " MiB that kelvaro-convert converts";
+}
+
+#ifdef _WIN32
+bool standard_input_is_closed() { return _get_osfhandle(0) == -1; }
+long read_standard_input_some(char* buffer, std::size_t size) { return _read(0, buffer, static_cast<unsigned>(size)); }
+bool standard_input_too_large() {
+    struct _stat64 st {};
+    return _fstat64(0, &st) == 0 && (st.st_mode & _S_IFREG) &&
+           static_cast<std::uint64_t>(st.st_size) > worker_protocol::MAX_TEXT_BYTES;
+}
+#else
+bool standard_input_is_closed() {
+    if (::fcntl(0, F_GETFD) != -1 || errno != EBADF) return false;
+    // Keep descriptor 0 taken, so that no file opened later is read in its place.
+    ::open("/dev/null", O_RDONLY);
+    return true;
+}
+long read_standard_input_some(char* buffer, std::size_t size) { return ::read(0, buffer, size); }
+bool standard_input_too_large() {
+    struct stat st {};
+    return ::fstat(0, &st) == 0 && S_ISREG(st.st_mode) &&
+           static_cast<std::uint64_t>(st.st_size) > worker_protocol::MAX_TEXT_BYTES;
+}
+#endif
+
+// Standard input, up to the limit: a file behind it is measured first and
+// never read when too large; a pipe is read only up to the limit.
+std::string read_standard_input(bool closed) {
+    if (closed) throw InputError(std::string("cannot read standard input: ") + std::strerror(EBADF));
+    if (standard_input_too_large()) throw InputError(too_large("standard input"));
+    std::string bytes;
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+        const long got = read_standard_input_some(buffer.data(), buffer.size());
+        if (got == 0) break;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            // A folder, a closed descriptor: the system's reason, never empty text.
+            throw InputError(std::string("cannot read standard input: ") + std::strerror(errno));
+        }
+        if (bytes.size() + static_cast<std::size_t>(got) > worker_protocol::MAX_TEXT_BYTES)
+            throw InputError(too_large("standard input"));
+        bytes.append(buffer.data(), static_cast<std::size_t>(got));
+    }
+    return bytes;
+}
+
+std::string read_input(const std::string& file, bool standard_input_closed) {
     std::string bytes;
     if (file == "-") {
-        bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        bytes = read_standard_input(standard_input_closed);
     } else {
+        const std::filesystem::path path = file_io::path_from_utf8(file);
+        std::error_code ec;
+        if (const auto size = std::filesystem::file_size(path, ec); !ec && size > worker_protocol::MAX_TEXT_BYTES)
+            throw InputError(too_large(file));
         try {
-            bytes = file_io::read_bytes(file_io::path_from_utf8(file));
+            bytes = file_io::read_bytes(path);
         } catch (const std::exception& e) {
             throw InputError(std::string("cannot read the input: ") + e.what());
         }
+        if (bytes.size() > worker_protocol::MAX_TEXT_BYTES) throw InputError(too_large(file));  // grown since
     }
     if (auto bad = text::find_invalid_utf8(bytes))
         throw InputError((file == "-" ? std::string("standard input") : file) +
@@ -81,7 +145,7 @@ conversion::Settings settings_from(const cli::Options& o) {
     return s;
 }
 
-int run(const cli::Options& o) {
+int run(const cli::Options& o, bool standard_input_closed) {
     if (o.help) {
         std::cout << cli::usage();
         return 0;
@@ -96,7 +160,7 @@ int run(const cli::Options& o) {
         return 0;
     }
 
-    const std::u32string source = text::to_u32(read_input(o.file));
+    const std::u32string source = text::to_u32(read_input(o.file, standard_input_closed));
     const conversion::Settings settings = settings_from(o);
 
     conversion::Result result;
@@ -151,6 +215,8 @@ int run(const cli::Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Closed standard input: said when it is read, not taken as empty text.
+    const bool standard_input_closed = standard_input_is_closed();
 #ifndef _WIN32
     // A closed pipe is a failed write with a message, not a silent death.
     std::signal(SIGPIPE, SIG_IGN);
@@ -167,11 +233,19 @@ int main(int argc, char** argv) {
     louis_gate::initialize();
     int status = 0;
     try {
-        status = run(options);
+        status = run(options, standard_input_closed);
     } catch (const cli::UsageError& e) {
         std::cerr << "kelvaro-convert: " << e.what() << '\n';
         status = 2;
     } catch (const InputError& e) {
+        std::cerr << "kelvaro-convert: " << e.what() << '\n';
+        status = 1;
+    } catch (const std::bad_alloc&) {
+        std::cerr << "kelvaro-convert: not enough memory for this text\n";
+        status = 1;
+    } catch (const std::exception& e) {
+        // Whatever else fails (a file system error, a library's): a message
+        // and a failure, never an abort.
         std::cerr << "kelvaro-convert: " << e.what() << '\n';
         status = 1;
     }

@@ -2,6 +2,7 @@
 // started it, over its standard input and output (see worker_protocol.h).
 // Its tables are compiled once, at the first piece.
 #include <csignal>
+#include <exception>
 #include <iostream>
 
 #include "base/unicode_text.h"
@@ -12,11 +13,9 @@
 
 using namespace kelvaro;
 
-int main() {
-    platform::use_binary_standard_streams();  // frames are bytes
-#ifndef _WIN32
-    std::signal(SIGPIPE, SIG_IGN);  // the program went away: stop at the next write
-#endif
+namespace {
+
+int serve() {
     const auto settings_frame = worker_protocol::read_frame(std::cin);
     if (!settings_frame) return 0;
     const conversion::Settings settings = worker_protocol::decode_settings(*settings_frame);
@@ -42,4 +41,21 @@ int main() {
     }
     louis_gate::terminate();
     return status;
+}
+
+}  // namespace
+
+int main() {
+    platform::use_binary_standard_streams();  // frames are bytes
+#ifndef _WIN32
+    std::signal(SIGPIPE, SIG_IGN);  // the program went away: stop at the next write
+#endif
+    // A broken frame or a failure outside a conversion: the program sees
+    // the worker end without an answer and fails the job.
+    try {
+        return serve();
+    } catch (const std::exception& e) {
+        std::cerr << "kelvaro-worker: " << e.what() << '\n';
+    }
+    return 1;
 }

@@ -1,10 +1,20 @@
 #include "storage/config.h"
 
+#include <algorithm>
+#include <atomic>
 #include <charconv>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
 #include <limits>
 #include <mutex>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+
+#include <cerrno>
+#endif
 
 #include <nlohmann/json.hpp>
 
@@ -31,15 +41,112 @@ fs::path home_directory() {
     return fs::current_path();
 }
 
-json read_content() {
+// What identifies one version of the file without reading it. The change
+// time moves with every write and rename, even one that keeps the size and
+// sets the modification time back.
+struct FileStamp {
+    bool exists = false;
+    bool regular = true;  // a device or a pipe could be read for ever
+    std::uintmax_t size = 0;
+    std::int64_t modified = 0;  // nanoseconds
+#ifndef _WIN32
+    std::int64_t changed = 0;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+#endif
+    bool operator==(const FileStamp&) const = default;
+};
+
+std::optional<FileStamp> stamp_of(const fs::path& path) {
+    FileStamp stamp;
+#ifdef _WIN32
+    std::error_code ec;
+    const auto status = fs::status(path, ec);
+    if (!fs::exists(status)) return stamp;
+    stamp.exists = true;
+    stamp.regular = fs::is_regular_file(status);
+    stamp.size = stamp.regular ? fs::file_size(path, ec) : 0;
+    const auto modified = fs::last_write_time(path, ec);
+    if (ec) return std::nullopt;
+    stamp.modified = std::chrono::duration_cast<std::chrono::nanoseconds>(modified.time_since_epoch()).count();
+#else
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return stamp;
+        return std::nullopt;  // unknown: read afresh
+    }
+    auto nanoseconds = [](const timespec& t) { return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; };
+    stamp.exists = true;
+    stamp.regular = S_ISREG(st.st_mode);
+    stamp.size = static_cast<std::uintmax_t>(st.st_size);
+    stamp.modified = nanoseconds(st.st_mtim);
+    stamp.changed = nanoseconds(st.st_ctim);
+    stamp.device = static_cast<std::uint64_t>(st.st_dev);
+    stamp.inode = static_cast<std::uint64_t>(st.st_ino);
+#endif
+    return stamp;
+}
+
+json parse_content(const fs::path& path, const FileStamp& stamp) {
+    if (!stamp.exists || !stamp.regular) return json::object();
+    // A file larger or nested deeper than any of ours is malformed:
+    // defaults, and the file is not read at all.
+    if (stamp.size > MAX_SETTINGS_BYTES) return json::object();
     try {
-        const std::string bytes = file_io::read_bytes(config_path());
-        // A file nested deeper than any of ours is malformed: defaults.
+        const std::string bytes = file_io::read_bytes(path);
+        if (bytes.size() > MAX_SETTINGS_BYTES) return json::object();  // grown since
         if (!json_depth::within_limit(bytes)) return json::object();
         json content = json::parse(bytes);
         if (content.is_object()) return content;
     } catch (const std::exception&) {}
     return json::object();
+}
+
+// The file as last read, with its stamp. A file changed within the clock's
+// coarseness of the read may change again without a new stamp, so such a
+// read is not reused.
+struct CachedContent {
+    fs::path path;
+    FileStamp stamp;
+    bool reusable = false;
+    json content;
+};
+std::mutex cache_mutex;
+CachedContent cache;
+std::atomic<std::int64_t> settle_nanoseconds{std::chrono::nanoseconds(DEFAULT_SETTLE_TIME).count()};
+
+// On the clock of the file's times.
+std::int64_t now_nanoseconds() {
+#ifdef _WIN32
+    const auto now = fs::file_time_type::clock::now();
+#else
+    const auto now = std::chrono::system_clock::now();
+#endif
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count();
+}
+
+void forget_content() {
+    std::lock_guard lock(cache_mutex);
+    cache.reusable = false;
+}
+
+json read_content() {
+    const fs::path path = config_path();
+    const std::optional<FileStamp> stamp = stamp_of(path);
+    std::lock_guard lock(cache_mutex);
+    if (stamp && cache.reusable && cache.path == path && cache.stamp == *stamp) return cache.content;
+    if (!stamp) return parse_content(path, FileStamp{.exists = true});
+    const std::int64_t read_at = now_nanoseconds();
+    cache.content = parse_content(path, *stamp);
+    cache.path = path;
+    cache.stamp = *stamp;
+#ifdef _WIN32
+    const std::int64_t last_change = stamp->modified;
+#else
+    const std::int64_t last_change = std::max(stamp->modified, stamp->changed);
+#endif
+    cache.reusable = !stamp->exists || read_at - last_change > settle_nanoseconds.load();
+    return cache.content;
 }
 
 json read_section(const json& content, const char* section) {
@@ -60,7 +167,12 @@ void write_content(const json& content) {
         // What an interrupted save left in the settings folder, once a run.
         static std::once_flag swept;
         std::call_once(swept, [&] { file_io::remove_stale_temporaries(path.parent_path()); });
-        file_io::write_atomically(path, content.dump(2, ' ', false, json::error_handler_t::replace));
+        const std::string bytes = content.dump(2, ' ', false, json::error_handler_t::replace);
+        // Never write what would be refused when read back.
+        if (bytes.size() > MAX_SETTINGS_BYTES) return;
+        forget_content();
+        file_io::write_atomically(path, bytes);
+        forget_content();
     } catch (const std::exception&) {
         // A setting that cannot be written is simply not kept.
     }
@@ -136,8 +248,11 @@ fs::path config_path() {
 }
 
 void set_config_path(fs::path path) {
-    std::lock_guard lock(state_mutex);
-    path_override = std::move(path);
+    {
+        std::lock_guard lock(state_mutex);
+        path_override = std::move(path);
+    }
+    forget_content();
 }
 
 std::string get_output_mode(const std::string& d) { return get_text(CONVERSION_SECTION, OUTPUT_MODE_KEY, d); }
@@ -233,6 +348,11 @@ void set_lang(const std::string& lang, bool persist) {
         content[LANGUAGE_KEY] = lang;
         write_content(content);
     }
+}
+
+void set_settle_time(std::chrono::milliseconds time) {
+    settle_nanoseconds = std::chrono::nanoseconds(time).count();
+    forget_content();
 }
 
 void clear_lang_override() {

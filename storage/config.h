@@ -1,8 +1,11 @@
 #pragma once
-// The user's settings in ~/.Kelvaro/config.json. No cache: every getter reads
-// the file afresh, every setter rewrites it whole. Nothing here ever fails;
-// an unreadable value is its default, an unwritable one is not kept.
+// The user's settings in ~/.Kelvaro/config.json. The file is read once and
+// read again only when it has changed (its size, times or identity), every
+// setter rewrites it whole. Nothing here ever fails; an unreadable value is
+// its default, an unwritable one is not kept.
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -42,6 +45,17 @@ inline constexpr const char* DEFAULT_BRAILLE_FONT = "default";
 inline constexpr int DEFAULT_LINES_PER_PAGE = 25;
 inline constexpr const char* DEFAULT_FALLBACK = "zh_TW";
 inline constexpr const char* LANG_ENV = "VOSKAR_LANG";
+
+// Far more than the settings ever hold (a few kilobytes): a larger file is
+// not read and every value is its default, as for one nested too deeply.
+// The setters never write more.
+inline constexpr std::uintmax_t MAX_SETTINGS_BYTES = std::uintmax_t{1} << 20;
+
+// A file read within this time of its last change is read again at the next
+// use: two changes within one tick of the file system's clock (two seconds
+// on FAT) can leave the same size and times. Tests shorten it.
+inline constexpr std::chrono::milliseconds DEFAULT_SETTLE_TIME{3000};
+void set_settle_time(std::chrono::milliseconds time);
 
 // Language code -> liblouis table file name, in insertion order: plain data
 // here; translation/table_map.h says what they mean and holds the defaults.

@@ -1,5 +1,6 @@
 #include "translation/worker_protocol.h"
 
+#include <algorithm>
 #include <istream>
 #include <ostream>
 
@@ -28,13 +29,23 @@ void write_frame(std::ostream& out, const std::string& bytes) {
     out.flush();
 }
 
-std::optional<std::string> read_frame(std::istream& in) {
+std::optional<std::string> read_frame(std::istream& in, std::uint64_t max_bytes) {
     unsigned char size[8];
     if (!in.read(reinterpret_cast<char*>(size), sizeof size)) return std::nullopt;
     std::uint64_t n = 0;
     for (int i = 7; i >= 0; --i) n = (n << 8) | size[i];
-    std::string bytes(n, '\0');
-    if (!in.read(bytes.data(), static_cast<std::streamsize>(n))) return std::nullopt;
+    if (n > max_bytes)
+        throw FrameError("A frame of " + std::to_string(n) + " bytes is larger than the limit of " +
+                         std::to_string(max_bytes) + " bytes.");
+    // A step at a time: a stream that ends early costs only what it sent.
+    constexpr std::uint64_t STEP = std::uint64_t{1} << 20;
+    std::string bytes;
+    while (bytes.size() < n) {
+        const std::size_t old_size = bytes.size();
+        const auto step = static_cast<std::size_t>(std::min<std::uint64_t>(STEP, n - old_size));
+        bytes.resize(old_size + step);
+        if (!in.read(bytes.data() + old_size, static_cast<std::streamsize>(step))) return std::nullopt;
+    }
     return bytes;
 }
 

@@ -5,8 +5,10 @@
 // settings (JSON); each later one a piece of text (UTF-8). The worker
 // answers each piece with one frame: its result or its failure (JSON).
 
+#include <cstdint>
 #include <iosfwd>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -21,11 +23,26 @@ inline constexpr const char* WORKER_PROGRAM = "kelvaro-worker.exe";
 inline constexpr const char* WORKER_PROGRAM = "kelvaro-worker";
 #endif
 
+// The largest text the program converts, in UTF-8 bytes: kelvaro-convert
+// refuses a larger input.
+inline constexpr std::uint64_t MAX_TEXT_BYTES = std::uint64_t{256} << 20;
+// The largest frame either side takes. A piece is part of such a text; an
+// answer holds its braille and its placed source, a few times its size.
+inline constexpr std::uint64_t MAX_FRAME_BYTES = 16 * MAX_TEXT_BYTES;
+
+// A frame that claims more than MAX_FRAME_BYTES.
+class FrameError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // The frame of `bytes`: its length, then the bytes.
 std::string encode_frame(std::string_view bytes);
 void write_frame(std::ostream& out, const std::string& bytes);
 // The next frame, or none at the end of the stream (or a broken one).
-std::optional<std::string> read_frame(std::istream& in);
+// Memory follows the bytes that really come, whatever the length claims;
+// FrameError beyond `max_bytes`.
+std::optional<std::string> read_frame(std::istream& in, std::uint64_t max_bytes = MAX_FRAME_BYTES);
 
 std::string encode_settings(const conversion::Settings& settings);
 conversion::Settings decode_settings(const std::string& bytes);

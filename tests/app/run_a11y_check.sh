@@ -1,7 +1,8 @@
 #!/bin/sh
 # Starts the real program from a copy of the program folder (so that its
 # workspace and dictionaries land in a temporary folder), on an AT-SPI bus
-# of its own, and reads its accessible tree as a screen reader would.
+# and an X display of its own, and reads its accessible tree as a screen
+# reader would.
 set -eu
 program_dir=${1:?program folder}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -31,7 +32,10 @@ run() {
         exit $status' sh "$tmp" "$here"
 }
 
-if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a "$0" "$@"
+# Never the display the other GUI tests share: a program finds its AT-SPI
+# bus through the AT_SPI_BUS property of the root window, and one left there
+# by an earlier test points at a bus that is gone.
+if [ -z "${KELVARO_A11Y_OWN_DISPLAY:-}" ]; then
+    KELVARO_A11Y_OWN_DISPLAY=1 exec xvfb-run -a "$0" "$@"
 fi
 run

@@ -1,10 +1,13 @@
 // kelvaro-convert run as a user would: a process, files, exit status.
 #include <sys/wait.h>
+
 #include <cstdio>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
 #include "tests/test_support.h"
+#include "translation/worker_protocol.h"
 
 namespace fs = std::filesystem;
 using kelvaro::testing::read_file;
@@ -24,9 +27,14 @@ protected:
     // Runs the converter with a home folder of its own; `args` are shell words.
     Outcome run(const std::string& args, const std::string& input = "") {
         write_file(tmp / "stdin.txt", input);
-        const std::string cmd = "cd '" + tmp.path().string() + "' && HOME='" + home.string() + "' '" +
-                                (kelvaro::testing::program_dir() / "kelvaro-convert").string() + "' " + args +
-                                " < stdin.txt > out.txt 2> err.txt";
+        return run_with(args, "< stdin.txt");
+    }
+    // The same with standard input as `redirection` says, after `prefix`
+    // (shell commands in the same shell).
+    Outcome run_with(const std::string& args, const std::string& redirection, const std::string& prefix = "") {
+        const std::string cmd = "cd '" + tmp.path().string() + "' && " + prefix + " HOME='" + home.string() + "' '" +
+                                (kelvaro::testing::program_dir() / "kelvaro-convert").string() + "' " + args + " " +
+                                redirection + " > out.txt 2> err.txt";
         const int raw = std::system(cmd.c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_file(tmp / "out.txt"), read_file(tmp / "err.txt")};
     }
@@ -160,6 +168,80 @@ TEST_F(Convert, ListsOutputTables) {
     EXPECT_NE(r.out.find("zh-tw.ctb\tChinese (Taiwan, Mandarin)\n"), std::string::npos);
     EXPECT_EQ(r.out.find("unicode-braille.utb"), std::string::npos);
     EXPECT_EQ(run("--help").status, 0);
+}
+
+TEST_F(Convert, UnreadableStandardInputFailsWithTheSystemsReason) {
+    fs::create_directory(tmp / "folder");
+    struct Case {
+        const char* redirection;
+        std::string reason;
+    } cases[] = {
+        {"<&-", std::strerror(EBADF)},
+        {"< folder", std::strerror(EISDIR)},
+    };
+    for (const auto& c : cases) {
+        const Outcome r = run_with("-d none.csv", c.redirection);
+        EXPECT_EQ(r.status, 1) << c.redirection;
+        EXPECT_NE(r.err.find("kelvaro-convert: cannot read standard input: " + c.reason), std::string::npos)
+            << c.redirection << ": " << r.err;
+        EXPECT_EQ(r.out, "") << c.redirection;
+    }
+}
+
+// Sanitizers reserve far more address space than any limit set here.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool UNDER_SANITIZER = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool UNDER_SANITIZER = true;
+#else
+constexpr bool UNDER_SANITIZER = false;
+#endif
+#else
+constexpr bool UNDER_SANITIZER = false;
+#endif
+
+TEST_F(Convert, AnInputBeyondTheLimitIsRefusedUnread) {
+    const auto limit = kelvaro::worker_protocol::MAX_TEXT_BYTES;
+    const std::string just_over = std::to_string(limit + 1);
+    // Sparse files: nothing on the disk. Under an address-space limit of
+    // 1 GB reading them would fail for want of memory, not for their size.
+    write_file(tmp / "over.txt", "");
+    fs::resize_file(tmp / "over.txt", limit + 1);
+    write_file(tmp / "huge.txt", "");
+    fs::resize_file(tmp / "huge.txt", (std::uint64_t{1} << 31) + 1);
+    const std::string memory = UNDER_SANITIZER ? "" : "ulimit -v 1000000;";
+    struct Case {
+        std::string args;
+        std::string redirection;
+        std::string error;
+    } cases[] = {
+        {"over.txt", "< /dev/null", "over.txt is larger than the 256 MiB that kelvaro-convert converts"},
+        {"huge.txt", "< /dev/null", "huge.txt is larger than the 256 MiB that kelvaro-convert converts"},
+        {"", "< huge.txt", "standard input is larger than the 256 MiB that kelvaro-convert converts"},
+        {"-", "< over.txt", "standard input is larger than the 256 MiB that kelvaro-convert converts"},
+    };
+    for (const auto& c : cases) {
+        const Outcome r = run_with("-d none.csv " + c.args, c.redirection, memory);
+        EXPECT_EQ(r.status, 1) << c.args << c.redirection;
+        EXPECT_NE(r.err.find("kelvaro-convert: " + c.error), std::string::npos) << c.args << c.redirection << r.err;
+        EXPECT_EQ(r.out, "") << c.args << c.redirection;
+    }
+    // A pipe is read only up to the limit.
+    const Outcome piped = run_with("-d none.csv", "", memory + " head -c " + just_over + " /dev/zero |");
+    EXPECT_EQ(piped.status, 1);
+    EXPECT_NE(piped.err.find("standard input is larger than the 256 MiB"), std::string::npos) << piped.err;
+}
+
+TEST_F(Convert, RunningOutOfMemoryIsAFailureWithAMessage) {
+    if (UNDER_SANITIZER) GTEST_SKIP() << "an address-space limit stops the sanitizers, not the program";
+    // Within the limit, but its code points alone need 960 MB.
+    write_file(tmp / "large.txt", "");
+    fs::resize_file(tmp / "large.txt", std::uint64_t{240} << 20);
+    const Outcome r = run_with("-d none.csv large.txt", "< /dev/null", "ulimit -v 800000;");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("kelvaro-convert: not enough memory for this text"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
 }
 
 }  // namespace

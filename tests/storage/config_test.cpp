@@ -1,6 +1,8 @@
 #include "storage/config.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <optional>
 #include <tuple>
 
 #include <gtest/gtest.h>
@@ -16,6 +18,18 @@ using kelvaro::testing::write_file;
 
 namespace {
 
+// Bytes this process has read from files and pipes so far (Linux); reading
+// them costs about a hundred bytes.
+constexpr long long READ_NOISE = 1024;
+std::optional<long long> bytes_read_so_far() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    return std::nullopt;
+}
+
 class ConfigTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -24,6 +38,7 @@ protected:
         kelvaro::testing::unset_env(config::LANG_ENV);
     }
     void TearDown() override {
+        config::set_settle_time(config::DEFAULT_SETTLE_TIME);
         config::clear_lang_override();
         kelvaro::testing::unset_env(config::LANG_ENV);
     }
@@ -223,6 +238,75 @@ TEST_F(ConfigTest, FolderCannotBeCreatedIsIgnored) {
     config::set_config_path(dir / "blocker" / ".Kelvaro" / "config.json");
     EXPECT_NO_THROW(config::set_conversion_width(33));
     EXPECT_EQ(config::get_conversion_width(), 40);
+}
+
+TEST_F(ConfigTest, AFileBeyondTheSizeBoundGivesTheDefaultsUnread) {
+    if (!bytes_read_so_far()) GTEST_SKIP() << "no /proc/self/io";
+    const std::string head = R"({"conversion": {"width": 33}, "padding": ")";
+    const std::string tail = "\"}";
+    const auto padded = [&](std::uintmax_t size) {
+        return head + std::string(size - head.size() - tail.size(), ' ') + tail;
+    };
+    struct Case {
+        const char* what;
+        std::uintmax_t size;
+        bool sparse;
+        int width;
+    } cases[] = {
+        {"at the bound", config::MAX_SETTINGS_BYTES, false, 33},
+        {"one byte more", config::MAX_SETTINGS_BYTES + 1, false, 40},
+        {"a sparse gigabyte", std::uintmax_t{1} << 30, true, 40},
+    };
+    for (const auto& c : cases) {
+        if (c.sparse) {
+            store(head);
+            fs::resize_file(config::config_path(), c.size);
+        } else {
+            store(padded(c.size));
+        }
+        ASSERT_EQ(fs::file_size(config::config_path()), c.size) << c.what;
+        const long long before = *bytes_read_so_far();
+        EXPECT_EQ(config::get_conversion_width(), c.width) << c.what;
+        EXPECT_EQ(config::get_translation_tables(table_map::default_tables()), table_map::default_tables()) << c.what;
+        EXPECT_LE(*bytes_read_so_far() - before, static_cast<long long>(c.width == 40 ? 0 : 2 * c.size) + READ_NOISE)
+            << c.what;
+    }
+    // Nor is such a file ever written.
+    store(R"({"conversion": {"width": 30}})");
+    config::set_folder("import_document", std::string(config::MAX_SETTINGS_BYTES, 'x'));
+    EXPECT_EQ(config::get_conversion_width(), 30);
+    EXPECT_EQ(config::get_folder("import_document"), "");
+    EXPECT_LE(fs::file_size(config::config_path()), config::MAX_SETTINGS_BYTES);
+}
+
+TEST_F(ConfigTest, TheFileIsReadAgainOnlyWhenItChanged) {
+    if (!bytes_read_so_far()) GTEST_SKIP() << "no /proc/self/io";
+    // Changes within one tick of the file system's clock: same size, maybe
+    // the same times, each one seen.
+    for (int width : {31, 32, 33}) {
+        store(R"({"conversion": {"width": )" + std::to_string(width) + "}}");
+        EXPECT_EQ(config::get_conversion_width(), width);
+        EXPECT_EQ(config::get_conversion_width(), width);
+    }
+    config::set_conversion_width(34);
+    EXPECT_EQ(config::get_conversion_width(), 34);
+
+    // Once settled, the getters use what was read.
+    config::set_settle_time(std::chrono::milliseconds(0));
+    store(R"({"conversion": {"width": 34}, "padding": ")" + std::string(10 * READ_NOISE, ' ') + "\"}");
+    EXPECT_EQ(config::get_conversion_width(), 34);
+    const long long before = *bytes_read_so_far();
+    EXPECT_EQ(config::get_conversion_width(), 34);
+    EXPECT_EQ(config::get_output_mode(), "unicode");
+    EXPECT_EQ(config::get_lines_per_page(), 25);
+    EXPECT_LT(*bytes_read_so_far() - before, READ_NOISE);
+    // A change by another program, and one of our own.
+    store(R"({"conversion": {"width": 35, "output_mode": "ascii"}})");
+    EXPECT_EQ(config::get_conversion_width(), 35);
+    config::set_output_mode("unicode");
+    EXPECT_EQ(config::get_output_mode(), "unicode");
+    EXPECT_EQ(config::get_conversion_width(), 35);
+    config::set_settle_time(config::DEFAULT_SETTLE_TIME);
 }
 
 }  // namespace

@@ -1,7 +1,12 @@
 #include "translation/internal/parallel_conversion.h"
 #include "translation/internal/placed_source.h"
 
+#include <unistd.h>
+
+#include <fstream>
 #include <random>
+#include <sstream>
+#include <thread>
 #include <tuple>
 
 #include <gtest/gtest.h>
@@ -155,24 +160,82 @@ TEST_F(ParallelConversion, PiecesAreCutOnlyAtTheCuts) {
     EXPECT_EQ(text_pieces::plan_pieces(100, {95}, 20), (Pieces{{0, 100}})) << "no crumb of a last piece";
 }
 
-TEST_F(ParallelConversion, AWorkerThatDiesFailsTheConversion) {
-    // A program folder whose worker exits at once.
-    const fs::path folder = tmp / "program";
+// Children of this process that have ended and not been reaped.
+std::vector<std::string> zombie_children() {
+    std::vector<std::string> zombies;
+    const std::string parent = std::to_string(::getpid());
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        std::ifstream in(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(in, line)) continue;
+        // pid (name) state ppid ...; the name may hold blanks and parentheses.
+        const auto close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(line.substr(close + 1));
+        std::string state, ppid;
+        rest >> state >> ppid;
+        if (ppid == parent && state == "Z") zombies.push_back(line.substr(0, close + 1));
+    }
+    return zombies;
+}
+
+// Runs `body` with a program folder whose worker is `script`.
+template <typename F>
+void with_worker(const fs::path& folder, const std::string& script, F&& body) {
     fs::create_directories(folder);
     for (const char* entry : {"data", "louis"})
         fs::create_directory_symlink(platform::resource_folder() / entry, folder / entry);
-    write_file(folder / "kelvaro-worker", "#!/bin/sh\nexit 3\n");
+    write_file(folder / "kelvaro-worker", script);
     fs::permissions(folder / "kelvaro-worker", fs::perms::owner_all);
     const fs::path real = platform::resource_folder();
     platform::set_resource_folder(folder);
-    const std::u32string text = mixed_text(900, 3);
-    try {
-        conversion::convert(text, settings(2));
-        ADD_FAILURE() << "no failure";
-    } catch (const conversion::ConversionError& e) {
-        EXPECT_STREQ(e.what(), "A conversion worker stopped unexpectedly.");
-    }
+    body();
     platform::set_resource_folder(real);
+}
+
+TEST_F(ParallelConversion, AWorkerThatDiesFailsTheConversion) {
+    with_worker(tmp / "program", "#!/bin/sh\nexit 3\n", [&] {
+        const std::u32string text = mixed_text(900, 3);
+        try {
+            conversion::convert(text, settings(2));
+            ADD_FAILURE() << "no failure";
+        } catch (const conversion::ConversionError& e) {
+            EXPECT_STREQ(e.what(), "A conversion worker stopped unexpectedly.");
+        }
+    });
+    EXPECT_EQ(zombie_children(), std::vector<std::string>{});
+}
+
+TEST_F(ParallelConversion, AWorkerThatStopsAnsweringFailsTheConversion) {
+    const std::string real = (platform::resource_folder() / "kelvaro-worker").string();
+    struct Case {
+        const char* what;
+        std::string script;
+        std::chrono::milliseconds base;
+        std::chrono::microseconds per_char;
+    } cases[] = {
+        // Stopped (SIGSTOP) before it reads anything.
+        {"at once", "#!/bin/sh\nkill -STOP $$\n", std::chrono::milliseconds(100), std::chrono::microseconds(0)},
+        // Its answers all given, it never ends.
+        {"on its way out", "#!/bin/sh\n'" + real + "'\nkill -STOP $$\n", std::chrono::milliseconds(1000),
+         parallel_conversion::ANSWER_TIME_PER_CHAR},
+    };
+    for (const auto& c : cases) {
+        parallel_conversion::set_answer_time(c.base, c.per_char);
+        with_worker(tmp / c.what, c.script, [&] {
+            try {
+                conversion::convert(mixed_text(900, 5), settings(2));
+                ADD_FAILURE() << c.what << ": no failure";
+            } catch (const conversion::ConversionError& e) {
+                EXPECT_STREQ(e.what(), "A conversion worker did not answer.") << c.what;
+            }
+        });
+        EXPECT_EQ(zombie_children(), std::vector<std::string>{}) << c.what;
+    }
+    parallel_conversion::set_answer_time(parallel_conversion::ANSWER_BASE_TIME,
+                                         parallel_conversion::ANSWER_TIME_PER_CHAR);
+    // Generous: a piece of 100,000 characters may take well over a minute.
+    EXPECT_GE(parallel_conversion::answer_time(100000), std::chrono::seconds(100));
 }
 
 TEST_F(ParallelConversion, CancelStopsTheWork) {
@@ -180,6 +243,15 @@ TEST_F(ParallelConversion, CancelStopsTheWork) {
     std::atomic<bool> cancel = true;
     for (unsigned workers : {1u, 2u})
         EXPECT_THROW(conversion::convert(text, settings(workers), {}, &cancel), conversion::Cancelled) << workers;
+    // Cancelled under way, the workers busy.
+    cancel = false;
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        cancel = true;
+    });
+    EXPECT_THROW(conversion::convert(mixed_text(3000, 6), settings(2), {}, &cancel), conversion::Cancelled);
+    canceller.join();
+    EXPECT_EQ(zombie_children(), std::vector<std::string>{});
 }
 
 }  // namespace

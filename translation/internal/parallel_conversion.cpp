@@ -13,11 +13,16 @@
 #endif
 
 #include <boost/process/child.hpp>
+#include <boost/process/exe.hpp>
+#include <boost/process/extend.hpp>
 #include <boost/process/io.hpp>
 #include <boost/process/pipe.hpp>
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <sys/wait.h>
+
+#include <cerrno>
 #endif
 
 #include "base/unicode_text.h"
@@ -50,7 +55,65 @@ bool send(bp::pipe& pipe, std::string_view bytes) {
     return true;
 }
 
+using Clock = std::chrono::steady_clock;
+
+std::atomic<Clock::rep> base_time{std::chrono::duration_cast<Clock::duration>(ANSWER_BASE_TIME).count()};
+std::atomic<std::chrono::microseconds::rep> time_per_char{ANSWER_TIME_PER_CHAR.count()};
+
+constexpr const char* NO_ANSWER = "A conversion worker did not answer.";
+constexpr const char* STOPPED = "A conversion worker stopped unexpectedly.";
+
+// Stops a worker at once, also a stopped one. Only while it has not been
+// reaped: its id is still ours then.
+void kill_worker(bp::child& child) {
+#ifdef _WIN32
+    // Not Boost's terminate(): it closes the handle another thread waits on.
+    ::TerminateProcess(child.native_handle(), 1);
+#else
+    ::kill(child.id(), SIGKILL);
+#endif
+}
+
+// Blocks until the worker has ended, leaving it unreaped, so that another
+// thread may still kill it by its id meanwhile.
+void wait_for_end(bp::child& child) {
+#ifdef _WIN32
+    ::WaitForSingleObject(child.native_handle(), INFINITE);
+#else
+    siginfo_t info{};
+    while (::waitid(P_PID, static_cast<id_t>(child.id()), &info, WEXITED | WNOWAIT) == -1 && errno == EINTR) {}
+#endif
+}
+
+// Reaps an ended worker: its exit status, -1 when it was killed. Boost
+// 1.74's terminate() reaps with WNOHANG, which returns before the child is
+// dead and leaves a zombie.
+int reap(bp::child& child) {
+#ifdef _WIN32
+    std::error_code ec;
+    child.wait(ec);
+    return ec ? -1 : child.exit_code();
+#else
+    int status = 0;
+    pid_t reaped;
+    while ((reaped = ::waitpid(child.id(), &status, 0)) == -1 && errno == EINTR) {}
+    child.detach();  // Boost must not wait for or kill this id again
+    return reaped == child.id() && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
+}
+
 }  // namespace
+
+Clock::duration answer_time(std::size_t chars) {
+    return Clock::duration(base_time.load()) +
+           std::chrono::duration_cast<Clock::duration>(std::chrono::microseconds(time_per_char.load()) *
+                                                       static_cast<std::chrono::microseconds::rep>(chars));
+}
+
+void set_answer_time(Clock::duration base, std::chrono::microseconds per_char) {
+    base_time = base.count();
+    time_per_char = per_char.count();
+}
 
 unsigned default_workers() { return std::max(1u, std::thread::hardware_concurrency()); }
 
@@ -77,11 +140,17 @@ std::optional<conversion::Result> convert(const std::u32string& text, const conv
     std::size_t next = 0, done_chars = 0;
     bool stop = false;
     std::string failure;
-    std::vector<bp::child*> children(workers, nullptr);
+    // A slot's worker, while it may be killed, and when it counts as hung.
+    struct Slot {
+        bp::child* child = nullptr;
+        Clock::time_point deadline = Clock::time_point::max();
+    };
+    std::vector<Slot> slots(workers);
+    unsigned threads_left = workers;
 
-    auto work = [&](unsigned slot) {
+    auto run_worker = [&](unsigned slot) {
         // Here, not in the try: the main thread may reach the child through
-        // `children` until this thread has taken it out of there.
+        // `slots` until this thread has taken it out of there.
         bp::pipe to;
         bp::ipstream from;
         bp::child child;
@@ -91,14 +160,31 @@ std::optional<conversion::Result> convert(const std::u32string& text, const conv
                 // exec: another worker holding them would keep this one's
                 // end of input or of output from ever being seen.
                 std::lock_guard lock(mutex);
+                if (stop) return;
                 // Boost.Process starts it by its narrow name (the ANSI code
                 // page on Windows): the short form where that cannot hold it.
-                child = bp::child(platform::narrow_path(program).string(), bp::std_in<to, bp::std_out> from);
+                // As the program's name, not a command line split at blanks.
+                std::error_code start_error;
+                child = bp::child(
+                    bp::exe = platform::narrow_path(program).string(), bp::std_in<to, bp::std_out> from,
+                    bp::extend::on_error = [&start_error](auto& exec, const std::error_code& error) {
+                        start_error = error;
+#ifndef _WIN32
+                        // Boost leaves a child whose exec failed unreaped.
+                        if (exec.pid > 0) {
+                            ::kill(exec.pid, SIGKILL);
+                            while (::waitpid(exec.pid, nullptr, 0) == -1 && errno == EINTR) {}
+                        }
+#else
+                                      (void)exec;
+#endif
+                    });
+                if (!child.valid()) throw std::system_error(start_error, "cannot start it");
 #ifndef _WIN32
                 ::fcntl(to.native_sink(), F_SETFD, FD_CLOEXEC);
                 ::fcntl(from.pipe().native_source(), F_SETFD, FD_CLOEXEC);
 #endif
-                children[slot] = &child;
+                slots[slot] = {&child, Clock::now() + answer_time(0)};
             }
             bool gone = !send(to, settings_frame);
             for (; !gone;) {
@@ -107,13 +193,22 @@ std::optional<conversion::Result> convert(const std::u32string& text, const conv
                     std::lock_guard lock(mutex);
                     if (stop || next == pieces.size()) break;
                     index = next++;
+                    slots[slot].deadline = Clock::now() + answer_time(pieces[index].second - pieces[index].first);
                 }
                 gone = !send(to, text::to_utf8(text_pieces::text_to_send(text, pieces[index])));
-                const auto frame = gone ? std::nullopt : worker_protocol::read_frame(from);
+                std::optional<std::string> frame;
+                try {
+                    if (!gone) frame = worker_protocol::read_frame(from);
+                } catch (const worker_protocol::FrameError& e) {
+                    std::lock_guard lock(mutex);
+                    if (!stop) failure = std::string("A conversion worker gave a broken answer: ") + e.what();
+                    stop = true;
+                    break;
+                }
                 auto answer = frame ? std::optional(worker_protocol::decode_answer(*frame)) : std::nullopt;
                 std::lock_guard lock(mutex);
                 if (!answer) {
-                    if (!stop) failure = "A conversion worker stopped unexpectedly.";
+                    if (!stop) failure = STOPPED;
                     stop = true;
                     break;
                 }
@@ -121,12 +216,13 @@ std::optional<conversion::Result> convert(const std::u32string& text, const conv
                 answers[index] = std::move(answer);
                 done_chars += pieces[index].second - pieces[index].first;
                 if (progress) progress(done_chars, text.size());
+                slots[slot].deadline = Clock::now() + answer_time(0);
             }
             if (!gone) send(to, {});  // no more pieces
             to.close();
             if (gone) {
                 std::lock_guard lock(mutex);
-                if (!stop) failure = "A conversion worker stopped unexpectedly.";
+                if (!stop) failure = STOPPED;
                 stop = true;
             }
         } catch (const std::exception& e) {
@@ -134,44 +230,68 @@ std::optional<conversion::Result> convert(const std::u32string& text, const conv
             if (failure.empty()) failure = std::string("A conversion worker could not be run: ") + e.what();
             stop = true;
         }
+        if (!child.valid()) {
+            std::lock_guard lock(mutex);
+            slots[slot] = {};
+            return;
+        }
+        {
+            std::lock_guard lock(mutex);
+            if (stop) kill_worker(child);
+        }
+        // Its exit, too, within the deadline: the main thread kills it then.
+        wait_for_end(child);
         bool stopped = false;
         {
             std::lock_guard lock(mutex);
-            children[slot] = nullptr;
+            slots[slot] = {};
             stopped = stop;
         }
-        if (!child.valid()) return;
-        std::error_code ec;
-        if (stopped && child.running(ec)) child.terminate(ec);
-        child.wait(ec);
+        const int status = reap(child);
         // A worker that fails on its way out (a crash, a sanitizer's
         // report) fails the job even after its last answer.
-        if (!stopped && !ec && child.exit_code() != 0) {
+        if (!stopped && status != 0) {
             std::lock_guard lock(mutex);
-            if (failure.empty()) failure = "A conversion worker stopped unexpectedly.";
+            if (failure.empty()) failure = STOPPED;
             stop = true;
         }
     };
 
+    auto work = [&](unsigned slot) {
+        try {
+            run_worker(slot);
+        } catch (const std::exception& e) {
+            std::lock_guard lock(mutex);
+            if (failure.empty()) failure = std::string("A conversion worker could not be run: ") + e.what();
+            stop = true;
+        }
+        std::lock_guard lock(mutex);
+        --threads_left;
+    };
+
     std::vector<std::thread> threads;
     for (unsigned i = 0; i < workers; ++i) threads.emplace_back(work, i);
-    // Cancel stops the workers where they are, not after their pieces.
+    // Cancel stops the workers where they are, not after their pieces; so
+    // does a worker past its deadline. Watched until every worker is gone.
     bool cancelled = false;
     for (;;) {
         {
             std::lock_guard lock(mutex);
-            const bool finished = stop || (next == pieces.size() &&
-                                           std::all_of(children.begin(), children.end(), [](auto* c) { return !c; }));
+            const bool finished = threads_left == 0;
             if (cancel && cancel->load() && !stop) {
                 cancelled = true;
                 stop = true;
             }
-            if (stop)
-                for (bp::child* c : children) {
-                    std::error_code child_error;
-                    if (c && c->running(child_error)) c->terminate(child_error);
+            const auto now = Clock::now();
+            for (const Slot& s : slots)
+                if (s.child && now > s.deadline && !stop) {
+                    failure = NO_ANSWER;
+                    stop = true;
                 }
-            if (finished || stop) break;
+            if (stop)
+                for (const Slot& s : slots)
+                    if (s.child) kill_worker(*s.child);
+            if (finished) break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

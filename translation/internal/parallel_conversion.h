@@ -5,6 +5,7 @@
 // on the cut, so the joined result is byte for byte the one-process one.
 
 #include <atomic>
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -15,6 +16,16 @@ namespace kelvaro::parallel_conversion {
 // Below this a worker's start (table compilation, about 0.2 s) does not pay.
 inline constexpr std::size_t MIN_PARALLEL_CHARS = 20000;
 
+// How long a worker may take over a piece before it counts as hung and the
+// job fails: far more than liblouis needs (60 µs a character at worst on
+// this machine), for busy machines and sanitizer builds. The base also
+// covers a worker's start and its table compilation, and its exit.
+inline constexpr std::chrono::seconds ANSWER_BASE_TIME{30};
+inline constexpr std::chrono::microseconds ANSWER_TIME_PER_CHAR{1000};
+std::chrono::steady_clock::duration answer_time(std::size_t chars);
+// Tests shorten it.
+void set_answer_time(std::chrono::steady_clock::duration base, std::chrono::microseconds per_char);
+
 // The machine's cores (at least 1).
 unsigned default_workers();
 
@@ -22,7 +33,8 @@ unsigned default_workers();
 // there is nothing to share out (no safe cut, no worker program), and the
 // caller converts in its own process. Throws what conversion::convert
 // throws, conversion::Cancelled when `cancel` is set, and ConversionError
-// when a worker dies.
+// when a worker dies or does not answer in answer_time(). Every worker has
+// ended and been reaped when it returns.
 std::optional<conversion::Result> convert(const std::u32string& text, const conversion::Settings& settings,
                                           unsigned workers, const driver::Progress& progress,
                                           const std::atomic<bool>* cancel);

@@ -1,0 +1,63 @@
+#include "translation/worker_protocol.h"
+
+#include <sys/resource.h>
+
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+using namespace kelvaro;
+
+namespace {
+
+std::string length_field(std::uint64_t n) {
+    std::string field(8, '\0');
+    for (auto& b : field) {
+        b = static_cast<char>(n & 0xFF);
+        n >>= 8;
+    }
+    return field;
+}
+
+long peak_memory_kb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+TEST(WorkerProtocol, FramesReadBackAndBrokenOnesEnd) {
+    std::stringstream stream(worker_protocol::encode_frame("點字") + worker_protocol::encode_frame("") +
+                             length_field(10) + "short");
+    EXPECT_EQ(worker_protocol::read_frame(stream), "點字");
+    EXPECT_EQ(worker_protocol::read_frame(stream), "");
+    EXPECT_EQ(worker_protocol::read_frame(stream), std::nullopt) << "a frame cut short";
+    EXPECT_EQ(worker_protocol::read_frame(stream), std::nullopt);
+}
+
+TEST(WorkerProtocol, ALengthBeyondTheLimitIsRefusedBeforeAnyMemoryIsTaken) {
+    struct Case {
+        std::uint64_t claimed;
+        std::string message;
+    } cases[] = {
+        {worker_protocol::MAX_FRAME_BYTES + 1,
+         "A frame of 4294967297 bytes is larger than the limit of 4294967296 bytes."},
+        {~std::uint64_t{0}, "A frame of 18446744073709551615 bytes is larger than the limit of 4294967296 bytes."},
+    };
+    for (const auto& c : cases) {
+        std::stringstream stream(length_field(c.claimed) + "a few bytes");
+        try {
+            (void)worker_protocol::read_frame(stream);
+            ADD_FAILURE() << c.claimed << ": no failure";
+        } catch (const worker_protocol::FrameError& e) {
+            EXPECT_EQ(e.what(), c.message);
+        }
+    }
+    // Within the limit, a length that the stream does not hold costs only
+    // what came: here a gigabyte is claimed and eleven bytes follow.
+    std::stringstream lying(length_field(std::uint64_t{1} << 30) + "a few bytes");
+    const long before = peak_memory_kb();
+    EXPECT_EQ(worker_protocol::read_frame(lying), std::nullopt);
+    EXPECT_LT(peak_memory_kb() - before, 64 * 1024);
+}
+
+}  // namespace
