@@ -29,9 +29,9 @@ wxString failure_message(const std::exception_ptr& failure) {
     } catch (const conversion::ConversionError& e) {
         return text_format::fill(e.step() == conversion::Step::Ascii ? _("ASCII conversion failed: {error}")
                                                                      : _("Translation failed: {error}"),
-                                 {{"error", text_format::utf8(e.what())}});
+                                 {{"error", text_format::error_text(e)}});
     } catch (const std::exception& e) {
-        return text_format::fill(_("Translation failed: {error}"), {{"error", text_format::utf8(e.what())}});
+        return text_format::fill(_("Translation failed: {error}"), {{"error", text_format::error_text(e)}});
     }
 }
 
@@ -197,7 +197,7 @@ void ConversionController::export_proof_copy() {
                                {result.placed_source, _("Page {page}").utf8_string(), "zh-Hant-TW",
                                 platform::resource_path("data/SimBraille.ttf")});
     } catch (const std::exception& e) {
-        message_box::file_error(window_, _("Failed to export document: {error}"), text_format::utf8(e.what()));
+        message_box::file_error(window_, _("Failed to export document: {error}"), text_format::error_text(e));
         return;
     }
     exported_(text_format::fill(_("Exported to {file}."),

@@ -43,11 +43,11 @@ std::optional<std::filesystem::path> DictionariesPanel::run_dictionary_operation
                           _("Error"), wxICON_ERROR);
     } catch (const InvalidValueError& e) {
         if (invalid_message.empty())
-            message_box::show(window_, text_format::utf8(e.what()), _("Info"), wxICON_INFORMATION);
+            message_box::show(window_, text_format::error_text(e), _("Info"), wxICON_INFORMATION);
         else
             message_box::show(window_, invalid_message, _("Error"), wxICON_ERROR);
     } catch (const std::exception& e) {
-        message_box::file_error(window_, failure_template, text_format::utf8(e.what()));
+        message_box::file_error(window_, failure_template, text_format::error_text(e));
     }
     return std::nullopt;
 }
@@ -99,7 +99,7 @@ void DictionariesPanel::on_delete_dictionary() {
     try {
         dm::delete_dictionary(settings_.dictionary().dir(), name);
     } catch (const std::exception& e) {
-        message_box::file_error(window_, _("Failed to delete dictionary: {error}"), text_format::utf8(e.what()));
+        message_box::file_error(window_, _("Failed to delete dictionary: {error}"), text_format::error_text(e));
         return;
     }
     settings_.dictionary().refresh(next);
@@ -162,7 +162,7 @@ void DictionariesPanel::on_export_dictionary() {
     try {
         dm::export_dictionary(settings_.dictionary().dir(), name, destination);
     } catch (const std::exception& e) {
-        message_box::file_error(window_, _("Failed to export dictionary: {error}"), text_format::utf8(e.what()));
+        message_box::file_error(window_, _("Failed to export dictionary: {error}"), text_format::error_text(e));
     }
 }
 

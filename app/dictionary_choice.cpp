@@ -23,7 +23,7 @@ void DictionaryChoice::refresh(const std::optional<std::string>& preferred) {
     } catch (const std::exception& e) {
         names_.clear();
         report_error_(
-            text_format::fill(_("Failed to load dictionaries: {error}"), {{"error", text_format::utf8(e.what())}}));
+            text_format::fill(_("Failed to load dictionaries: {error}"), {{"error", text_format::error_text(e)}}));
     }
     const std::string chosen = dm::resolve_selected_dictionary(names_, preferred);
     choice_->Clear();

@@ -345,11 +345,13 @@ std::vector<DocumentsModel::Path> DocumentsModel::export_conflicts(const Path& f
     return export_conflicts(folder, document_export::format_of(format_key));
 }
 
-std::vector<std::string> DocumentsModel::issue_lines(const std::vector<BatchIssue>& issues) {
+std::vector<std::string> DocumentsModel::issue_lines(const std::vector<BatchIssue>& issues,
+                                                     const std::function<std::string(const Message&)>& translate) {
     std::vector<std::string> lines;
     lines.reserve(issues.size());
     for (const auto& issue : issues)
-        lines.push_back(file_io::path_to_utf8(issue.path.filename()) + ": " + issue.reason);
+        lines.push_back(file_io::path_to_utf8(issue.path.filename()) + ": " +
+                        (issue.message && translate ? translate(*issue.message) : issue.reason));
     return lines;
 }
 

@@ -180,7 +180,10 @@ public:
     Path package_path(const std::string& name) const;
 
     // One line per issue: the last part of its path, ": ", its reason.
-    static std::vector<std::string> issue_lines(const std::vector<BatchIssue>& issues);
+    // `translate` gives an issue's message in the user's language; without
+    // it the reasons stay in English.
+    static std::vector<std::string> issue_lines(const std::vector<BatchIssue>& issues,
+                                                const std::function<std::string(const Message&)>& translate = {});
 
 private:
     Document* find_mutable(const std::string& name);

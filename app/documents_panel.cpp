@@ -237,7 +237,7 @@ bool DocumentsPanel::create_document(const std::string& name, const std::string&
     try {
         documents_.create(dw::Document{name, text, braille});
     } catch (const std::exception& e) {
-        message_box::file_error(window_, _("Failed to save document: {error}"), text_format::utf8(e.what()));
+        message_box::file_error(window_, _("Failed to save document: {error}"), text_format::error_text(e));
         return false;
     }
     refresh_document_list(name);
@@ -266,8 +266,7 @@ void DocumentsPanel::load_workspace_documents_at_startup() {
         // Conversion still works; documents cannot be kept until the folder
         // can be created, and one message says so.
         workspace_available_ = false;
-        message_box::file_error(window_, _("Failed to open the workspace folder: {error}"),
-                                text_format::utf8(e.what()));
+        message_box::file_error(window_, _("Failed to open the workspace folder: {error}"), text_format::error_text(e));
     }
     refresh_document_list();
     if (workspace_available_) ensure_open_document_exists();
@@ -331,7 +330,7 @@ void DocumentsPanel::on_rename_document() {
     try {
         documents_.rename(old_name, *new_name);
     } catch (const std::exception& e) {
-        message_box::file_error(window_, _("Failed to save document: {error}"), text_format::utf8(e.what()));
+        message_box::file_error(window_, _("Failed to save document: {error}"), text_format::error_text(e));
         return;
     }
     refresh_document_list(*new_name);
@@ -353,7 +352,7 @@ void DocumentsPanel::on_delete_document() {
     try {
         next = documents_.remove(name);
     } catch (const std::exception& e) {
-        message_box::file_error(window_, _("Failed to delete document: {error}"), text_format::utf8(e.what()));
+        message_box::file_error(window_, _("Failed to delete document: {error}"), text_format::error_text(e));
         return;
     }
     refresh_document_list(next);
@@ -424,7 +423,9 @@ void DocumentsPanel::on_document_context_menu(const wxPoint& screen_position) {
 void DocumentsPanel::show_file_issues_dialog(const wxString& title, const wxString& message,
                                              const std::vector<dw::BatchIssue>& issues) {
     if (issues.empty()) return;
-    FileIssuesDialog dialog(window_, title, message, DocumentsModel::issue_lines(issues));
+    FileIssuesDialog dialog(window_, title, message, DocumentsModel::issue_lines(issues, [](const Message& m) {
+                                return text_format::translated(m).utf8_string();
+                            }));
     dialog.ShowModal();
 }
 
@@ -496,7 +497,7 @@ bool DocumentsPanel::convert_stored(const std::string& name) {
         documents_.store_conversion(name, converted);
     } catch (const std::exception& e) {
         // The export goes on with the new braille; the package keeps the old.
-        message_box::file_error(window_, _("Failed to save document: {error}"), text_format::utf8(e.what()));
+        message_box::file_error(window_, _("Failed to save document: {error}"), text_format::error_text(e));
     }
     show_braille_state();
     return true;
@@ -549,7 +550,7 @@ void DocumentsPanel::export_document_with_dialog(const dw::Document& document, d
     try {
         document_export::write(document, path, format, callbacks_.pages());
     } catch (const std::exception& e) {
-        message_box::file_error(window_, _("Failed to export document: {error}"), text_format::utf8(e.what()));
+        message_box::file_error(window_, _("Failed to export document: {error}"), text_format::error_text(e));
         return;
     }
     callbacks_.exported(text_format::fill(_("Exported to {file}."),
@@ -626,7 +627,7 @@ void DocumentsPanel::on_export_all_documents(const std::string& format_key) {
     try {
         document_export::write_all(folder, prepared, format, callbacks_.pages());
     } catch (const std::exception& e) {
-        message_box::file_error(window_, _("Failed to export document: {error}"), text_format::utf8(e.what()));
+        message_box::file_error(window_, _("Failed to export document: {error}"), text_format::error_text(e));
         return;
     }
     callbacks_.exported(text_format::fill(

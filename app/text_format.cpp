@@ -1,5 +1,7 @@
 #include "app/text_format.h"
 
+#include "base/errors.h"
+
 #include <wx/intl.h>
 
 namespace kelvaro::text_format {
@@ -29,11 +31,21 @@ wxString fill(const wxString& translated_template, std::initializer_list<std::pa
 
 wxString utf8(const std::string& s) { return wxString::FromUTF8(s.data(), s.size()); }
 
+wxString translated(const Message& message) {
+    return utf8(message.fill(wxGetTranslation(wxString::FromUTF8(message.format)).utf8_string()));
+}
+
+wxString error_text(const std::exception& failure) {
+    if (const auto* known = dynamic_cast<const Failure*>(&failure); known && known->message())
+        return translated(*known->message());
+    return utf8(failure.what());
+}
+
 wxString failure_text(const std::exception_ptr& failure) {
     try {
         std::rethrow_exception(failure);
     } catch (const std::exception& e) {
-        return utf8(e.what());
+        return error_text(e);
     } catch (...) {
         return _("Unknown error");
     }

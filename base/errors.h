@@ -1,15 +1,32 @@
 #pragma once
 // The three kinds of storage failure that the commands tell apart.
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 
+#include "base/message.h"
+
 namespace kelvaro {
 
-// A folder or file that cannot be created, read, written, moved or removed.
-class FileSystemError : public std::runtime_error {
+// A failure whose text may also come as a Message, for the window to show
+// in the user's language; what() is always the English text.
+class Failure : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit Failure(const std::string& english) : std::runtime_error(english) {}
+    explicit Failure(Message message)
+        : std::runtime_error(message.english()), message_(std::make_shared<const Message>(std::move(message))) {}
+    // Null when the failure has only its English text.
+    const Message* message() const { return message_.get(); }
+
+private:
+    std::shared_ptr<const Message> message_;  // shared: copying an exception must not throw
+};
+
+// A folder or file that cannot be created, read, written, moved or removed.
+class FileSystemError : public Failure {
+public:
+    using Failure::Failure;
 };
 
 // Something of that name is already there; tested before FileSystemError.
@@ -19,9 +36,9 @@ public:
 };
 
 // Refused names, malformed files, the default dictionary's protections.
-class InvalidValueError : public std::runtime_error {
+class InvalidValueError : public Failure {
 public:
-    using std::runtime_error::runtime_error;
+    using Failure::Failure;
 };
 
 }  // namespace kelvaro

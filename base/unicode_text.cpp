@@ -9,7 +9,8 @@
 namespace kelvaro::text {
 
 Utf8Error::Utf8Error(std::size_t offset)
-    : InvalidValueError("Text is not valid UTF-8 (invalid byte at offset " + std::to_string(offset) + ")."),
+    : InvalidValueError(Message{translatable("Text is not valid UTF-8 (invalid byte at offset {offset})."),
+                                {{"offset", std::to_string(offset)}}}),
       offset_(offset) {}
 
 // ICU's UTF-8 macros take any integer type for the index and length: the

@@ -259,7 +259,7 @@ fs::path save_document_package(const fs::path& path, const Document& document, b
 
 Document load_document_package(const fs::path& path) {
     if (folded_extension(path) != KVZ_EXTENSION)
-        throw InvalidValueError("Document package must use the .kvz extension.");
+        throw InvalidValueError(Message{translatable("Document package must use the .kvz extension.")});
     const std::string package_name = normalize_document_name(stem_utf8(path));
 
     int code = 0;
@@ -285,12 +285,12 @@ Document load_document_package(const fs::path& path) {
         if (name == meta_name) meta = static_cast<zip_uint64_t>(i);
     }
     if (txt.size() != 1 || brl.size() != 1)
-        throw InvalidValueError("Document package must contain one .txt and one .brl file.");
+        throw InvalidValueError(Message{translatable("Document package must contain one .txt and one .brl file.")});
 
     const std::string txt_name = normalize_document_name(entry_stem(txt[0].first));
     const std::string brl_name = normalize_document_name(entry_stem(brl[0].first));
     if (txt_name != brl_name || txt_name != package_name)
-        throw InvalidValueError("Document package names do not match.");
+        throw InvalidValueError(Message{translatable("Document package names do not match.")});
 
     std::string text = decode_utf8(read_entry(za.get(), txt[0].second, path));
     std::string braille = decode_utf8(read_entry(za.get(), brl[0].second, path));
@@ -317,7 +317,8 @@ Document load_document_package(const fs::path& path) {
 }
 
 Document load_text_document(const fs::path& path) {
-    if (folded_extension(path) != TXT_EXTENSION) throw InvalidValueError("Text document must use the .txt extension.");
+    if (folded_extension(path) != TXT_EXTENSION)
+        throw InvalidValueError(Message{translatable("Text document must use the .txt extension.")});
     const std::string name = normalize_document_name(stem_utf8(path));
     std::string bytes = file_io::read_bytes(path);
     // Editors on Windows save UTF-8 with a byte-order mark; it is no part of the text.
@@ -373,6 +374,12 @@ std::pair<std::vector<Document>, std::vector<InvalidPackage>> load_workspace_doc
     return {std::move(documents), std::move(invalid)};
 }
 
+BatchIssue issue_for(const fs::path& path, const std::exception& failure) {
+    const auto* known = dynamic_cast<const Failure*>(&failure);
+    if (known && known->message()) return {path, failure.what(), *known->message()};
+    return {path, failure.what()};
+}
+
 std::pair<std::vector<Document>, std::vector<BatchIssue>> batch_import_documents(
     const std::vector<fs::path>& paths, const std::string& format_key, const std::set<std::string>& existing_names) {
     std::set<std::string> taken;
@@ -391,12 +398,13 @@ std::pair<std::vector<Document>, std::vector<BatchIssue>> batch_import_documents
         try {
             doc = kvz ? load_document_package(p) : load_text_document(p);
         } catch (const std::exception& e) {
-            issues.push_back({p, e.what()});
+            issues.push_back(issue_for(p, e));
             continue;
         }
         const std::string folded = text::case_fold(doc.name);
         if (taken.count(folded)) {
-            issues.push_back({p, "Document \"" + doc.name + "\" already exists."});
+            const Message exists{translatable("Document \"{name}\" already exists."), {{"name", doc.name}}};
+            issues.push_back({p, exists.english(), exists});
             continue;
         }
         taken.insert(folded);

@@ -47,10 +47,15 @@ struct Document {
 
 struct BatchIssue {
     std::filesystem::path path;
-    std::string reason;
+    std::string reason;                   // in English
+    std::optional<Message> message = {};  // the same, for the window to translate
 
-    bool operator==(const BatchIssue&) const = default;
+    // The message is the reason in another form.
+    bool operator==(const BatchIssue& other) const { return path == other.path && reason == other.reason; }
 };
+
+// The issue a failure makes for `path`: its message when it has one.
+BatchIssue issue_for(const std::filesystem::path& path, const std::exception& failure);
 
 // A workspace package that did not load, and why. Only an ill-formed file
 // (not a package, or a broken one) may be offered for deletion: one that

@@ -48,17 +48,21 @@ std::string normalize_base_name(const std::string& name, const std::set<std::str
     std::string normalized = text::to_utf8(text::trim(text::to_u32(name)));
     switch (find_name_problem(name, reserved)) {
     case NameProblem::None: return normalized;
-    case NameProblem::Empty: throw InvalidValueError("Name cannot be empty.");
+    case NameProblem::Empty: throw InvalidValueError(Message{translatable("Name cannot be empty.")});
     case NameProblem::TooLong:
-        throw InvalidValueError("Name cannot exceed " + std::to_string(MAX_NAME_LENGTH) + " characters.");
+        throw InvalidValueError(Message{translatable("Name cannot exceed {count} characters."),
+                                        {{"count", std::to_string(MAX_NAME_LENGTH)}}});
     case NameProblem::InvalidCharacter: {
         // A control character is invisible: say which one.
         const char32_t c = *find_invalid_character(name);
         if (is_refused_control(c))
-            throw InvalidValueError("Name contains the control character " + code_point_label(c) + ".");
-        throw InvalidValueError("Name contains invalid characters.");
+            throw InvalidValueError(Message{translatable("Name contains the control character {character}."),
+                                            {{"character", code_point_label(c)}}});
+        throw InvalidValueError(Message{translatable("Name contains the invalid character \"{character}\"."),
+                                        {{"character", text::to_utf8(c)}}});
     }
-    case NameProblem::Reserved: throw InvalidValueError("Name '" + normalized + "' is reserved.");
+    case NameProblem::Reserved:
+        throw InvalidValueError(Message{translatable("Name '{name}' is reserved."), {{"name", normalized}}});
     }
     return normalized;
 }

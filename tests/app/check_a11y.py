@@ -118,7 +118,8 @@ def check_dictionary_editor(app, problems, menu_items):
 
 
 TAB_ORDER = ["Translation Tables...", "Braille Type", "Width", "Dictionary", "Actions", "Convert",
-             "Lines per Page", "Page Numbers", "Document List", "Font Size", "Scheme", "Braille Font", "Source Text", "Braille Result"]
+             "Lines per Page", "Page Numbers", "Document List", "Font Size", "Scheme", "Braille Font",
+             "Interface Language", "Source Text", "Braille Result"]
 TABLE_ROWS = ["Default Translation Table", "English Translation Table", "Chinese Translation Table",
               "Japanese Translation Table"]
 FOCUS_EVENTS = []

@@ -1,14 +1,15 @@
 #!/bin/sh
-# Every string the sources mark for translation (_(), wxTRANSLATE(), N_())
+# Every string the sources mark for translation (_(), wxTRANSLATE(), N_(),
+# and the core's translatable())
 # has a non-empty zh_TW translation in the catalogue.
 set -eu
 src=${1:?source folder}
 po="$src/locales/zh_TW/LC_MESSAGES/kelvaro.po"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-{ find "$src/app" "$src/dialogs" \( -name '*.cpp' -o -name '*.h' \); echo "$src/translation/internal/builtin_table_list.cpp"; } |
+{ find "$src/app" "$src/dialogs" "$src/storage" "$src/base" \( -name '*.cpp' -o -name '*.h' \); echo "$src/translation/internal/builtin_table_list.cpp"; } |
     sort > "$tmp/files"
-xgettext --language=C++ --from-code=UTF-8 --keyword=_ --keyword=wxTRANSLATE --keyword=N_ \
+xgettext --language=C++ --from-code=UTF-8 --keyword=_ --keyword=wxTRANSLATE --keyword=N_ --keyword=translatable \
     --no-location -o "$tmp/sources.pot" -f "$tmp/files"
 # msgcmp fails when a source string is missing from the catalogue.
 msgcmp --use-untranslated "$po" "$tmp/sources.pot"

@@ -7,6 +7,7 @@
 #include <wx/uiaction.h>
 
 #include "app/gui.h"
+#include "app/text_format.h"
 #include "dialogs/dictionary_editor_dialog.h"
 #include "dialogs/dictionary_entry_dialog.h"
 #include "dialogs/name_dialog.h"
@@ -16,6 +17,7 @@
 #include "platform/native_list.h"
 #include "platform/stock_labels.h"
 #include "storage/config.h"
+#include "storage/name_validation.h"
 #include "tests/app/gui_test_support.h"
 #include "tests/test_support.h"
 
@@ -191,6 +193,34 @@ TEST(DialogMnemonics, EveryLabelLandsOnItsControl) {
         walk(&d, {{'t', d.entry_list().window()}});
     }
     pump_events();
+}
+
+// What the core reports reaches a Chinese window in Chinese, the values
+// filled in after the translation.
+TEST(Catalogue, CoreMessagesAreTranslated) {
+    setup_message_catalogue();
+    const auto failure = [](const std::function<void()>& work) {
+        try {
+            work();
+        } catch (const std::exception& e) {
+            return text_format::error_text(e).utf8_string();
+        }
+        return std::string();
+    };
+    const std::string invalid = failure([] { name_validation::normalize_base_name("a.b"); });
+    const std::string control = failure([] {
+        name_validation::normalize_base_name(
+            "a\x01"
+            "b");
+    });
+    const std::string exists =
+        text_format::translated({"Document \"{name}\" already exists.", {{"name", "PLAIN"}}}).utf8_string();
+    const std::string plain = failure([] { throw std::runtime_error("as it is"); });
+    wxTranslations::Set(nullptr);
+    EXPECT_EQ(invalid, "名稱包含不允許的字元「.」。");
+    EXPECT_EQ(control, "名稱包含控制字元 U+0001。");
+    EXPECT_EQ(exists, "文件「PLAIN」已經存在。");
+    EXPECT_EQ(plain, "as it is") << "a failure without a message keeps its text";
 }
 
 // The interface language from the settings: English has no catalogue, so

@@ -61,7 +61,7 @@ TEST_F(DictionaryStore, AlreadyExistsIsAFileSystemError) {
 TEST_F(DictionaryStore, ImportChecksNameThenExistenceThenHeader) {
     const fs::path missing = tmp / "missing.csv";
     EXPECT_EQ(failure<InvalidValueError>([&] { dm::import_dictionary(dir, missing, "a.b"); }),
-              "Name contains invalid characters.");
+              "Name contains the invalid character \".\".");
     dm::create_dictionary(dir, "taken");
     EXPECT_EQ(failure<AlreadyExistsError>([&] { dm::import_dictionary(dir, missing, "taken"); }),
               "Dictionary 'taken' already exists.");

@@ -188,7 +188,7 @@ TEST_F(Workspace, LoadFailuresInOrder) {
         {"d.kvz", {{"d.txt", ""}}, ONE_EACH},
         {"d.kvz", {{"e.txt", ""}, {"e.brl", ""}}, MISMATCH},
         {"d.kvz", {{"d.txt", ""}, {"D.brl", ""}}, MISMATCH},
-        {"d.kvz", {{"a.b.txt", ""}, {"d.brl", ""}}, "Name contains invalid characters."},
+        {"d.kvz", {{"a.b.txt", ""}, {"d.brl", ""}}, "Name contains the invalid character \".\"."},
         {"d.kvz", {{"d.txt", "\xff"}, {"d.brl", ""}}, ""},
         {"d.kvz",
          {{"d.txt", ""}, {"d.brl", ""}, {"d.meta.json", "[true]"}},
@@ -288,7 +288,7 @@ TEST_F(Workspace, InvalidPackagesCarryTheirReasonAndWhetherTheyMayGo) {
         InvalidKind kind;
         std::string reason;
     } expected[] = {
-        {"copy.v2.kvz", InvalidKind::RefusedName, "Name contains invalid characters."},
+        {"copy.v2.kvz", InvalidKind::RefusedName, "Name contains the invalid character \".\"."},
         {"junk.kvz", InvalidKind::IllFormed, "Not a zip archive"},
         {"mixed.kvz", InvalidKind::IllFormed, "Document package names do not match."},
         {"t\tab.kvz", InvalidKind::RefusedName, "Name contains the control character U+0009."},
@@ -395,7 +395,7 @@ TEST_F(Workspace, TextImport) {
               "x");
     write_file(tmp / "chapter.1.txt", "x");
     EXPECT_EQ(failure<InvalidValueError>([&] { load_text_document(tmp / "chapter.1.txt"); }),
-              "Name contains invalid characters.");
+              "Name contains the invalid character \".\".");
     EXPECT_EQ(failure<InvalidValueError>([&] { load_text_document(tmp / "a.md"); }),
               "Text document must use the .txt extension.");
     write_file(tmp / "bad.txt", "ok\xC3(");
@@ -483,8 +483,20 @@ TEST_F(Workspace, BatchImportRefusesTakenNamesCaseInsensitively) {
     EXPECT_EQ(issues,
               (std::vector<BatchIssue>{{tmp / "in" / "b.txt", "Document \"b\" already exists."},
                                        {tmp / "in" / "New.txt", "Document \"New\" already exists."},
-                                       {tmp / "in" / "x.y.txt", "Name contains invalid characters."},
+                                       {tmp / "in" / "x.y.txt", "Name contains the invalid character \".\"."},
                                        {tmp / "in" / "y\x01z.txt", "Name contains the control character U+0001."}}));
+    // Each reason also as its template and values, for the window to translate.
+    const std::vector<Message> messages = {
+        {"Document \"{name}\" already exists.", {{"name", "b"}}},
+        {"Document \"{name}\" already exists.", {{"name", "New"}}},
+        {"Name contains the invalid character \"{character}\".", {{"character", "."}}},
+        {"Name contains the control character {character}.", {{"character", "U+0001"}}},
+    };
+    for (std::size_t i = 0; i < issues.size() && i < messages.size(); ++i) {
+        ASSERT_TRUE(issues[i].message) << issues[i].reason;
+        EXPECT_EQ(*issues[i].message, messages[i]);
+        EXPECT_EQ(issues[i].message->english(), issues[i].reason);
+    }
 
     save_document_package(tmp / "in" / "p.kvz", Document{"p", "t", std::nullopt});
     auto [kvz, kvz_issues] = batch_import_documents({tmp / "in" / "p.kvz"}, "kvz", {});

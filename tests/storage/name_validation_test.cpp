@@ -35,7 +35,7 @@ TEST_P(NameValidation, AppliesRulesInOrder) {
 }
 
 const std::string TOO_LONG = "Name cannot exceed 16 characters.";
-const std::string INVALID = "Name contains invalid characters.";
+const std::string DOT = "Name contains the invalid character \".\".";
 const std::string EMPTY = "Name cannot be empty.";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -45,8 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"my  notes", false, "my  notes", false}, Case{"abcdefghijklmnop", false, "abcdefghijklmnop", false},
         Case{"abcdefghijklmnopq", false, TOO_LONG, true},
         Case{"一二三四五六七八九十一二三四五六", false, "一二三四五六七八九十一二三四五六", false},
-        Case{"一二三四五六七八九十一二三四五六七", false, TOO_LONG, true}, Case{"a.b", false, INVALID, true},
-        Case{"a/b", false, INVALID, true}, Case{"a\\b", false, INVALID, true}, Case{"notes.csv", false, INVALID, true},
+        Case{"一二三四五六七八九十一二三四五六七", false, TOO_LONG, true}, Case{"a.b", false, DOT, true},
+        Case{"a/b", false, "Name contains the invalid character \"/\".", true}, Case{"a\\b", false, "Name contains the invalid character \"\\\".", true}, Case{"notes.csv", false, DOT, true},
         Case{"", false, EMPTY, true}, Case{" \u3000\t", false, EMPTY, true},
         Case{"abcdefghijklmnop.q", false, TOO_LONG, true}, Case{"Default", true, "Name 'Default' is reserved.", true},
         Case{" DEFAULT ", true, "Name 'DEFAULT' is reserved.", true}, Case{"Default", false, "Default", false},
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"a\uFFFEb", false, "Name contains the control character U+FFFE.", true},
         Case{"a\uFFFF", false, "Name contains the control character U+FFFF.", true},
         Case{std::string("a\0b", 3), false, "Name contains the control character U+0000.", true},
-        Case{"a.\x01", false, INVALID, true}, Case{"\tnotes\t", false, "notes", false},
+        Case{"a.\x01", false, DOT, true}, Case{"\tnotes\t", false, "notes", false},
         Case{"a\uFFFDb", false, "a\uFFFDb", false}, Case{"a\uFDD0b", false, "a\uFDD0b", false}));
 
 }  // namespace
