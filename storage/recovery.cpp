@@ -94,6 +94,9 @@ std::vector<Found> find_unsaved(const fs::path& dir, const fs::path& workspace_d
         Snapshot snapshot;
         try {
             snapshot = decode(file_io::read_bytes(path));
+            // A name no document may have is never restored, nor offered
+            // again at every start, nor used to find a package.
+            document_workspace::normalize_document_name(snapshot.name);
         } catch (const std::exception& e) {
             fs::path aside = path;
             aside += UNREADABLE_SUFFIX;

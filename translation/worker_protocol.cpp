@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/json_depth.h"
 #include "base/unicode_text.h"
 
 namespace kelvaro::worker_protocol {
@@ -64,8 +65,19 @@ std::string encode_settings(const conversion::Settings& s) {
         .dump();
 }
 
+namespace {
+
+// A frame's JSON, nested no deeper than ours ever is: a broken peer's
+// bytes must not run the parser out of stack.
+json parse_frame(const std::string& bytes) {
+    if (!json_depth::within_limit(bytes)) throw FrameError("A conversion worker's message is nested too deeply.");
+    return json::parse(bytes);
+}
+
+}  // namespace
+
 conversion::Settings decode_settings(const std::string& bytes) {
-    const json j = json::parse(bytes);
+    const json j = parse_frame(bytes);
     conversion::Settings s;
     for (const auto& t : j.at("tables")) s.tables.emplace_back(t.at(0).get<std::string>(), t.at(1).get<std::string>());
     s.width = j.at("width").get<int>();
@@ -94,7 +106,7 @@ std::string encode_answer(const Answer& a) {
 }
 
 Answer decode_answer(const std::string& bytes) {
-    const json j = json::parse(bytes);
+    const json j = parse_frame(bytes);
     Answer a;
     if (j.contains("error")) {
         a.error = j.at("error").get<std::string>();

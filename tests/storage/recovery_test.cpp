@@ -75,6 +75,26 @@ TEST_F(Recovery, FindsWhatWasNotSaved) {
     EXPECT_EQ(recovery::find_unsaved(dir(), ws()).size(), 2u);
 }
 
+// A snapshot whose name no document may have (written by hand, or by an
+// older version) is set aside with the name rule's reason, once, and never
+// used to find a package outside the workspace.
+TEST_F(Recovery, ASnapshotWithARefusedNameIsSetAsideOnce) {
+    const struct {
+        const char* file;
+        const char* name;
+    } cases[] = {{"dots", "../../outside"}, {"control", "a\x01z"}, {"empty", " "}};
+    for (const auto& c : cases)
+        write_file(dir() / (std::string(c.file) + ".snapshot.json"), recovery::encode({c.name, "text", ""}));
+    const auto found = recovery::find_unsaved(dir(), ws());
+    ASSERT_EQ(found.size(), std::size(cases));
+    for (const auto& f : found) {
+        EXPECT_FALSE(f.snapshot) << f.path;
+        EXPECT_NE(f.error, "") << f.path;
+        EXPECT_EQ(f.path.extension(), ".unreadable") << f.path;
+    }
+    EXPECT_TRUE(recovery::find_unsaved(dir(), ws()).empty()) << "not offered again";
+}
+
 TEST_F(Recovery, AtEqualFileTimesOnlyTheSameTextCountsAsSaved) {
     // File times as coarse as a second: a save and a snapshot taken in the
     // same second.
