@@ -43,6 +43,8 @@ std::vector<std::string> list_dictionary_names(const OptionalDir& dir) {
     std::vector<std::string> names;
     std::error_code ec;
     if (!fs::is_directory(d, ec)) return names;
+    // What an interrupted save left behind is ours to remove.
+    file_io::remove_stale_temporaries(d);
     try {
         for (const auto& entry : fs::directory_iterator(d)) {
             std::error_code e2;

@@ -82,6 +82,8 @@ std::vector<Found> find_unsaved(const fs::path& dir, const fs::path& workspace_d
     std::vector<Found> found;
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) return found;
+    // A snapshot write cut short leaves its temporary; older ones are litter.
+    file_io::remove_stale_temporaries(dir);
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(dir, ec)) {
         const std::string file = file_io::path_to_utf8(entry.path().filename());

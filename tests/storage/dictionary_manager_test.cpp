@@ -44,6 +44,21 @@ TEST_F(DictionaryStore, ListingSkipsOtherFilesAndSortsFolded) {
                                                   : (std::vector<std::string>{"A", "b"}));
 }
 
+// A save of a dictionary cut short leaves its temporary; listing sweeps the
+// old ones and leaves a young one (a save under way) and everything else.
+TEST_F(DictionaryStore, ListingSweepsOldTemporaries) {
+    write_file(dir / "kept.csv", HEADER);
+    write_file(dir / ".kept.csv.tmp12", HEADER);
+    write_file(dir / ".young.csv.tmp34", HEADER);
+    write_file(dir / "notes.tmp56", HEADER);
+    for (const char* old : {".kept.csv.tmp12", "notes.tmp56"})
+        fs::last_write_time(dir / old, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    EXPECT_EQ(dm::list_dictionary_names(dir), std::vector<std::string>{"kept"});
+    EXPECT_FALSE(fs::exists(dir / ".kept.csv.tmp12"));
+    EXPECT_TRUE(fs::exists(dir / ".young.csv.tmp34"));
+    EXPECT_TRUE(fs::exists(dir / "notes.tmp56")) << "not one of ours";
+}
+
 TEST_F(DictionaryStore, CreateTrimsChecksAndRefusesDuplicates) {
     EXPECT_EQ(dm::create_dictionary(dir, " Notes "), dir / "Notes.csv");
     EXPECT_EQ(read_file(dir / "Notes.csv"), HEADER);

@@ -40,38 +40,40 @@ const std::string EMPTY = "Name cannot be empty.";
 
 INSTANTIATE_TEST_SUITE_P(
     Names, NameValidation,
-    ::testing::Values(
-        Case{"  notes  ", false, "notes", false}, Case{"\u00a0\u3000notes\t\n", false, "notes", false},
-        Case{"my  notes", false, "my  notes", false}, Case{"abcdefghijklmnop", false, "abcdefghijklmnop", false},
-        Case{"abcdefghijklmnopq", false, TOO_LONG, true},
-        Case{"一二三四五六七八九十一二三四五六", false, "一二三四五六七八九十一二三四五六", false},
-        Case{"一二三四五六七八九十一二三四五六七", false, TOO_LONG, true}, Case{"a.b", false, DOT, true},
-        Case{"a/b", false, "Name contains the invalid character \"/\".", true}, Case{"a\\b", false, "Name contains the invalid character \"\\\".", true}, Case{"notes.csv", false, DOT, true},
-        Case{"", false, EMPTY, true}, Case{" \u3000\t", false, EMPTY, true},
-        Case{"abcdefghijklmnop.q", false, TOO_LONG, true}, Case{"Default", true, "Name 'Default' is reserved.", true},
-        Case{" DEFAULT ", true, "Name 'DEFAULT' is reserved.", true}, Case{"Default", false, "Default", false},
-        Case{"defaults", true, "defaults", false},
-        // Controls inside a name are refused and named; around it they are
-        // trimmed like other white space.
-        Case{"a\x01"
-             "b",
-             false, "Name contains the control character U+0001.", true},
-        Case{"a\tb", false, "Name contains the control character U+0009.", true},
-        Case{"a\nb", false, "Name contains the control character U+000A.", true},
-        Case{"a\rb", false, "Name contains the control character U+000D.", true},
-        Case{"a\x1b"
-             "b",
-             false, "Name contains the control character U+001B.", true},
-        Case{"a\x7f"
-             "b",
-             false, "Name contains the control character U+007F.", true},
-        Case{"a\xC2\x85"
-             "b",
-             false, "Name contains the control character U+0085.", true},
-        Case{"a\uFFFEb", false, "Name contains the control character U+FFFE.", true},
-        Case{"a\uFFFF", false, "Name contains the control character U+FFFF.", true},
-        Case{std::string("a\0b", 3), false, "Name contains the control character U+0000.", true},
-        Case{"a.\x01", false, DOT, true}, Case{"\tnotes\t", false, "notes", false},
-        Case{"a\uFFFDb", false, "a\uFFFDb", false}, Case{"a\uFDD0b", false, "a\uFDD0b", false}));
+    ::testing::Values(Case{"  notes  ", false, "notes", false}, Case{"\u00a0\u3000notes\t\n", false, "notes", false},
+                      Case{"my  notes", false, "my  notes", false},
+                      Case{"abcdefghijklmnop", false, "abcdefghijklmnop", false},
+                      Case{"abcdefghijklmnopq", false, TOO_LONG, true},
+                      Case{"一二三四五六七八九十一二三四五六", false, "一二三四五六七八九十一二三四五六", false},
+                      Case{"一二三四五六七八九十一二三四五六七", false, TOO_LONG, true}, Case{"a.b", false, DOT, true},
+                      Case{"a/b", false, "Name contains the invalid character \"/\".", true},
+                      Case{"a\\b", false, "Name contains the invalid character \"\\\".", true},
+                      Case{"notes.csv", false, DOT, true}, Case{"", false, EMPTY, true},
+                      Case{" \u3000\t", false, EMPTY, true}, Case{"abcdefghijklmnop.q", false, TOO_LONG, true},
+                      Case{"Default", true, "Name 'Default' is reserved.", true},
+                      Case{" DEFAULT ", true, "Name 'DEFAULT' is reserved.", true},
+                      Case{"Default", false, "Default", false}, Case{"defaults", true, "defaults", false},
+                      // Controls inside a name are refused and named; around it they are
+                      // trimmed like other white space.
+                      Case{"a\x01"
+                           "b",
+                           false, "Name contains the control character U+0001.", true},
+                      Case{"a\tb", false, "Name contains the control character U+0009.", true},
+                      Case{"a\nb", false, "Name contains the control character U+000A.", true},
+                      Case{"a\rb", false, "Name contains the control character U+000D.", true},
+                      Case{"a\x1b"
+                           "b",
+                           false, "Name contains the control character U+001B.", true},
+                      Case{"a\x7f"
+                           "b",
+                           false, "Name contains the control character U+007F.", true},
+                      Case{"a\xC2\x85"
+                           "b",
+                           false, "Name contains the control character U+0085.", true},
+                      Case{"a\uFFFEb", false, "Name contains the control character U+FFFE.", true},
+                      Case{"a\uFFFF", false, "Name contains the control character U+FFFF.", true},
+                      Case{std::string("a\0b", 3), false, "Name contains the control character U+0000.", true},
+                      Case{"a.\x01", false, DOT, true}, Case{"\tnotes\t", false, "notes", false},
+                      Case{"a\uFFFDb", false, "a\uFFFDb", false}, Case{"a\uFDD0b", false, "a\uFDD0b", false}));
 
 }  // namespace

@@ -75,6 +75,18 @@ TEST_F(Recovery, FindsWhatWasNotSaved) {
     EXPECT_EQ(recovery::find_unsaved(dir(), ws()).size(), 2u);
 }
 
+// Temporaries of snapshot writes cut short go at the next start once they
+// are old; a young one may be a write under way.
+TEST_F(Recovery, OldTemporariesAreSwept) {
+    fs::create_directories(dir());
+    write_file(dir() / ".a.snapshot.json.tmp123", "{");
+    write_file(dir() / ".b.snapshot.json.tmp456", "{");
+    fs::last_write_time(dir() / ".a.snapshot.json.tmp123", fs::file_time_type::clock::now() - std::chrono::hours(1));
+    EXPECT_TRUE(recovery::find_unsaved(dir(), ws()).empty());
+    EXPECT_FALSE(fs::exists(dir() / ".a.snapshot.json.tmp123"));
+    EXPECT_TRUE(fs::exists(dir() / ".b.snapshot.json.tmp456"));
+}
+
 // A snapshot whose name no document may have (written by hand, or by an
 // older version) is set aside with the name rule's reason, once, and never
 // used to find a package outside the workspace.
