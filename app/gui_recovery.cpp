@@ -4,6 +4,7 @@
 #include "app/gui.h"
 #include "app/message_box.h"
 #include "app/recovery_controller.h"
+#include "app/status_line.h"
 #include "app/text_format.h"
 #include "base/file_io.h"
 #include "storage/recovery.h"
@@ -71,6 +72,13 @@ std::unique_ptr<RecoveryController> BrailleFrame::make_recovery_controller() {
         [this](const recovery::Snapshot& editors) {
             const document_workspace::Document* open = documents_->model().find(editors.name);
             return !open || editors.text != open->text || editors.braille != open->braille.value_or("");
+        },
+        [this](const std::optional<std::string>& failure) {
+            status_line_->announce(
+                failure ? text_format::fill(_("Recovery snapshots cannot be written ({error}): unsaved changes are not "
+                                              "protected against a crash until they can."),
+                                            {{"error", text_format::utf8(*failure)}})
+                        : _("Recovery snapshots are written again."));
         }});
 }
 

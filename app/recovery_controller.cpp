@@ -1,5 +1,7 @@
 #include "app/recovery_controller.h"
 
+#include <wx/app.h>
+
 namespace kelvaro {
 
 RecoveryController::RecoveryController(Callbacks callbacks) : callbacks_(std::move(callbacks)) {
@@ -8,7 +10,15 @@ RecoveryController::RecoveryController(Callbacks callbacks) : callbacks_(std::mo
 
 RecoveryController::~RecoveryController() { stop(); }
 
-void RecoveryController::start(const std::filesystem::path& dir) { writer_ = std::make_unique<recovery::Writer>(dir); }
+void RecoveryController::start(const std::filesystem::path& dir) {
+    std::weak_ptr<RecoveryController*> self = self_;
+    writer_ = std::make_unique<recovery::Writer>(dir, [self](const std::optional<std::string>& failure) {
+        wxTheApp->CallAfter([self, failure] {
+            if (auto alive = self.lock(); alive && (*alive)->callbacks_.snapshots_failing)
+                (*alive)->callbacks_.snapshots_failing(failure);
+        });
+    });
+}
 
 void RecoveryController::schedule() {
     if (writer_) timer_.StartOnce(SNAPSHOT_DELAY_MS);

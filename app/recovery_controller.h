@@ -23,6 +23,9 @@ public:
         std::function<std::optional<recovery::Snapshot>()> editors;
         // Whether those differ from the document's saved package.
         std::function<bool(const recovery::Snapshot& editors)> unsaved;
+        // On the GUI thread: snapshots stopped being written (the reason) or
+        // are written again (none).
+        std::function<void(const std::optional<std::string>& failure)> snapshots_failing = {};
     };
 
     static constexpr int SNAPSHOT_DELAY_MS = 3000;
@@ -48,6 +51,8 @@ private:
     Callbacks callbacks_;
     std::unique_ptr<recovery::Writer> writer_;  // absent until started
     wxTimer timer_;
+    // Gone with the controller: a report still on its way is dropped.
+    std::shared_ptr<RecoveryController*> self_ = std::make_shared<RecoveryController*>(this);
 };
 
 }  // namespace kelvaro

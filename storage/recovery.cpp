@@ -120,7 +120,8 @@ std::vector<Found> find_unsaved(const fs::path& dir, const fs::path& workspace_d
     return found;
 }
 
-Writer::Writer(fs::path dir) : dir_(std::move(dir)), thread_([this] { run(); }) {}
+Writer::Writer(fs::path dir, Health health)
+    : dir_(std::move(dir)), health_(std::move(health)), thread_([this] { run(); }) {}
 
 Writer::~Writer() {
     {
@@ -171,14 +172,21 @@ void Writer::run() {
         jobs_.pop_front();
         busy_ = true;
         lock.unlock();
+        std::optional<std::string> failure;
         try {
             if (job.snapshot)
                 recovery::write(dir_, *job.snapshot);
             else
                 recovery::remove(dir_, job.name);
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
             // A snapshot that cannot be written is a lost safety net, not a
-            // failure of the user's work: the package is untouched.
+            // failure of the user's work: the package is untouched. Said once,
+            // as is its return.
+            failure = e.what();
+        }
+        if (failure.has_value() != failing_) {
+            failing_ = failure.has_value();
+            if (health_) health_(failure);
         }
         lock.lock();
         busy_ = false;

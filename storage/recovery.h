@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -57,7 +58,10 @@ std::vector<Found> find_unsaved(const std::filesystem::path& dir, const std::fil
 // is replaced by a newer one of the same document.
 class Writer {
 public:
-    explicit Writer(std::filesystem::path dir);
+    // Told, on the writer's thread, when writing starts to fail (with the
+    // reason) and when it works again (none): the safety net is gone or back.
+    using Health = std::function<void(const std::optional<std::string>& failure)>;
+    explicit Writer(std::filesystem::path dir, Health health = {});
     ~Writer();  // finishes what was asked
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
@@ -75,6 +79,8 @@ private:
     void run();
 
     std::filesystem::path dir_;
+    Health health_;
+    bool failing_ = false;  // the writer's thread only
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable idle_;

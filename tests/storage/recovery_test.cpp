@@ -1,5 +1,6 @@
 #include "storage/recovery.h"
 
+#include <mutex>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -105,6 +106,32 @@ TEST_F(Recovery, ASnapshotWithARefusedNameIsSetAsideOnce) {
         EXPECT_EQ(f.path.extension(), ".unreadable") << f.path;
     }
     EXPECT_TRUE(recovery::find_unsaved(dir(), ws()).empty()) << "not offered again";
+}
+
+// Snapshots that cannot be written are said once, and their return once.
+TEST_F(Recovery, WriterSaysWhenTheSafetyNetGoesAndComesBack) {
+    const fs::path blocked = tmp / "blocked";
+    write_file(blocked, "a file where the folder should be");
+    std::mutex m;
+    std::vector<std::optional<std::string>> told;
+    {
+        recovery::Writer writer(blocked, [&](const std::optional<std::string>& failure) {
+            std::lock_guard lock(m);
+            told.push_back(failure);
+        });
+        writer.write({"a", "1", ""});
+        writer.write({"b", "2", ""});
+        writer.flush();
+        fs::remove(blocked);
+        fs::create_directories(blocked);
+        writer.write({"a", "3", ""});
+        writer.write({"b", "4", ""});
+        writer.flush();
+    }
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_TRUE(told[0].has_value() && !told[0]->empty());
+    EXPECT_FALSE(told[1].has_value());
+    EXPECT_TRUE(fs::exists(recovery::snapshot_path(blocked, "b")));
 }
 
 TEST_F(Recovery, AtEqualFileTimesOnlyTheSameTextCountsAsSaved) {
