@@ -1,9 +1,12 @@
 #include "base/file_io.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -24,6 +27,20 @@ namespace kelvaro::file_io {
 
 namespace {
 
+std::atomic<int> crash_countdown{0};
+
+// A crash test's kill before the next step on disk; one relaxed load when off.
+void crash_point() {
+    if (crash_countdown.load(std::memory_order_relaxed) <= 0) return;
+    if (crash_countdown.fetch_sub(1) == 1) {
+#ifdef _WIN32
+        std::_Exit(137);
+#else
+        std::raise(SIGKILL);
+#endif
+    }
+}
+
 std::string system_message(const std::string& what, const fs::path& path, int err) {
     return what + " '" + path_to_utf8(path) + "': " + std::strerror(err);
 }
@@ -35,6 +52,7 @@ fs::path temp_path_beside(const fs::path& path) {
 }
 
 void sync_file(const fs::path& path) {
+    crash_point();
 #ifdef _WIN32
     // _commit needs a handle open for writing.
     const int fd = ::_wopen(path.c_str(), _O_RDWR | _O_BINARY);
@@ -53,6 +71,8 @@ void sync_file(const fs::path& path) {
 
 }  // namespace
 
+void set_crash_point(int n) { crash_countdown.store(n > 0 ? n : 0); }
+
 [[noreturn]] void rethrow_as_file_system_error(const fs::filesystem_error& e) {
     std::string msg = e.code().message();
     if (!e.path1().empty()) msg += ": '" + path_to_utf8(e.path1()) + "'";
@@ -68,6 +88,7 @@ std::string path_to_utf8(const fs::path& p) {
 fs::path path_from_utf8(std::string_view utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
 
 bool remove_file(const fs::path& path) {
+    crash_point();
     std::error_code ec;
     const bool removed = fs::remove(path, ec);
     if (ec) throw FileSystemError(system_message("Cannot delete", path, ec.value()));
@@ -75,6 +96,7 @@ bool remove_file(const fs::path& path) {
 }
 
 void rename_file(const fs::path& from, const fs::path& to) {
+    crash_point();
     std::error_code ec;
     fs::rename(from, to, ec);
     if (ec) throw FileSystemError(system_message("Cannot move", from, ec.value()));
@@ -134,6 +156,7 @@ void replace_atomically(const fs::path& path, const std::function<void(const fs:
     const fs::path temp = temp_path_beside(target);
     try {
         try {
+            crash_point();
             write(temp);
         } catch (const std::exception& e) {
             // Name the file the user knows, not the hidden temporary one.
@@ -146,6 +169,7 @@ void replace_atomically(const fs::path& path, const std::function<void(const fs:
         }
         sync_file(temp);
         if (existed) fs::permissions(temp, old.permissions(), ec);  // the mode the user set
+        crash_point();
         fs::rename(temp, target, ec);
         if (ec) throw FileSystemError(system_message("Cannot replace", path, ec.value()));
     } catch (...) {

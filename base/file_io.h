@@ -47,6 +47,11 @@ void rename_file(const std::filesystem::path& from, const std::filesystem::path&
 // Something (file, folder, even a dangling link) is at `p`.
 bool entry_exists(const std::filesystem::path& p);
 
+// For crash tests only: the process kills itself (SIGKILL) at the nth file
+// step from now (a write, fsync, rename or removal by this module); 0 turns
+// it off. Nothing but a test calls this.
+void set_crash_point(int n);
+
 // Paths <-> UTF-8 text, whatever the platform's native encoding.
 std::string path_to_utf8(const std::filesystem::path& p);
 std::filesystem::path path_from_utf8(std::string_view utf8);

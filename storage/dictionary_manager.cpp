@@ -113,10 +113,11 @@ fs::path rename_dictionary(const OptionalDir& dir, const std::string& current_na
         if (!file_io::entry_exists(source))
             throw fs::filesystem_error("Cannot rename", source,
                                        std::make_error_code(std::errc::no_such_file_or_directory));
-        fs::rename(source, target);
     } catch (const fs::filesystem_error& e) {
         file_io::rethrow_as_file_system_error(e);
     }
+    // One step: the file keeps its content under one name or the other.
+    file_io::rename_file(source, target);
     return target;
 }
 

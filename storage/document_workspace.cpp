@@ -257,11 +257,11 @@ fs::path save_document_package(const fs::path& path, const Document& document, b
     return path;
 }
 
-Document load_document_package(const fs::path& path) {
-    if (folded_extension(path) != KVZ_EXTENSION)
-        throw InvalidValueError(Message{translatable("Document package must use the .kvz extension.")});
-    const std::string package_name = normalize_document_name(stem_utf8(path));
+namespace {
 
+// A package's document; its name from the file name, or, for our own hidden
+// files (`package_name` absent), from its entries.
+Document load_package(const fs::path& path, std::optional<std::string> package_name) {
     int code = 0;
     zip_t* raw = zip_open(zip_name(path).c_str(), ZIP_RDONLY, &code);
     if (!raw) {
@@ -272,8 +272,7 @@ Document load_document_package(const fs::path& path) {
     ZipHandle za(raw);
 
     std::vector<std::pair<std::string, zip_uint64_t>> txt, brl;
-    std::optional<zip_uint64_t> meta;
-    const std::string meta_name = package_name + PENDING_METADATA_SUFFIX;
+    std::vector<std::pair<std::string, zip_uint64_t>> metas;
     const zip_int64_t count = zip_get_num_entries(za.get(), 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         const char* raw_name = zip_get_name(za.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_STRICT);
@@ -282,15 +281,19 @@ Document load_document_package(const fs::path& path) {
         if (name.ends_with('/')) continue;
         if (ends_with(name, TXT_EXTENSION)) txt.emplace_back(name, i);
         if (ends_with(name, BRL_EXTENSION)) brl.emplace_back(name, i);
-        if (name == meta_name) meta = static_cast<zip_uint64_t>(i);
+        if (ends_with(name, PENDING_METADATA_SUFFIX)) metas.emplace_back(name, i);
     }
     if (txt.size() != 1 || brl.size() != 1)
         throw InvalidValueError(Message{translatable("Document package must contain one .txt and one .brl file.")});
 
     const std::string txt_name = normalize_document_name(entry_stem(txt[0].first));
     const std::string brl_name = normalize_document_name(entry_stem(brl[0].first));
-    if (txt_name != brl_name || txt_name != package_name)
+    if (!package_name) package_name = txt_name;
+    if (txt_name != brl_name || txt_name != *package_name)
         throw InvalidValueError(Message{translatable("Document package names do not match.")});
+    std::optional<zip_uint64_t> meta;
+    for (const auto& [name, index] : metas)
+        if (name == *package_name + PENDING_METADATA_SUFFIX) meta = index;
 
     std::string text = decode_utf8(read_entry(za.get(), txt[0].second, path));
     std::string braille = decode_utf8(read_entry(za.get(), brl[0].second, path));
@@ -312,8 +315,63 @@ Document load_document_package(const fs::path& path) {
             it != metadata.end() && it->is_string() && valid_stamp(it->get<std::string>()))
             made_from = it->get<std::string>();
     }
-    if (pending) return Document{package_name, std::move(text), std::nullopt};
-    return Document{package_name, std::move(text), std::move(braille), std::move(made_from)};
+    if (pending) return Document{*package_name, std::move(text), std::nullopt};
+    return Document{*package_name, std::move(text), std::move(braille), std::move(made_from)};
+}
+
+// A rename writes the renamed package under a hidden name that keeps the
+// old name, removes the old package, then moves the new one into place.
+constexpr std::string_view RENAME_SUFFIX = ".kvz.renaming";
+// An older version's: the renamed package, without the old name.
+constexpr std::string_view OLDER_RENAME_FILE = ".kelvaro-rename.tmp";
+
+fs::path rename_file_for(const std::string& old_name, const OptionalDir& workspace_dir) {
+    return get_workspace_directory(workspace_dir) /
+           file_io::path_from_utf8("." + old_name + std::string(RENAME_SUFFIX));
+}
+
+bool has_package_folded(const fs::path& dir, const std::string& name) {
+    const std::string folded = text::case_fold(name);
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        if (has_kvz_extension(it->path()) && text::case_fold(stem_utf8(it->path())) == folded) return true;
+    return false;
+}
+
+// After a kill in the middle of a rename: while the old package is there
+// the rename never happened, and the new one is dropped; once it is gone,
+// the new one is the document and goes into place.
+void finish_interrupted_renames(const fs::path& dir) {
+    std::vector<std::pair<fs::path, std::optional<std::string>>> found;  // file, old name if known
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = file_io::path_to_utf8(it->path().filename());
+        if (name == OLDER_RENAME_FILE)
+            found.emplace_back(it->path(), std::nullopt);
+        else if (name.size() > RENAME_SUFFIX.size() + 1 && name[0] == '.' && name.ends_with(RENAME_SUFFIX))
+            found.emplace_back(it->path(), name.substr(1, name.size() - 1 - RENAME_SUFFIX.size()));
+    }
+    for (const auto& [file, old_name] : found) {
+        try {
+            const Document renamed = load_package(file, std::nullopt);
+            const bool old_remains = old_name ? file_io::entry_exists(document_package_path_for_name(*old_name, dir))
+                                              : has_package_folded(dir, renamed.name);
+            if (old_remains)
+                file_io::remove_file(file);
+            else
+                file_io::rename_file(file, document_package_path_for_name(renamed.name, dir));
+        } catch (const std::exception&) {
+            // Left as it is for a later start; never a reason not to load the rest.
+        }
+    }
+}
+
+}  // namespace
+
+Document load_document_package(const fs::path& path) {
+    if (folded_extension(path) != KVZ_EXTENSION)
+        throw InvalidValueError(Message{translatable("Document package must use the .kvz extension.")});
+    return load_package(path, normalize_document_name(stem_utf8(path)));
 }
 
 Document load_text_document(const fs::path& path) {
@@ -349,6 +407,7 @@ std::pair<std::vector<Document>, std::vector<InvalidPackage>> load_workspace_doc
     const fs::path dir = ensure_workspace_directory(workspace_dir);
     // What an interrupted save left behind is ours to remove.
     file_io::remove_stale_temporaries(dir);
+    finish_interrupted_renames(dir);
     std::vector<Document> documents;
     std::vector<InvalidPackage> invalid;
     for (const auto& p : package_files(dir)) {
@@ -417,37 +476,29 @@ Document rename_document(const Document& document, const std::string& new_name, 
     Document renamed{new_name, document.text, document.braille, document.braille_made_from};
     const fs::path old_path = document_package_path_for_name(document.name, workspace_dir);
     const fs::path new_path = document_package_path_for_name(new_name, workspace_dir);
-
-    if (text::case_fold(document.name) == text::case_fold(new_name)) {
-        // On a file system that ignores case both names are one file: write
-        // the new package beside, remove the old, then move it into place.
-        const fs::path temp = get_workspace_directory(workspace_dir) / ".kelvaro-rename.tmp";
-        save_document_package(temp, renamed);
+    // Never two packages, never none, whatever step a kill stops at: the
+    // new package waits under a name that says which old one it replaces
+    // (finish_interrupted_renames). Moving it into place only after the old
+    // one is gone also gives the new letter case on a file system that
+    // ignores case.
+    const fs::path pending = rename_file_for(document.name, workspace_dir);
+    save_document_package(pending, renamed);
+    try {
+        file_io::remove_file(old_path);
+    } catch (...) {
+        remove_quietly(pending);
+        throw;
+    }
+    try {
+        file_io::rename_file(pending, new_path);
+    } catch (...) {
+        // Put the old package back before reporting; if even that fails, the
+        // next start moves the new one into place.
         try {
-            file_io::remove_file(old_path);
-        } catch (...) {
-            remove_quietly(temp);
-            throw;
-        }
-        try {
-            file_io::rename_file(temp, new_path);
-        } catch (...) {
-            // Put the old package back before reporting.
-            try {
-                save_document_package(old_path, document);
-            } catch (...) {}
-            remove_quietly(temp);
-            throw;
-        }
-    } else {
-        save_document_package(new_path, renamed);
-        try {
-            file_io::remove_file(old_path);
-        } catch (...) {
-            // Two packages would load as two documents: keep only the old one.
-            remove_quietly(new_path);
-            throw;
-        }
+            save_document_package(old_path, document);
+            remove_quietly(pending);
+        } catch (...) {}
+        throw;
     }
     return renamed;
 }

@@ -97,6 +97,7 @@ std::pair<Document, std::exception_ptr> prepare_document_for_save(const Document
                                                                   const std::string& braille,
                                                                   const AutoConvert& auto_convert);
 
+// Also finishes or undoes a rename that a kill interrupted.
 std::pair<std::vector<Document>, std::vector<InvalidPackage>> load_workspace_documents(
     const OptionalDir& workspace_dir = std::nullopt);
 std::pair<std::vector<Document>, std::vector<BatchIssue>> batch_import_documents(
@@ -106,9 +107,11 @@ std::pair<std::vector<Document>, std::vector<BatchIssue>> batch_import_documents
 // Renames a document's package in the workspace and returns the renamed
 // record. Exactly one package remains, carrying the new name in its file
 // name, entries and document name, also when only the letter case changes
-// on a file system that ignores case: then the new package is written
-// beside the old, the old removed and the new moved into place.
-// FileSystemError leaves the old package as it was and no new one.
+// on a file system that ignores case: the new package is written beside
+// the old under a hidden name, the old removed and the new moved into
+// place. After a kill at any step, load_workspace_documents finds the
+// document under its old name or its new one. FileSystemError leaves the
+// old package as it was and no new one.
 Document rename_document(const Document& document, const std::string& new_name,
                          const OptionalDir& workspace_dir = std::nullopt);
 
