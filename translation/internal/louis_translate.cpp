@@ -101,6 +101,13 @@ bool table_defines(const std::string& table_file, char32_t c) {
     return !t.cells.empty();
 }
 
+bool may_cut_at(const std::string& table_file, std::u32string_view text, std::size_t i) {
+    const CutRule rule = cut_rule(table_file);
+    return rule && rule(text, i);
+}
+
+bool cuts_between_sentences(const std::string& table_file) { return cut_rule(table_file) == ends_sentence_at; }
+
 std::vector<std::size_t> louis_cuts(const std::string& table_file, std::u32string_view text) {
     std::vector<std::size_t> cuts;
     if (const CutRule rule = cut_rule(table_file))

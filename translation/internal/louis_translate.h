@@ -31,6 +31,12 @@ inline constexpr std::size_t MAX_LOUIS_CALL_CHARS = 1000000;
 // no cut.
 TranslationResult translate(const std::string& table_file, const std::u32string& text);
 
+// Whether `table_file` gives the same cells for `text` as for its two parts
+// cut after the line feed at `i`.
+bool may_cut_at(const std::string& table_file, std::u32string_view text, std::size_t i);
+// Whether those cuts are the ends of English sentences (a line feed with a
+// letter on each side), not between CJK text.
+bool cuts_between_sentences(const std::string& table_file);
 // Where `text` may be cut for `table_file` (the index after each cut line
 // feed): none for a table not checked for it.
 std::vector<std::size_t> louis_cuts(const std::string& table_file, std::u32string_view text);
