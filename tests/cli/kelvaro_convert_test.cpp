@@ -1,6 +1,7 @@
 // kelvaro-convert run as a user would: a process, files, exit status.
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -242,6 +243,27 @@ TEST_F(Convert, RunningOutOfMemoryIsAFailureWithAMessage) {
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.err.find("kelvaro-convert: not enough memory for this text"), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
+}
+
+// One liblouis call's memory grows with its text: a long run in one
+// language is cut between sentences, and one that cannot be cut within the
+// bound is refused rather than sent whole.
+TEST_F(Convert, ALongRunInOneLanguageIsCutOrRefused) {
+    std::string sentences, one_line;
+    for (int i = 0; i < 80000; ++i) sentences += "the cat sat on it.\n";  // 1.52 M characters
+    for (int i = 0; i < 220000; ++i) one_line += "word ";                 // 1.1 M, no sentence ends
+    write_file(tmp / "sentences.txt", sentences);
+    write_file(tmp / "one_line.txt", one_line);
+    const std::string memory = UNDER_SANITIZER ? "" : "ulimit -v 4000000;";
+
+    const Outcome cut = run_with("-d none.csv sentences.txt", "< /dev/null", memory);
+    EXPECT_EQ(cut.status, 0) << cut.err;
+    EXPECT_EQ(std::count(cut.out.begin(), cut.out.end(), '\n'), 80000);
+
+    const Outcome refused = run_with("-d none.csv one_line.txt", "< /dev/null", memory);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("more than 1000000 characters in one language"), std::string::npos) << refused.err;
+    EXPECT_EQ(refused.out, "");
 }
 
 }  // namespace

@@ -133,13 +133,19 @@ TEST_F(ParallelConversion, CutsOnlyWhereNothingCrossesTheLineFeed) {
         std::vector<std::size_t> cuts;
     } cases[] = {
         {U"中文。\n中文", {3}},
-        {U"中文\n\n中文", {}},         // a blank line: no CJK text on both sides
-        {U"中文123\n中文", {}},        // a number meets the cut
-        {U"中文\nABC 中文", {}},       // an English word
-        {U"HELLO WORLD\nFOO 中", {}},  // a capital passage could run on
-        {U"中ㄅㄚ\n中", {}},           // Zhuyin
-        {U"中 \n中", {}},              // a blank before the line feed
-        {U"ひらがな漢字\n漢字", {}},   // the Japanese run, not the interface language's
+        {U"中文\n\n中文", {}},                  // a blank line: no CJK text on both sides
+        {U"中文123\n中文", {}},                 // a number meets the cut
+        {U"中文\nABC 中文", {}},                // an English word
+        {U"HELLO WORLD\nFOO 中", {}},           // a capital passage could run on
+        {U"中ㄅㄚ\n中", {}},                    // Zhuyin
+        {U"中 \n中", {}},                       // a blank before the line feed
+        {U"ひらがな漢字\n漢字", {}},            // the Japanese run, not the interface language's
+        {U"it ran.\nThe end.\nnext", {7, 16}},  // ends of English sentences
+        {U"中文 it ran.\nThe end", {10}},       // an English run after Chinese
+        {U"IT RAN.\nTHE END", {}},              // a capital passage could run on
+        {U"it is 12.\n3 more", {}},             // a number
+        {U"it ran\nthe end", {}},               // no sentence ends
+        {U"it ran.\n中文", {}},                 // the next piece would start in Chinese
     };
     for (const auto& c : cases)
         EXPECT_EQ(text_pieces::safe_cuts(conversion::prepare_text(c.text), settings(2)), c.cuts)
@@ -151,6 +157,53 @@ TEST_F(ParallelConversion, CutsOnlyWhereNothingCrossesTheLineFeed) {
     auto other = settings(2);
     table_map::set_table(other.tables, "zh", "zh-chn.ctb");
     EXPECT_TRUE(text_pieces::safe_cuts(U"中。\n中", other).empty());
+}
+
+// English prose with its sentences on lines of their own, among Chinese:
+// cut between the sentences, in pieces of a few sentences each, here and
+// among workers, it gives the bytes of the whole text.
+TEST_F(ParallelConversion, EnglishCutBetweenSentencesGivesTheSameBytes) {
+    static const std::u32string words[] = {U"the",  U"cat",     U"Sat",  U"NASA", U"I",    U"a",      U"12",
+                                           U"3.5",  U"don't",   U"(so)", U"café", U"中文", U"銀行。", U"ABC DEF GHI",
+                                           U"well", U"\"yes\"", U"-",    U"x",    U"Ok"};
+    static const std::u32string ends[] = {U".", U"!", U"?", U"", U"."};
+    std::mt19937 rng(3);
+    std::u32string text;
+    while (text.size() < 3 * text_pieces::PIECE_CHARS) {
+        const int length = 1 + static_cast<int>(rng() % 12);
+        for (int k = 0; k < length; ++k) text += (k ? U" " : U"") + words[rng() % std::size(words)];
+        text += ends[rng() % std::size(ends)];
+        text += rng() % 6 ? U"\n" : U" ";
+    }
+    const auto one = settings(1);
+    const std::u32string prepared = conversion::prepare_text(text);
+    const auto cuts = text_pieces::safe_cuts(prepared, one);
+    ASSERT_GT(cuts.size(), 100u) << "the text must really be cut";
+    const auto expected = whole(text, one);
+
+    // At nearly every cut, as the conversion here does at a few.
+    const auto pieces = text_pieces::plan_pieces(prepared.size(), cuts, 20);
+    ASSERT_GT(pieces.size(), 100u);
+    text_pieces::Joiner joiner(prepared);
+    for (const auto& piece : pieces) {
+        conversion::Result r;
+        std::tie(r.braille, r.placed_source) =
+            driver::translate_and_wrap_both(one.tables, std::u32string(text_pieces::text_to_send(prepared, piece)),
+                                            one.width, one.dictionary, one.interface_language, nullptr, &r.undefined);
+        joiner.add(piece, std::move(r));
+    }
+    auto joined = joiner.take();
+    joined.placed_source = placed_source::as_typed(joined.placed_source, prepared);
+    EXPECT_EQ(first_difference(joined.braille, expected.braille), "");
+    EXPECT_EQ(first_difference(joined.placed_source, expected.placed_source), "");
+    EXPECT_EQ(joined.undefined, expected.undefined);
+
+    for (unsigned workers : {1u, 3u}) {
+        const auto got = conversion::convert(text, settings(workers));
+        EXPECT_EQ(first_difference(got.braille, expected.braille), "") << workers;
+        EXPECT_EQ(first_difference(got.placed_source, expected.placed_source), "") << workers;
+        EXPECT_EQ(got.undefined, expected.undefined) << workers;
+    }
 }
 
 TEST_F(ParallelConversion, PiecesAreCutOnlyAtTheCuts) {

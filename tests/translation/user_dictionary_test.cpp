@@ -1,6 +1,7 @@
 #include "translation/internal/user_dictionary.h"
 
 #include <algorithm>
+#include <array>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -241,6 +242,100 @@ TEST(DictionaryDifferential, MatchesRowByRowApplication) {
                 << rows;
         }
     }
+}
+
+// The matcher as it was: every occurrence of every source collected, then
+// accepted entry by entry. Kept as the reference for the bounded one.
+SubstitutionResult collected_hits_reference(const std::vector<std::array<std::u32string, 3>>& file_order,
+                                            const std::u32string& run) {
+    auto entries = file_order;  // source, raw target, replacement target
+    std::stable_sort(entries.begin(), entries.end(), [](auto& a, auto& b) { return a[0].size() > b[0].size(); });
+    const std::size_t n = run.size();
+    std::vector<bool> covered(n, false);
+    std::vector<int> replaced_at(n, -1);
+    for (std::size_t e = 0; e < entries.size(); ++e) {
+        const std::u32string& source = entries[e][0];
+        bool repeated = false;
+        for (std::size_t f = 0; f < e; ++f) repeated = repeated || entries[f][0] == source;
+        if (repeated) continue;
+        for (std::size_t s = 0; s + source.size() <= n; ++s) {
+            if (run.compare(s, source.size(), source) != 0) continue;
+            if (std::any_of(covered.begin() + static_cast<std::ptrdiff_t>(s),
+                            covered.begin() + static_cast<std::ptrdiff_t>(s + source.size()), [](bool c) { return c; }))
+                continue;
+            std::fill(covered.begin() + static_cast<std::ptrdiff_t>(s),
+                      covered.begin() + static_cast<std::ptrdiff_t>(s + source.size()), true);
+            replaced_at[s] = static_cast<int>(e);
+        }
+    }
+    SubstitutionResult out;
+    for (std::size_t i = 0; i < n;) {
+        if (replaced_at[i] < 0) {
+            out.raw.push_back(run[i]);
+            out.replacement.push_back(run[i]);
+            ++i;
+            continue;
+        }
+        const auto& e = entries[static_cast<std::size_t>(replaced_at[i])];
+        out.raw += e[1];
+        out.replacement += e[2];
+        i += e[0].size();
+    }
+    return out;
+}
+
+// Nested, overlapping and repeated sources over a small alphabet, where the
+// order between rows decides which one wins.
+TEST(DictionaryDifferential, MatchesTheCollectedHitsMatcher) {
+    std::mt19937 rng(11);
+    const std::u32string alphabet = U"ab好";
+    auto random_text = [&](std::size_t min_len, std::size_t max_len) {
+        std::u32string s;
+        const std::size_t n = min_len + rng() % (max_len - min_len + 1);
+        for (std::size_t i = 0; i < n; ++i) s.push_back(alphabet[rng() % alphabet.size()]);
+        return s;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        dictionary_entries::Entries entries;
+        std::vector<std::array<std::u32string, 3>> reference_entries;
+        const int rows = 1 + static_cast<int>(rng() % 10);
+        for (int r = 0; r < rows; ++r) {
+            const std::u32string source = random_text(1, 6);
+            const std::u32string target = U"x" + std::u32string(1, U'0' + static_cast<char32_t>(r));
+            entries.push_back({text::to_utf8(source), text::to_utf8(target), dictionary_entries::GENERAL});
+            const auto [rp, pp] = detail::align_source_and_replacement_parts(source, {target});
+            reference_entries.push_back({source, detail::wrap_atomic_parts(rp), detail::wrap_atomic_parts(pp)});
+        }
+        const UserDictionary dictionary(entries, bopomofo_table(), zhuyin::normalize_zhuyin_sequence);
+        for (int t = 0; t < 5; ++t) {
+            const std::u32string run = random_text(0, 40);
+            const auto got = dictionary.apply(run);
+            const auto want = collected_hits_reference(reference_entries, run);
+            ASSERT_EQ(text::to_utf8(got.raw), text::to_utf8(want.raw))
+                << "round " << round << " run " << text::to_utf8(run);
+            ASSERT_EQ(text::to_utf8(got.replacement), text::to_utf8(want.replacement))
+                << "round " << round << " run " << text::to_utf8(run);
+        }
+    }
+}
+
+// Sources nested two thousand deep over a long run of their character: the
+// longest takes the run in whole pieces. Collecting every hit of every source
+// first took over a minute and gigabytes here.
+TEST(DictionaryLimits, NestedSourcesOverALongRun) {
+    constexpr std::size_t depth = 2000, length = 100000;
+    dictionary_entries::Entries entries;
+    for (std::size_t k = 1; k <= depth; ++k)
+        entries.push_back(
+            {text::to_utf8(std::u32string(k, U'好')), "n" + std::to_string(k), dictionary_entries::GENERAL});
+    const UserDictionary dictionary(entries, bopomofo_table(), zhuyin::normalize_zhuyin_sequence);
+    const auto got = dictionary.apply(std::u32string(length, U'好'));
+    std::u32string want;
+    for (std::size_t i = 0; i < length / depth; ++i) want += O + U"n2000" + C;
+    EXPECT_EQ(got.replacement, want);
+    // The shortest sources fill what the longer ones leave.
+    const auto tail = dictionary.apply(std::u32string(depth + 3, U'好'));
+    EXPECT_EQ(tail.replacement, O + U"n2000" + C + O + U"n3" + C);
 }
 
 }  // namespace

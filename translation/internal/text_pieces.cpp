@@ -35,30 +35,50 @@ bool dictionary_may_span_lines(const dictionary_entries::Entries& entries) {
 //    nothing across the line feed, and no switch blank is written there
 //    (the run goes on, and a piece starts without one);
 // 4. no dictionary entry spans lines.
+// Or, in place of 1 to 3, when it ends a sentence of English in a table
+// that may be cut there (translate::cuts_between_sentences: a letter on
+// both sides), in the run of the language a piece starting with a Latin
+// letter is detected in from that letter on: the detector's state after the
+// letter is again the same, and a piece starts without a switch blank.
 // Wrapping and the token passes start afresh at every line feed.
 std::vector<std::size_t> safe_cuts(const std::u32string& text, const conversion::Settings& settings) {
     std::vector<std::size_t> cuts;
+    if (dictionary_may_span_lines(settings.dictionary)) return cuts;
     const std::string start_language = language_detection::base_of(settings.interface_language);
     const std::string table = table_map::table_for_language(settings.tables, start_language);
-    if (std::find(CUT_SAFE_TABLES.begin(), CUT_SAFE_TABLES.end(), table) == CUT_SAFE_TABLES.end()) return cuts;
-    if (dictionary_may_span_lines(settings.dictionary)) return cuts;
+    const bool cjk_cuts = std::find(CUT_SAFE_TABLES.begin(), CUT_SAFE_TABLES.end(), table) != CUT_SAFE_TABLES.end();
 
     std::vector<std::string> languages;
     for (const auto& [code, file] : settings.tables)
         if (code != "default" && !file.empty()) languages.push_back(code);
     const language_detection::LanguageDetector detector(languages, settings.interface_language);
+    auto language_of = [&](const language_detection::LanguageSwitch& marker) {
+        return language_detection::base_of(marker.lang.value_or(settings.interface_language));
+    };
+    std::string latin_language = start_language;
+    for (const auto& item : detector.add_language_switches({std::u32string(U"a")}))
+        if (const auto* marker = std::get_if<language_detection::LanguageSwitch>(&item))
+            latin_language = language_of(*marker);
+    const std::string latin_table = table_map::table_for_language(settings.tables, latin_language);
+    const bool sentence_cuts = translate::cuts_between_sentences(latin_table);
+    if (!cjk_cuts && !sentence_cuts) return cuts;
+
     std::size_t offset = 0;
     std::string language = start_language;
     for (const auto& item : detector.add_language_switches({text})) {
         if (const auto* marker = std::get_if<language_detection::LanguageSwitch>(&item)) {
-            language = language_detection::base_of(marker->lang.value_or(settings.interface_language));
+            language = language_of(*marker);
             continue;
         }
         const std::u32string& run = std::get<std::u32string>(item);
-        if (language == start_language)
+        if (cjk_cuts && language == start_language) {
             for (std::size_t i = 1; i + 1 < run.size(); ++i)
                 if (run[i] == U'\n' && translate::is_cjk_text(run[i - 1]) && translate::is_cjk_text(run[i + 1]))
                     cuts.push_back(offset + i);
+        } else if (sentence_cuts && language == latin_language) {
+            for (std::size_t i = 1; i + 1 < run.size(); ++i)
+                if (translate::may_cut_at(latin_table, run, i)) cuts.push_back(offset + i);
+        }
         offset += run.size();
     }
     return cuts;

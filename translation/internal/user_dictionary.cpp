@@ -1,7 +1,9 @@
 #include "translation/internal/user_dictionary.h"
 
 #include <algorithm>
-#include <cstdint>
+#include <functional>
+#include <iterator>
+#include <map>
 #include <mutex>
 
 #include "base/unicode_text.h"
@@ -99,20 +101,46 @@ UserDictionary::UserDictionary(const dictionary_entries::Entries& entries, const
 
     trie_.emplace_back();
     for (std::size_t e = 0; e < entries_.size(); ++e) {
-        int node = 0;
-        for (char32_t c : entries_[e].source) {
-            auto it = trie_[static_cast<std::size_t>(node)].next.find(c);
-            if (it == trie_[static_cast<std::size_t>(node)].next.end()) {
+        std::size_t node = 0;
+        const std::u32string& source = entries_[e].source;
+        for (auto c = source.rbegin(); c != source.rend(); ++c) {
+            auto it = trie_[node].next.find(*c);
+            if (it == trie_[node].next.end()) {
                 trie_.emplace_back();
-                const int child = static_cast<int>(trie_.size()) - 1;
-                trie_[static_cast<std::size_t>(node)].next.emplace(c, child);
+                const std::size_t child = trie_.size() - 1;
+                trie_[child].depth = trie_[node].depth + 1;
+                trie_[node].next.emplace(*c, static_cast<int>(child));
                 node = child;
             } else {
-                node = it->second;
+                node = static_cast<std::size_t>(it->second);
             }
         }
-        auto& end = trie_[static_cast<std::size_t>(node)].entry;
+        auto& end = trie_[node].entry;
         if (end < 0) end = static_cast<int>(e);  // a repeated source never applies
+    }
+    // Breadth first, so that every node's `fail` is done before its own.
+    std::vector<std::size_t> queue = {0};
+    for (std::size_t q = 0; q < queue.size(); ++q) {
+        const std::size_t u = queue[q];
+        for (const auto& [c, child] : trie_[u].next) {
+            const auto v = static_cast<std::size_t>(child);
+            int fail = 0;
+            if (u != 0) {
+                auto f = static_cast<std::size_t>(trie_[u].fail);
+                while (true) {
+                    auto it = trie_[f].next.find(c);
+                    if (it != trie_[f].next.end()) {
+                        fail = it->second;
+                        break;
+                    }
+                    if (f == 0) break;
+                    f = static_cast<std::size_t>(trie_[f].fail);
+                }
+            }
+            trie_[v].fail = fail;
+            trie_[v].longest = trie_[v].entry >= 0 ? child : trie_[static_cast<std::size_t>(fail)].longest;
+            queue.push_back(v);
+        }
     }
 }
 
@@ -139,44 +167,57 @@ std::shared_ptr<const UserDictionary> UserDictionary::prepared(const dictionary_
 SubstitutionResult UserDictionary::apply(const std::u32string& run) const {
     if (entries_.empty()) return {run, run};
 
-    // All occurrences of all sources, found in one walk of the trie from
-    // every position, grouped by entry in position order.
+    // Rows applied one after the other (longest source first, each left to
+    // right, never on text an earlier row replaced) come to this: candidates
+    // (entry, start) taken in that order, a start trying its longest source
+    // first and a shorter one only when that one no longer fits. Each start
+    // holds one candidate at a time, so the work stays bounded by the run's
+    // length however the sources nest.
     const std::size_t n = run.size();
-    std::vector<std::pair<int, int>> hits;  // (entry, start)
-    for (std::size_t i = 0; i < n; ++i) {
-        int node = 0;
-        for (std::size_t j = i; j < n; ++j) {
-            const auto& next = trie_[static_cast<std::size_t>(node)].next;
-            auto it = next.find(run[j]);
-            if (it == next.end()) break;
-            node = it->second;
-            const int e = trie_[static_cast<std::size_t>(node)].entry;
-            if (e >= 0) hits.emplace_back(e, static_cast<int>(i));
+    struct Candidate {
+        int entry;
+        std::size_t start;
+        int node;
+        bool operator>(const Candidate& o) const { return entry != o.entry ? entry > o.entry : start > o.start; }
+    };
+    std::vector<Candidate> heap;
+    std::size_t state = 0;
+    for (std::size_t i = n; i-- > 0;) {
+        while (true) {
+            auto it = trie_[state].next.find(run[i]);
+            if (it != trie_[state].next.end()) {
+                state = static_cast<std::size_t>(it->second);
+                break;
+            }
+            if (state == 0) break;
+            state = static_cast<std::size_t>(trie_[state].fail);
         }
+        const int node = trie_[state].longest;
+        if (node >= 0) heap.push_back({trie_[static_cast<std::size_t>(node)].entry, i, node});
     }
-    std::stable_sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::make_heap(heap.begin(), heap.end(), std::greater<>());
 
-    // Accept them as the rows would, one entry after the other: left to
-    // right without overlap, never on text an earlier entry replaced.
-    std::vector<std::uint8_t> covered(n, 0);
+    std::map<std::size_t, std::size_t> taken;  // start -> end of each replaced stretch
     std::vector<int> replaced_at(n, -1);
-    int current = -1;
-    std::size_t last_end = 0;
-    for (const auto& [e, start] : hits) {
-        if (e != current) {
-            current = e;
-            last_end = 0;
+    while (!heap.empty()) {
+        std::pop_heap(heap.begin(), heap.end(), std::greater<>());
+        const Candidate c = heap.back();
+        heap.pop_back();
+        const auto after = taken.upper_bound(c.start);
+        if (after != taken.begin() && std::prev(after)->second > c.start) continue;  // inside a replacement
+        const std::size_t room = (after == taken.end() ? n : after->first) - c.start;
+        int node = c.node;
+        while (node >= 0 && trie_[static_cast<std::size_t>(node)].depth > room)
+            node = trie_[static_cast<std::size_t>(trie_[static_cast<std::size_t>(node)].fail)].longest;
+        if (node < 0) continue;
+        if (node == c.node) {
+            taken.emplace(c.start, c.start + trie_[static_cast<std::size_t>(node)].depth);
+            replaced_at[c.start] = c.entry;
+        } else {
+            // A shorter source comes later in the order: back in line.
+            heap.push_back({trie_[static_cast<std::size_t>(node)].entry, c.start, node});
+            std::push_heap(heap.begin(), heap.end(), std::greater<>());
         }
-        const std::size_t s = static_cast<std::size_t>(start);
-        const std::size_t end = s + entries_[static_cast<std::size_t>(e)].source.size();
-        if (s < last_end) continue;
-        if (std::any_of(covered.begin() + static_cast<std::ptrdiff_t>(s),
-                        covered.begin() + static_cast<std::ptrdiff_t>(end), [](std::uint8_t c) { return c != 0; }))
-            continue;
-        std::fill(covered.begin() + static_cast<std::ptrdiff_t>(s), covered.begin() + static_cast<std::ptrdiff_t>(end),
-                  1);
-        replaced_at[s] = e;
-        last_end = end;
     }
 
     SubstitutionResult out;

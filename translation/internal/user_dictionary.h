@@ -2,6 +2,7 @@
 // The user dictionary applied to a run of text: each hit becomes a marked,
 // unbreakable piece in both the source and the replacement text.
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -46,9 +47,14 @@ private:
         std::u32string raw_target;          // marked source pieces
         std::u32string replacement_target;  // marked replacement pieces
     };
+    // Aho-Corasick automaton over the reversed sources: walking the run
+    // backwards finds, at each position, the sources that start there.
     struct TrieNode {
         std::unordered_map<char32_t, int> next;
-        int entry = -1;  // first entry (in application order) ending here
+        int entry = -1;    // first entry (in application order) ending here
+        int fail = 0;      // longest proper suffix that is also a node
+        int longest = -1;  // nearest node with an entry: this one or along `fail`
+        std::size_t depth = 0;
     };
 
     std::vector<Entry> entries_;  // in application order: longest source first, then file order
