@@ -109,7 +109,7 @@ struct CachedContent {
     fs::path path;
     FileStamp stamp;
     bool reusable = false;
-    json content;
+    json content = json::object();
 };
 std::mutex cache_mutex;
 CachedContent cache;
