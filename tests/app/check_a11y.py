@@ -13,7 +13,9 @@ WANTED = {"Document List", "Source Text", "Braille Result"}
 LIST_DESCRIPTION = "Press the Applications key to open the menu."
 
 
-def find_app(timeout=20):
+# A sanitizer build on a loaded machine can take a minute to show its window;
+# the poll returns as soon as it does.
+def find_app(timeout=90):
     deadline = time.time() + timeout
     while time.time() < deadline:
         desktop = pyatspi.Registry.getDesktop(0)
