@@ -33,7 +33,7 @@ void setup_message_catalogue() {
     auto* translations = new wxTranslations();
     wxTranslations::Set(translations);
     // English is the sources' own language: no catalogue at all.
-    if (interface_language::from_setting(config::get_lang()) == interface_language::ENGLISH) return;
+    if (interface_language::from_setting(config::get_interface_language()) == interface_language::ENGLISH) return;
     wxFileTranslationsLoader::AddCatalogLookupPathPrefix(
         wxString::FromUTF8(file_io::path_to_utf8(platform::resource_path("locales"))));
     translations->SetLanguage(LOCALE_LANGUAGE);

@@ -120,7 +120,7 @@ wxSizer* SettingsPanel::build_view_group(wxWindow* parent) {
     auto* language_label = label_of(box, _("Interface &Language"));
     row->Add(language_label, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     language_choice_ = new wxChoice(box, wxID_ANY);
-    const std::string language = interface_language::from_setting(config::get_lang());
+    const std::string language = interface_language::from_setting(config::get_interface_language());
     for (const auto& option : interface_language::options()) {
         language_choice_->Append(wxString::FromUTF8(option.name));
         if (language == option.code) language_choice_->SetSelection(static_cast<int>(language_choice_->GetCount() - 1));
@@ -210,8 +210,9 @@ std::string SettingsPanel::interface_language() const {
 
 void SettingsPanel::on_language_change() {
     // The window's texts are read once, as it is built: the new language
-    // comes with the next start rather than half of it now.
-    config::set_lang(interface_language(), true);
+    // comes with the next start rather than half of it now. The conversion
+    // does not read it.
+    config::set_interface_language(interface_language());
     message_box::show(language_choice_, _("The interface language changes when Kelvaro starts again."), _("Info"),
                       wxICON_INFORMATION);
 }

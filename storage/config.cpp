@@ -263,6 +263,7 @@ std::string get_selected_dictionary(const std::string& d) {
 int get_view_font_size(int d) { return get_int(VIEW_SECTION, FONT_SIZE_KEY, d); }
 std::string get_view_scheme(const std::string& d) { return get_text(VIEW_SECTION, SCHEME_KEY, d); }
 std::string get_braille_font(const std::string& d) { return get_text(VIEW_SECTION, BRAILLE_FONT_KEY, d); }
+std::string get_interface_language(const std::string& d) { return get_text(VIEW_SECTION, INTERFACE_LANGUAGE_KEY, d); }
 int get_lines_per_page(int d) { return get_int(PAGES_SECTION, LINES_PER_PAGE_KEY, d); }
 bool get_page_numbers(bool d) {
     const json section = read_section(read_content(), PAGES_SECTION);
@@ -311,6 +312,7 @@ void set_selected_dictionary(const std::string& v) { write_value(CONVERSION_SECT
 void set_view_font_size(int v) { write_value(VIEW_SECTION, FONT_SIZE_KEY, v); }
 void set_view_scheme(const std::string& v) { write_value(VIEW_SECTION, SCHEME_KEY, v); }
 void set_braille_font(const std::string& v) { write_value(VIEW_SECTION, BRAILLE_FONT_KEY, v); }
+void set_interface_language(const std::string& v) { write_value(VIEW_SECTION, INTERFACE_LANGUAGE_KEY, v); }
 void set_lines_per_page(int v) { write_value(PAGES_SECTION, LINES_PER_PAGE_KEY, v); }
 void set_page_numbers(bool v) { write_value(PAGES_SECTION, PAGE_NUMBERS_KEY, v); }
 void set_folder(const std::string& kind, const std::string& folder) {

@@ -25,6 +25,8 @@ inline constexpr const char* SELECTED_DICTIONARY_KEY = "selected_dictionary";
 inline constexpr const char* FONT_SIZE_KEY = "font_size";
 inline constexpr const char* SCHEME_KEY = "scheme";
 inline constexpr const char* BRAILLE_FONT_KEY = "braille_font";
+// The window's language, apart from "language", which the conversion reads.
+inline constexpr const char* INTERFACE_LANGUAGE_KEY = "interface_language";
 inline constexpr const char* LANGUAGE_KEY = "language";
 inline constexpr const char* PAGES_SECTION = "pages";
 inline constexpr const char* LINES_PER_PAGE_KEY = "lines_per_page";
@@ -73,6 +75,7 @@ std::string get_selected_dictionary(const std::string& default_value = "default"
 int get_view_font_size(int default_value = DEFAULT_VIEW_FONT_SIZE);
 std::string get_view_scheme(const std::string& default_value = DEFAULT_VIEW_SCHEME);
 std::string get_braille_font(const std::string& default_value = DEFAULT_BRAILLE_FONT);
+std::string get_interface_language(const std::string& default_value = "");
 // Lines per page (0: no pages), as stored; the exporters bring it into range.
 int get_lines_per_page(int default_value = DEFAULT_LINES_PER_PAGE);
 bool get_page_numbers(bool default_value = false);
@@ -99,6 +102,7 @@ void set_selected_dictionary(const std::string& dictionary_name);
 void set_view_font_size(int font_size);
 void set_view_scheme(const std::string& scheme);
 void set_braille_font(const std::string& braille_font);
+void set_interface_language(const std::string& language);
 void set_lines_per_page(int lines);
 void set_page_numbers(bool on);
 void set_folder(const std::string& kind, const std::string& folder);

@@ -228,12 +228,11 @@ TEST(Catalogue, CoreMessagesAreTranslated) {
 TEST(Catalogue, EnglishInterfaceLeavesTextsAsTheyAre) {
     TempDir tmp;
     config::set_config_path(tmp / "config.json");
-    config::set_lang("en", true);
+    config::set_interface_language("en");
     setup_message_catalogue();
     const wxString ours = _("Convert");
     const wxString cancel = wxGetStockLabel(wxID_CANCEL, wxSTOCK_NOFLAGS);
     wxTranslations::Set(nullptr);
-    config::clear_lang_override();
     EXPECT_EQ(ours, "Convert");
     EXPECT_EQ(cancel, "Cancel");
 }

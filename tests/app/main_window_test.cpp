@@ -614,8 +614,8 @@ TEST_F(MainWindow, InterfaceLanguageIsStoredForTheNextStart) {
     event.SetEventObject(choice);
     wxTEST_DIALOG(choice->GetEventHandler()->ProcessEvent(event),
                   ExpectMessage("The interface language changes when Kelvaro starts again."));
-    config::clear_lang_override();
-    EXPECT_EQ(config::get_lang(), "en") << "read back from the settings file";
+    EXPECT_EQ(config::get_interface_language(), "en") << "read back from the settings file";
+    EXPECT_EQ(config::get_lang(), "zh_TW") << "the conversion's language stays";
     EXPECT_EQ(platform::get_accessible_name(choice), "Interface Language");
 }
 
