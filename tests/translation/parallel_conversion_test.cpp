@@ -60,6 +60,8 @@ std::u32string mixed_text(int lines, unsigned seed) {
         if (i > 0) out += U'\n';
         const unsigned kind = rng() % 20;
         if (kind == 0) continue;  // a blank line
+        // Paragraphs indented as books type them, some lines with blanks at the end.
+        if (kind < 8) out += kind < 5 ? U"\u3000\u3000" : U"  ";
         const int length = kind == 1 ? 300 : 5 + static_cast<int>(rng() % 50);
         for (int k = 0; k < length; ++k) {
             const unsigned pick = rng() % 100;
@@ -70,6 +72,7 @@ std::u32string mixed_text(int lines, unsigned seed) {
             else
                 out += extras[rng() % std::size(extras)];
         }
+        if (kind == 9) out += U" ";
     }
     return out;
 }
@@ -95,6 +98,22 @@ conversion::Result whole(const std::u32string& text, const conversion::Settings&
     r.placed_source = placed_source::as_typed(r.placed_source, prepared);
     if (s.output_mode == conversion::OUTPUT_ASCII) r.braille = conversion::to_ascii(r.braille);
     return r;
+}
+
+// Each piece converted on its own, as a worker does, and joined.
+conversion::Result convert_in_pieces(const std::u32string& prepared, const std::vector<text_pieces::Piece>& pieces,
+                                     const conversion::Settings& s) {
+    text_pieces::Joiner joiner(prepared);
+    for (const auto& piece : pieces) {
+        conversion::Result r;
+        std::tie(r.braille, r.placed_source) =
+            driver::translate_and_wrap_both(s.tables, std::u32string(text_pieces::text_to_send(prepared, piece)),
+                                            s.width, s.dictionary, s.interface_language, nullptr, &r.undefined);
+        joiner.add(piece, std::move(r));
+    }
+    auto joined = joiner.take();
+    joined.placed_source = placed_source::as_typed(joined.placed_source, prepared);
+    return joined;
 }
 
 TEST_F(ParallelConversion, SameBytesAsTheWholeTextInOneGo) {
@@ -133,19 +152,24 @@ TEST_F(ParallelConversion, CutsOnlyWhereNothingCrossesTheLineFeed) {
         std::vector<std::size_t> cuts;
     } cases[] = {
         {U"中文。\n中文", {3}},
-        {U"中文\n\n中文", {}},                  // a blank line: no CJK text on both sides
-        {U"中文123\n中文", {}},                 // a number meets the cut
-        {U"中文\nABC 中文", {}},                // an English word
-        {U"HELLO WORLD\nFOO 中", {}},           // a capital passage could run on
-        {U"中ㄅㄚ\n中", {}},                    // Zhuyin
-        {U"中 \n中", {}},                       // a blank before the line feed
-        {U"ひらがな漢字\n漢字", {}},            // the Japanese run, not the interface language's
-        {U"it ran.\nThe end.\nnext", {7, 16}},  // ends of English sentences
-        {U"中文 it ran.\nThe end", {10}},       // an English run after Chinese
-        {U"IT RAN.\nTHE END", {}},              // a capital passage could run on
-        {U"it is 12.\n3 more", {}},             // a number
-        {U"it ran\nthe end", {}},               // no sentence ends
-        {U"it ran.\n中文", {}},                 // the next piece would start in Chinese
+        {U"中文\n\n中文", {}},                     // a blank line: no CJK text on both sides
+        {U"中文123\n中文", {}},                    // a number meets the cut
+        {U"中文\nABC 中文", {}},                   // an English word
+        {U"HELLO WORLD\nFOO 中", {}},              // a capital passage could run on
+        {U"中ㄅㄚ\n中", {}},                       // Zhuyin
+        {U"中 \n中", {2}},                         // a blank before the line feed
+        {U"中文\n  中文", {2}},                    // an indented paragraph
+        {U"中文。\u3000\n\u3000\u3000中文", {4}},  // ideographic spaces
+        {U"中文\n  \n中文", {}},                   // a blank line
+        {U"中文1 \n 中文", {}},                    // a number past the blanks
+        {U"中文\n  ABC", {}},                      // an English word past the blanks
+        {U"ひらがな漢字\n漢字", {}},               // the Japanese run, not the interface language's
+        {U"it ran.\nThe end.\nnext", {7, 16}},     // ends of English sentences
+        {U"中文 it ran.\nThe end", {10}},          // an English run after Chinese
+        {U"IT RAN.\nTHE END", {}},                 // a capital passage could run on
+        {U"it is 12.\n3 more", {}},                // a number
+        {U"it ran\nthe end", {}},                  // no sentence ends
+        {U"it ran.\n中文", {}},                    // the next piece would start in Chinese
     };
     for (const auto& c : cases)
         EXPECT_EQ(text_pieces::safe_cuts(conversion::prepare_text(c.text), settings(2)), c.cuts)
@@ -184,16 +208,7 @@ TEST_F(ParallelConversion, EnglishCutBetweenSentencesGivesTheSameBytes) {
     // At nearly every cut, as the conversion here does at a few.
     const auto pieces = text_pieces::plan_pieces(prepared.size(), cuts, 20);
     ASSERT_GT(pieces.size(), 100u);
-    text_pieces::Joiner joiner(prepared);
-    for (const auto& piece : pieces) {
-        conversion::Result r;
-        std::tie(r.braille, r.placed_source) =
-            driver::translate_and_wrap_both(one.tables, std::u32string(text_pieces::text_to_send(prepared, piece)),
-                                            one.width, one.dictionary, one.interface_language, nullptr, &r.undefined);
-        joiner.add(piece, std::move(r));
-    }
-    auto joined = joiner.take();
-    joined.placed_source = placed_source::as_typed(joined.placed_source, prepared);
+    const auto joined = convert_in_pieces(prepared, pieces, one);
     EXPECT_EQ(first_difference(joined.braille, expected.braille), "");
     EXPECT_EQ(first_difference(joined.placed_source, expected.placed_source), "");
     EXPECT_EQ(joined.undefined, expected.undefined);
@@ -204,6 +219,36 @@ TEST_F(ParallelConversion, EnglishCutBetweenSentencesGivesTheSameBytes) {
         EXPECT_EQ(first_difference(got.placed_source, expected.placed_source), "") << workers;
         EXPECT_EQ(got.undefined, expected.undefined) << workers;
     }
+}
+
+// Chinese prose typed as books are, paragraphs indented with blanks or
+// ideographic spaces, cut at nearly every line feed, gives the bytes of the
+// whole text.
+TEST_F(ParallelConversion, IndentedParagraphsCutGiveTheSameBytes) {
+    static const std::u32string indents[] = {U"", U"  ", U"\u3000\u3000", U" ", U"\u3000"};
+    static const std::u32string ends[] = {U"", U" ", U"\u3000", U"  "};
+    const std::u32string text = mixed_text(120, 7);
+    std::u32string indented;
+    std::mt19937 rng(11);
+    for (std::size_t begin = 0; begin <= text.size();) {
+        const std::size_t end = std::min(text.find(U'\n', begin), text.size());
+        indented +=
+            indents[rng() % std::size(indents)] + text.substr(begin, end - begin) + ends[rng() % std::size(ends)];
+        if (end == text.size()) break;
+        indented += U'\n';
+        begin = end + 1;
+    }
+    const auto one = settings(1);
+    const std::u32string prepared = conversion::prepare_text(indented);
+    const auto cuts = text_pieces::safe_cuts(prepared, one);
+    ASSERT_GT(cuts.size(), 50u) << "the text must really be cut";
+    const auto pieces = text_pieces::plan_pieces(prepared.size(), cuts, 2);
+    ASSERT_GT(pieces.size(), 50u);
+    const auto joined = convert_in_pieces(prepared, pieces, one);
+    const auto expected = whole(indented, one);
+    EXPECT_EQ(first_difference(joined.braille, expected.braille), "");
+    EXPECT_EQ(first_difference(joined.placed_source, expected.placed_source), "");
+    EXPECT_EQ(joined.undefined, expected.undefined);
 }
 
 TEST_F(ParallelConversion, PiecesAreCutOnlyAtTheCuts) {

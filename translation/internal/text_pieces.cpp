@@ -23,11 +23,30 @@ bool dictionary_may_span_lines(const dictionary_entries::Entries& entries) {
                        [](const auto& e) { return e.applied() && e.text.find_first_of("\r\n") != std::string::npos; });
 }
 
+// A paragraph's indent or a line's trailing blanks: `space` characters of
+// zh-tw.ctb, which its rules see only before a combining mark.
+bool is_indent(char32_t c) { return c == U' ' || c == U'\u3000'; }
+
+// CJK text on both sides of the line feed at `i`, past any indent.
+bool between_cjk_text(std::u32string_view run, std::size_t i) {
+    std::size_t before = i;
+    while (before > 0 && is_indent(run[before - 1])) --before;
+    std::size_t after = i + 1;
+    while (after < run.size() && is_indent(run[after])) ++after;
+    return before > 0 && after < run.size() && translate::is_cjk_text(run[before - 1]) &&
+           translate::is_cjk_text(run[after]);
+}
+
 }  // namespace
 
 // A line feed is a safe cut when
-// 1. the characters right before and after it are CJK text (Han or CJK
-//    punctuation), so no number, word, space or Zhuyin meets the cut;
+// 1. the nearest characters before and after it, past blanks and ideographic
+//    spaces, are CJK text (Han or CJK punctuation), so no number, word or
+//    Zhuyin meets the cut; the blanks themselves are written the same
+//    whether the line feed is a cut or not (translate_known_blanks writes
+//    blanks between CJK text and the text's edges without liblouis, and an
+//    ideographic space is a `space` no rule of the table sees across a line
+//    feed), and every line starts its wrapping afresh;
 // 2. the whole text's language detection is in the interface language's
 //    run there, which is where a piece starts: the detector's state after
 //    the next character is then the same with or without the cut;
@@ -73,8 +92,7 @@ std::vector<std::size_t> safe_cuts(const std::u32string& text, const conversion:
         const std::u32string& run = std::get<std::u32string>(item);
         if (cjk_cuts && language == start_language) {
             for (std::size_t i = 1; i + 1 < run.size(); ++i)
-                if (run[i] == U'\n' && translate::is_cjk_text(run[i - 1]) && translate::is_cjk_text(run[i + 1]))
-                    cuts.push_back(offset + i);
+                if (run[i] == U'\n' && between_cjk_text(run, i)) cuts.push_back(offset + i);
         } else if (sentence_cuts && language == latin_language) {
             for (std::size_t i = 1; i + 1 < run.size(); ++i)
                 if (translate::may_cut_at(latin_table, run, i)) cuts.push_back(offset + i);
