@@ -1,10 +1,12 @@
 #include "output/embosser_formats.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <functional>
 #include <regex>
 
 #include <gtest/gtest.h>
+#include <libxml/relaxng.h>
 #include <pugixml.hpp>
 
 #include "base/unicode_text.h"
@@ -83,6 +85,79 @@ TEST(PefTest, StructureOfTheFormat) {
     // 30 lines, the page numbers beside the text: 25 + 5 rows.
     EXPECT_EQ(pages, 2);
     EXPECT_EQ(rows, 30);
+}
+
+// Why `pef` is not a valid PEF file by the format's schema; empty when it is.
+std::string pef_schema_fault(const std::string& pef) {
+    const std::string schema = KELVARO_SOURCE_DIR "/tests/output/data/pef.rng";
+    std::string fault;
+    auto collect = [](void* into, const char* format, ...) {
+        va_list args;
+        va_start(args, format);
+        char line[512];
+        std::vsnprintf(line, sizeof line, format, args);
+        va_end(args);
+        *static_cast<std::string*>(into) += line;
+    };
+    xmlRelaxNGParserCtxtPtr parser = xmlRelaxNGNewParserCtxt(schema.c_str());
+    xmlRelaxNGPtr grammar = xmlRelaxNGParse(parser);
+    xmlRelaxNGFreeParserCtxt(parser);
+    if (!grammar) return "the schema does not compile";
+    xmlDocPtr doc = xmlReadMemory(pef.data(), static_cast<int>(pef.size()), "out.pef", nullptr, XML_PARSE_NONET);
+    if (!doc) {
+        fault = "not well-formed";
+    } else {
+        xmlRelaxNGValidCtxtPtr validator = xmlRelaxNGNewValidCtxt(grammar);
+        xmlRelaxNGSetValidErrors(validator, collect, collect, &fault);
+        if (xmlRelaxNGValidateDoc(validator, doc) != 0 && fault.empty()) fault = "invalid";
+        xmlRelaxNGFreeValidCtxt(validator);
+        xmlFreeDoc(doc);
+    }
+    xmlRelaxNGFree(grammar);
+    return fault;
+}
+
+// What the writer makes, for every shape of document, is valid PEF; and the
+// check tells an invalid file from a valid one.
+TEST(PefTest, ValidByTheFormatsSchema) {
+    const std::string many = [] {
+        std::string lines;
+        for (int i = 0; i < 60; ++i) lines += "\u283F\u2801\n";
+        return lines;
+    }();
+    struct Case {
+        const char* what;
+        document_workspace::Document document;
+        paging::Layout layout;
+    } cases[] = {
+        {"no text", {"empty", "", ""}, {25, false}},
+        {"one page", {"one", "ab", "\u2801\u2803\n\u2800"}, {25, false}},
+        {"pages with numbers", {"many", "x", many}, {25, true}},
+        {"no pages", {"endless", "x", many}, {0, false}},
+        {"eight dots", {"dots", "x", "\u28FF\u2840"}, {25, false}},
+        {"ASCII braille stored", {"ascii", "x", "=AB\n"}, {25, false}},
+        {"a title XML forbids", {"a\x01\uFFFE", "x", "\u2801"}, {25, false}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pef_schema_fault(document_export::render(c.document, document_export::Format::Pef, {c.layout, 40})),
+                  "")
+            << c.what;
+    const std::string valid =
+        document_export::render({"t", "x", "\u2801"}, document_export::Format::Pef, {{25, false}, 40});
+    ASSERT_EQ(pef_schema_fault(valid), "");
+    const std::pair<std::string, std::string> breakages[] = {
+        {"\u2801</row>", "a</row>"},                           // a print letter on a row
+        {"<dc:format>application/x-pef+xml</dc:format>", ""},  // no format
+        {" rows=\"25\"", ""},                                  // a volume without its rows
+        {"<page>", "<page><page/>"},                           // a page in a page
+    };
+    for (const auto& [from, to] : breakages) {
+        std::string broken = valid;
+        const auto at = broken.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        broken.replace(at, from.size(), to);
+        EXPECT_NE(pef_schema_fault(broken), "") << from;
+    }
 }
 
 TEST(DocumentExportTest, StoredFormDoesNotMatter) {
