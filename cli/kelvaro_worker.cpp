@@ -32,6 +32,7 @@ int serve() {
         } catch (const conversion::ConversionError& e) {
             answer.failed_step = e.step();
             answer.error = e.what();
+            if (e.message()) answer.message = *e.message();
         }
         worker_protocol::write_frame(std::cout, worker_protocol::encode_answer(answer));
         if (!std::cout) {

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "base/dictionary_entry.h"
+#include "base/errors.h"
+#include "base/message.h"
 #include "translation/driver.h"
 #include "translation/table_map.h"
 
@@ -22,10 +24,12 @@ inline constexpr const char* DEFAULT_INTERFACE_LANGUAGE = "zh_TW";
 // Which step of a conversion failed; the shells name it in their messages.
 enum class Step { Translation, Ascii };
 
-// A failed step; what() is the step's own text.
-class ConversionError : public std::runtime_error {
+// A failed step; what() is the step's own text, message() the same for the
+// window's language when the step gave one.
+class ConversionError : public Failure {
 public:
-    ConversionError(Step step, const std::string& message) : std::runtime_error(message), step_(step) {}
+    ConversionError(Step step, const std::string& english) : Failure(english), step_(step) {}
+    ConversionError(Step step, Message message) : Failure(std::move(message)), step_(step) {}
     Step step() const { return step_; }
 
 private:
@@ -35,7 +39,8 @@ private:
 // The table map has no "default" table.
 class NoTableError : public ConversionError {
 public:
-    NoTableError() : ConversionError(Step::Translation, "Please select a translation table first.") {}
+    NoTableError()
+        : ConversionError(Step::Translation, Message{translatable("Please select a translation table first.")}) {}
 };
 
 // The user stopped the conversion.

@@ -92,11 +92,13 @@ conversion::Settings decode_settings(const std::string& bytes) {
 }
 
 std::string encode_answer(const Answer& a) {
-    if (a.failed_step || a.no_table)
-        return json{{"error", a.error},
-                    {"no_table", a.no_table},
-                    {"step", a.failed_step == conversion::Step::Ascii ? "ascii" : "translation"}}
-            .dump();
+    if (a.failed_step || a.no_table) {
+        json j{{"error", a.error},
+               {"no_table", a.no_table},
+               {"step", a.failed_step == conversion::Step::Ascii ? "ascii" : "translation"}};
+        if (a.message) j["message"] = {{"format", a.message->format}, {"fields", a.message->fields}};
+        return j.dump();
+    }
     json undefined = json::array();
     for (const auto& u : a.result.undefined) undefined.push_back({static_cast<std::uint32_t>(u.code_point), u.line});
     return json{{"braille", text::to_utf8(a.result.braille)},
@@ -113,6 +115,9 @@ Answer decode_answer(const std::string& bytes) {
         a.no_table = j.at("no_table").get<bool>();
         a.failed_step =
             j.at("step").get<std::string>() == "ascii" ? conversion::Step::Ascii : conversion::Step::Translation;
+        if (j.contains("message"))
+            a.message = Message{j.at("message").at("format").get<std::string>(),
+                                j.at("message").at("fields").get<std::vector<std::pair<std::string, std::string>>>()};
         return a;
     }
     a.result.braille = text::to_u32(j.at("braille").get<std::string>());

@@ -53,6 +53,7 @@ struct Answer {
     std::optional<conversion::Step> failed_step;
     bool no_table = false;
     std::string error;
+    std::optional<Message> message;  // the error for the window's language, when it has one
 };
 std::string encode_answer(const Answer& answer);
 Answer decode_answer(const std::string& bytes);

@@ -326,6 +326,8 @@ TEST_F(ParallelConversion, AWorkerThatStopsAnsweringFailsTheConversion) {
                 ADD_FAILURE() << c.what << ": no failure";
             } catch (const conversion::ConversionError& e) {
                 EXPECT_STREQ(e.what(), "A conversion worker did not answer.") << c.what;
+                ASSERT_NE(e.message(), nullptr) << "the window shows it in the user's language";
+                EXPECT_EQ(e.message()->format, "A conversion worker did not answer.");
             }
         });
         EXPECT_EQ(zombie_children(), std::vector<std::string>{}) << c.what;

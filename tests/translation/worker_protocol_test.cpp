@@ -34,6 +34,21 @@ TEST(WorkerProtocol, FramesReadBackAndBrokenOnesEnd) {
     EXPECT_EQ(worker_protocol::read_frame(stream), std::nullopt);
 }
 
+// A failure comes back with its step, its English text and, when it has
+// one, the message the window translates.
+TEST(WorkerProtocol, AFailureKeepsItsMessage) {
+    worker_protocol::Answer failed;
+    failed.failed_step = conversion::Step::Translation;
+    failed.error = "The text has a passage of more than 5 characters.";
+    failed.message = Message{"The text has a passage of more than {limit} characters.", {{"limit", "5"}}};
+    const auto back = worker_protocol::decode_answer(worker_protocol::encode_answer(failed));
+    EXPECT_EQ(back.failed_step, conversion::Step::Translation);
+    EXPECT_EQ(back.error, failed.error);
+    EXPECT_EQ(back.message, failed.message);
+    failed.message.reset();
+    EXPECT_EQ(worker_protocol::decode_answer(worker_protocol::encode_answer(failed)).message, std::nullopt);
+}
+
 TEST(WorkerProtocol, ALengthBeyondTheLimitIsRefusedBeforeAnyMemoryIsTaken) {
     struct Case {
         std::uint64_t claimed;

@@ -59,9 +59,10 @@ bool between_cjk_at(std::u32string_view text, std::size_t i) {
 [[noreturn]] void throw_too_long(std::size_t limit) {
     throw conversion::ConversionError(
         conversion::Step::Translation,
-        "The text has a passage of more than " + std::to_string(limit) +
-            " characters in one language with no place where its braille may be divided. Break it into "
-            "shorter paragraphs (a line break after a sentence) and convert again.");
+        Message{translatable("The text has a passage of more than {limit} characters in one language with no place "
+                             "where its braille may be divided. Break it into shorter paragraphs (a line break after "
+                             "a sentence) and convert again."),
+                {{"limit", std::to_string(limit)}}});
 }
 
 using CutRule = bool (*)(std::u32string_view, std::size_t);

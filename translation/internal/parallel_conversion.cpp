@@ -60,8 +60,10 @@ using Clock = std::chrono::steady_clock;
 std::atomic<Clock::rep> base_time{std::chrono::duration_cast<Clock::duration>(ANSWER_BASE_TIME).count()};
 std::atomic<std::chrono::microseconds::rep> time_per_char{ANSWER_TIME_PER_CHAR.count()};
 
-constexpr const char* NO_ANSWER = "A conversion worker did not answer.";
-constexpr const char* STOPPED = "A conversion worker stopped unexpectedly.";
+constexpr const char* NO_ANSWER = translatable("A conversion worker did not answer.");
+constexpr const char* STOPPED = translatable("A conversion worker stopped unexpectedly.");
+constexpr const char* BROKEN_ANSWER = translatable("A conversion worker gave a broken answer: {error}");
+constexpr const char* NOT_RUN = translatable("A conversion worker could not be run: {error}");
 
 // Stops a worker at once, also a stopped one. Only while it has not been
 // reaped: its id is still ours then.
@@ -139,7 +141,7 @@ std::optional<conversion::Result> convert(const std::u32string& text, const conv
     std::mutex mutex;  // guards everything below that the threads share
     std::size_t next = 0, done_chars = 0;
     bool stop = false;
-    std::string failure;
+    Message failure;  // none while its format is empty
     // A slot's worker, while it may be killed, and when it counts as hung.
     struct Slot {
         bp::child* child = nullptr;
@@ -201,14 +203,14 @@ std::optional<conversion::Result> convert(const std::u32string& text, const conv
                     if (!gone) frame = worker_protocol::read_frame(from);
                 } catch (const worker_protocol::FrameError& e) {
                     std::lock_guard lock(mutex);
-                    if (!stop) failure = std::string("A conversion worker gave a broken answer: ") + e.what();
+                    if (!stop) failure = {BROKEN_ANSWER, {{"error", e.what()}}};
                     stop = true;
                     break;
                 }
                 auto answer = frame ? std::optional(worker_protocol::decode_answer(*frame)) : std::nullopt;
                 std::lock_guard lock(mutex);
                 if (!answer) {
-                    if (!stop) failure = STOPPED;
+                    if (!stop) failure = {STOPPED};
                     stop = true;
                     break;
                 }
@@ -222,12 +224,12 @@ std::optional<conversion::Result> convert(const std::u32string& text, const conv
             to.close();
             if (gone) {
                 std::lock_guard lock(mutex);
-                if (!stop) failure = STOPPED;
+                if (!stop) failure = {STOPPED};
                 stop = true;
             }
         } catch (const std::exception& e) {
             std::lock_guard lock(mutex);
-            if (failure.empty()) failure = std::string("A conversion worker could not be run: ") + e.what();
+            if (failure.format.empty()) failure = {NOT_RUN, {{"error", e.what()}}};
             stop = true;
         }
         if (!child.valid()) {
@@ -252,7 +254,7 @@ std::optional<conversion::Result> convert(const std::u32string& text, const conv
         // report) fails the job even after its last answer.
         if (!stopped && status != 0) {
             std::lock_guard lock(mutex);
-            if (failure.empty()) failure = STOPPED;
+            if (failure.format.empty()) failure = {STOPPED};
             stop = true;
         }
     };
@@ -262,7 +264,7 @@ std::optional<conversion::Result> convert(const std::u32string& text, const conv
             run_worker(slot);
         } catch (const std::exception& e) {
             std::lock_guard lock(mutex);
-            if (failure.empty()) failure = std::string("A conversion worker could not be run: ") + e.what();
+            if (failure.format.empty()) failure = {NOT_RUN, {{"error", e.what()}}};
             stop = true;
         }
         std::lock_guard lock(mutex);
@@ -285,7 +287,7 @@ std::optional<conversion::Result> convert(const std::u32string& text, const conv
             const auto now = Clock::now();
             for (const Slot& s : slots)
                 if (s.child && now > s.deadline && !stop) {
-                    failure = NO_ANSWER;
+                    failure = {NO_ANSWER};
                     stop = true;
                 }
             if (stop)
@@ -301,9 +303,11 @@ std::optional<conversion::Result> convert(const std::u32string& text, const conv
     for (const auto& a : answers) {
         if (!a) continue;
         if (a->no_table) throw conversion::NoTableError();
-        if (a->failed_step) throw conversion::ConversionError(*a->failed_step, a->error);
+        if (a->failed_step)
+            throw a->message ? conversion::ConversionError(*a->failed_step, *a->message)
+                             : conversion::ConversionError(*a->failed_step, a->error);
     }
-    if (!failure.empty()) throw conversion::ConversionError(conversion::Step::Translation, failure);
+    if (!failure.format.empty()) throw conversion::ConversionError(conversion::Step::Translation, failure);
 
     std::vector<conversion::Result> results;
     results.reserve(answers.size());
