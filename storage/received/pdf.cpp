@@ -29,7 +29,7 @@ Reading read_pdf(std::string_view bytes) {
         refuse(translatable("The file is larger than {size} MiB."), {{"size", std::to_string(INT_MAX >> 20)}});
     const std::unique_ptr<poppler::document> document(
         poppler::document::load_from_raw_data(bytes.data(), static_cast<int>(bytes.size())));
-    if (!document) refuse(translatable("The file is damaged or is not a PDF file."));
+    if (!document) refuse(translatable("The file is damaged, or it is not {format}."), {{"format", "PDF"}});
     if (document->is_locked()) refuse(translatable("The PDF file is protected by a password."));
     const int pages = document->pages();
     if (pages > MAX_PDF_PAGES)

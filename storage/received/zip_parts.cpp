@@ -20,7 +20,7 @@ ZipParts::ZipParts(std::string_view bytes, const char* kind) : kind_(kind) {
     zip_error_fini(&error);
     if (!zip) {
         if (source) zip_source_free(source);
-        refuse(translatable("The file is damaged or is not a {format} file."), {{"format", kind_}});
+        refuse(translatable("The file is damaged, or it is not {format}."), {{"format", kind_}});
     }
     zip_.reset(zip);
     if (zip_get_num_entries(zip, 0) > static_cast<zip_int64_t>(MAX_ENTRIES))
