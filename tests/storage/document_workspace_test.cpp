@@ -520,13 +520,13 @@ TEST_F(Workspace, BatchImportReadsReceivedFiles) {
           R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body>)"
           R"(<w:p><w:r><w:t>Title</w:t></w:r></w:p><w:p><w:r><w:t>Body.</w:t></w:r></w:p></w:body></w:document>)"}});
     write_file(in / "broken.docx", "PK\x03\x04 not an archive");
-    write_file(in / "notes.md", "# Notes\n\n- a\n- b\n");
+    write_file(in / "notes.txt", std::string("\xFF\xFEN\0o\0\r\0\n\0\x2D\x4E", 12));  // UTF-16LE: No, CR LF, 中
     write_file(in / "short.txt", "\xA7\x41\xA6\x6E");  // 你好 in Big5, too short to tell
-    const std::vector<fs::path> paths = {in / "big5.txt", in / "word.docx", in / "broken.docx", in / "notes.md",
+    const std::vector<fs::path> paths = {in / "big5.txt", in / "word.docx", in / "broken.docx", in / "notes.txt",
                                          in / "short.txt"};
     auto [docs, issues] = batch_import_documents(paths, "txt", {});
     EXPECT_EQ(docs, (std::vector<Document>{{"big5", "台灣點字。音台灣點字的學生。我們每天練習點字。", std::nullopt},
-                                           {"notes", "Notes\n\n\u2022 a\n\u2022 b", std::nullopt},
+                                           {"notes", "No\n\u4E2D", std::nullopt},
                                            {"word", "Title\nBody.", std::nullopt}}));
     ASSERT_EQ(issues.size(), 2u);
     EXPECT_EQ(issues[0], (BatchIssue{in / "broken.docx", "The file is damaged, or it is not DOCX."}));
