@@ -490,7 +490,9 @@ protected:
         auto* d = dynamic_cast<wxSingleChoiceDialog*>(dialog);
         if (!d) return wxID_NONE;
         EXPECT_EQ(d->GetTitle(), "Choose the Encoding");
-        auto* list = dynamic_cast<wxListBox*>(wxWindow::FindWindowById(wxID_LISTBOX, d));
+        wxListBox* list = nullptr;
+        for (wxWindow* child : d->GetChildren())
+            if (!list) list = dynamic_cast<wxListBox*>(child);
         if (!list) return wxID_CANCEL;
         for (unsigned i = 0; i < list->GetCount(); ++i)
             if (list->GetString(i).utf8_string().starts_with(start_)) d->SetSelection(static_cast<int>(i));
