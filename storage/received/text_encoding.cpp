@@ -22,7 +22,7 @@ constexpr const char* HKSCS_NAME = "Big5-HKSCS";
 // Offered whenever they read the file cleanly, after what the detector found.
 constexpr const char* SUPPORTED[] = {"UTF-8", "Big5", HKSCS_NAME, "GB18030", "UTF-16LE", "UTF-16BE"};
 // The detector looks at this much; the converters read everything.
-constexpr std::size_t DETECTION_BYTES = 256 * 1024;
+constexpr std::size_t DETECTION_BYTES = std::size_t{256} * 1024;
 // Below this confidence (0..100), or with a rival close to it, the user is asked.
 constexpr int SURE_CONFIDENCE = 50;
 constexpr std::size_t PREVIEW_CHARACTERS = 60;
@@ -99,7 +99,7 @@ std::vector<Candidate> detect(std::string_view bytes, bool markup) {
     std::unique_ptr<UCharsetDetector, DetectorCloser> detector(ucsdet_open(&status));
     const std::string_view sample = bytes.substr(0, DETECTION_BYTES);
     ucsdet_setText(detector.get(), sample.data(), static_cast<int32_t>(sample.size()), &status);
-    ucsdet_enableInputFilter(detector.get(), markup);
+    ucsdet_enableInputFilter(detector.get(), static_cast<UBool>(markup ? 1 : 0));
     int32_t count = 0;
     const UCharsetMatch** matches = ucsdet_detectAll(detector.get(), &count, &status);
     std::vector<Candidate> found;
@@ -180,6 +180,7 @@ Reading decode_text(std::string_view bytes, const std::optional<std::string>& en
         return {text::normalize_line_ends(best->second), {}, best->first.encoding};
     std::stable_partition(readable.begin(), readable.end(), [](const auto& r) { return supported(r.first.encoding); });
     std::vector<EncodingChoice> choices;
+    choices.reserve(readable.size());
     for (const auto& [c, t] : readable) choices.push_back({c.encoding, preview(t)});
     throw EncodingUnsureError(std::move(choices));
 }

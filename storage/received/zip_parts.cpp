@@ -48,7 +48,7 @@ std::string ZipParts::read(const std::string& name) {
     const std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(raw, &zip_fclose);
     // The sizes in the directory may lie: count what inflates.
     std::string content;
-    std::vector<char> buffer(64 * 1024);
+    std::vector<char> buffer(std::size_t{64} * 1024);
     for (;;) {
         const zip_int64_t got = zip_fread(file.get(), buffer.data(), buffer.size());
         if (got < 0) damaged();
