@@ -224,9 +224,10 @@ DocumentsModel::RemoveAllOutcome DocumentsModel::remove_all() {
 }
 
 DocumentsModel::ImportOutcome DocumentsModel::import_files(const std::vector<Path>& paths,
-                                                           const std::string& format_key) {
+                                                           const std::string& format_key,
+                                                           const std::map<Path, std::string>& encodings) {
     const std::vector<std::string> current = names();
-    auto [loaded, issues] = dw::batch_import_documents(paths, format_key, {current.begin(), current.end()});
+    auto [loaded, issues] = dw::batch_import_documents(paths, format_key, {current.begin(), current.end()}, encodings);
     ImportOutcome outcome;
     std::vector<BatchIssue> write_issues;
     for (auto& d : loaded) {

@@ -10,6 +10,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -140,7 +141,9 @@ public:
         std::vector<std::string> added;
         std::vector<BatchIssue> issues;
     };
-    ImportOutcome import_files(const std::vector<Path>& paths, const std::string& format_key);
+    // `encodings`: the encoding the user chose for a file (BatchIssue::encodings).
+    ImportOutcome import_files(const std::vector<Path>& paths, const std::string& format_key,
+                               const std::map<Path, std::string>& encodings = {});
 
     // Files given to the program (`kelvaro FILE...`): a package that is
     // already a listed document of this workspace is taken as it is; other

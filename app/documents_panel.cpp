@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include <wx/choicdlg.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
@@ -29,9 +30,9 @@ namespace dw = document_workspace;
 
 namespace {
 
-// Import reads "kvz" or "txt".
+// Import reads "kvz" or what transcribers receive.
 wxString import_wildcard(const std::string& format_key) {
-    return wxGetTranslation(format_key == "kvz" ? KVZ_WILDCARD : TXT_WILDCARD);
+    return wxGetTranslation(format_key == "kvz" ? KVZ_WILDCARD : RECEIVED_WILDCARD);
 }
 
 wxString export_wildcard(document_export::Format format) {
@@ -446,7 +447,8 @@ void DocumentsPanel::on_import_document(const std::string& format_key) {
         if (!paths.empty()) recent_folders::remember_file(recent_folders::Kind::ImportDocument, paths.front());
     }
     if (paths.empty()) return;
-    const auto outcome = documents_.import_files(paths, format_key);
+    auto outcome = documents_.import_files(paths, format_key);
+    import_in_chosen_encodings(outcome.added, outcome.issues);
     if (outcome.added.size() == 1) {
         open_document_by_name(outcome.added.front());
     } else {
@@ -457,13 +459,43 @@ void DocumentsPanel::on_import_document(const std::string& format_key) {
 
 void DocumentsPanel::open_files(const std::vector<std::filesystem::path>& paths) {
     if (paths.empty() || !save_open_document_with_feedback()) return;
-    const auto outcome = documents_.open_files(paths);
+    auto outcome = documents_.open_files(paths);
+    import_in_chosen_encodings(outcome.documents, outcome.issues);
     if (outcome.documents.size() == 1) {
         open_document_by_name(outcome.documents.front());
     } else {
         refresh_document_list(documents_.open_name() ? documents_.open_name() : documents_.selected_name());
     }
     show_file_issues_dialog(_("Import Issues"), _("Some files were skipped during import."), outcome.issues);
+}
+
+void DocumentsPanel::import_in_chosen_encodings(std::vector<std::string>& added, std::vector<dw::BatchIssue>& issues) {
+    std::vector<dw::BatchIssue> left;
+    for (auto& issue : issues) {
+        const auto chosen = issue.encodings.empty() ? std::nullopt : ask_encoding(issue);
+        if (!chosen) {
+            left.push_back(std::move(issue));
+            continue;
+        }
+        auto again = documents_.import_files({issue.path}, "txt", {{issue.path, *chosen}});
+        added.insert(added.end(), again.added.begin(), again.added.end());
+        left.insert(left.end(), again.issues.begin(), again.issues.end());
+    }
+    issues = std::move(left);
+}
+
+std::optional<std::string> DocumentsPanel::ask_encoding(const dw::BatchIssue& unsure) {
+    wxArrayString choices;
+    for (const auto& c : unsure.encodings)
+        choices.Add(wxString::FromUTF8(c.encoding) + wxS(": ") + wxString::FromUTF8(c.preview));
+    wxSingleChoiceDialog dialog(
+        window_,
+        wxString::Format(_("Kelvaro cannot tell which encoding \"%s\" is in. Choose the one in which its "
+                           "first words read correctly."),
+                         text_format::utf8(file_io::path_to_utf8(unsure.path.filename()))),
+        _("Choose the Encoding"), choices);
+    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    return unsure.encodings.at(static_cast<std::size_t>(dialog.GetSelection())).encoding;
 }
 
 DocumentsPanel::StaleAnswer DocumentsPanel::ask_about_stale(const wxString& message) {

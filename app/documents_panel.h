@@ -134,6 +134,12 @@ private:
     bool ready_for_export(const std::string& name);
     void show_file_issues_dialog(const wxString& title, const wxString& message,
                                  const std::vector<document_workspace::BatchIssue>& issues);
+    // Files whose encoding could not be told are imported again in the one
+    // the user chooses; those left stay issues.
+    void import_in_chosen_encodings(std::vector<std::string>& added,
+                                    std::vector<document_workspace::BatchIssue>& issues);
+    // The encoding the user chooses for the file (none when cancelled).
+    std::optional<std::string> ask_encoding(const document_workspace::BatchIssue& unsure);
 
     wxWindow* window_;  // the parent of the dialogs
     EditorsPanel& editors_;

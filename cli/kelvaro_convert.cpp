@@ -32,6 +32,7 @@
 #include "storage/config.h"
 #include "storage/dictionary_entries.h"
 #include "storage/dictionary_manager.h"
+#include "storage/received/received.h"
 #include "translation/braille_tables.h"
 #include "translation/conversion.h"
 #include "translation/louis_gate.h"
@@ -52,18 +53,16 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-std::string too_large(const std::string& what) {
-    return what + " is larger than the " + std::to_string(worker_protocol::MAX_TEXT_BYTES >> 20) +
-           " MiB that kelvaro-convert converts";
+std::string too_large(const std::string& what, std::uint64_t limit = worker_protocol::MAX_TEXT_BYTES) {
+    return what + " is larger than the " + std::to_string(limit >> 20) + " MiB that kelvaro-convert converts";
 }
 
 #ifdef _WIN32
 bool standard_input_is_closed() { return _get_osfhandle(0) == -1; }
 long read_standard_input_some(char* buffer, std::size_t size) { return _read(0, buffer, static_cast<unsigned>(size)); }
-bool standard_input_too_large() {
+bool standard_input_too_large(std::uint64_t limit) {
     struct _stat64 st {};
-    return _fstat64(0, &st) == 0 && (st.st_mode & _S_IFREG) &&
-           static_cast<std::uint64_t>(st.st_size) > worker_protocol::MAX_TEXT_BYTES;
+    return _fstat64(0, &st) == 0 && (st.st_mode & _S_IFREG) && static_cast<std::uint64_t>(st.st_size) > limit;
 }
 #else
 bool standard_input_is_closed() {
@@ -73,18 +72,17 @@ bool standard_input_is_closed() {
     return true;
 }
 long read_standard_input_some(char* buffer, std::size_t size) { return ::read(0, buffer, size); }
-bool standard_input_too_large() {
+bool standard_input_too_large(std::uint64_t limit) {
     struct stat st {};
-    return ::fstat(0, &st) == 0 && S_ISREG(st.st_mode) &&
-           static_cast<std::uint64_t>(st.st_size) > worker_protocol::MAX_TEXT_BYTES;
+    return ::fstat(0, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > limit;
 }
 #endif
 
 // Standard input, up to the limit: a file behind it is measured first and
 // never read when too large; a pipe is read only up to the limit.
-std::string read_standard_input(bool closed) {
+std::string read_standard_input(bool closed, std::uint64_t limit) {
     if (closed) throw InputError(std::string("cannot read standard input: ") + std::strerror(EBADF));
-    if (standard_input_too_large()) throw InputError(too_large("standard input"));
+    if (standard_input_too_large(limit)) throw InputError(too_large("standard input", limit));
     std::string bytes;
     std::vector<char> buffer(1 << 16);
     for (;;) {
@@ -95,32 +93,61 @@ std::string read_standard_input(bool closed) {
             // A folder, a closed descriptor: the system's reason, never empty text.
             throw InputError(std::string("cannot read standard input: ") + std::strerror(errno));
         }
-        if (bytes.size() + static_cast<std::size_t>(got) > worker_protocol::MAX_TEXT_BYTES)
-            throw InputError(too_large("standard input"));
+        if (bytes.size() + static_cast<std::size_t>(got) > limit) throw InputError(too_large("standard input", limit));
         bytes.append(buffer.data(), static_cast<std::size_t>(got));
     }
     return bytes;
 }
 
-std::string read_input(const std::string& file, bool standard_input_closed) {
+// A received document (by --from or its extension) read as Import reads it.
+std::string read_received(const std::string& name, const std::string& bytes, received::Format format,
+                          const std::optional<std::string>& encoding) {
+    received::Reading reading;
+    try {
+        reading = received::read_bytes(bytes, format, encoding);
+    } catch (const received::EncodingUnsureError& e) {
+        std::string choices;
+        for (const auto& c : e.choices())
+            choices += (choices.empty() ? "" : ", ") + c.encoding + " (" + c.preview + ")";
+        throw InputError(name + ": " + e.what() + " Give one with --encoding: " + choices);
+    } catch (const InvalidValueError& e) {
+        throw InputError(name + ": " + e.what());
+    }
+    for (const auto& problem : reading.problems)
+        std::cerr << "kelvaro-convert: " << name << ": " << problem.english() << '\n';
+    if (reading.text.size() > worker_protocol::MAX_TEXT_BYTES) throw InputError(too_large(name));
+    return reading.text;
+}
+
+std::string read_input(const cli::Options& o, bool standard_input_closed) {
+    const std::string& file = o.file;
+    const std::string name = file == "-" ? std::string("standard input") : file;
+    std::optional<received::Format> format = o.from;
+    if (!format && file != "-") format = received::format_for_path(file_io::path_from_utf8(file));
+    if (!format && o.encoding) format = received::Format::Text;
+    // Text is converted as it is; other formats may be larger than their text.
+    const std::uint64_t limit =
+        !format || *format == received::Format::Text ? worker_protocol::MAX_TEXT_BYTES : received::MAX_FILE_SIZE;
     std::string bytes;
     if (file == "-") {
-        bytes = read_standard_input(standard_input_closed);
+        bytes = read_standard_input(standard_input_closed, limit);
     } else {
         const std::filesystem::path path = file_io::path_from_utf8(file);
         std::error_code ec;
-        if (const auto size = std::filesystem::file_size(path, ec); !ec && size > worker_protocol::MAX_TEXT_BYTES)
-            throw InputError(too_large(file));
+        if (const auto size = std::filesystem::file_size(path, ec); !ec && size > limit)
+            throw InputError(too_large(file, limit));
         try {
             bytes = file_io::read_bytes(path);
         } catch (const std::exception& e) {
             throw InputError(std::string("cannot read the input: ") + e.what());
         }
-        if (bytes.size() > worker_protocol::MAX_TEXT_BYTES) throw InputError(too_large(file));  // grown since
+        if (bytes.size() > limit) throw InputError(too_large(file, limit));  // grown since
     }
+    // UTF-8 text is taken as it always was, control characters and all.
+    if (format == received::Format::Text && !o.encoding && !text::find_invalid_utf8(bytes)) format.reset();
+    if (format) return read_received(name, bytes, *format, o.encoding);
     if (auto bad = text::find_invalid_utf8(bytes))
-        throw InputError((file == "-" ? std::string("standard input") : file) +
-                         " is not UTF-8 text (invalid byte at offset " + std::to_string(*bad) + ")");
+        throw InputError(name + " is not UTF-8 text (invalid byte at offset " + std::to_string(*bad) + ")");
     // Line ends as the editor gives them.
     return text::normalize_line_ends(bytes);
 }
@@ -160,7 +187,7 @@ int run(const cli::Options& o, bool standard_input_closed) {
         return 0;
     }
 
-    const std::u32string source = text::to_u32(read_input(o.file, standard_input_closed));
+    const std::u32string source = text::to_u32(read_input(o, standard_input_closed));
     const conversion::Settings settings = settings_from(o);
 
     conversion::Result result;

@@ -32,8 +32,10 @@ int parse_lines_per_page(const std::string& value) {
 
 std::string usage() {
     return "Usage: kelvaro-convert [options] [FILE]\n"
-           "Converts UTF-8 text (FILE, or standard input when FILE is '-' or absent) into\n"
-           "fixed-width braille, as the Convert command of Kelvaro does.\n"
+           "Converts text (FILE, or standard input when FILE is '-' or absent) into\n"
+           "fixed-width braille, as the Convert command of Kelvaro does. FILE may also be\n"
+           "a Word, OpenDocument, web page, EPUB, Markdown or PDF document, or text in a\n"
+           "legacy encoding, read as Kelvaro's Import reads it.\n"
            "\n"
            "  -w, --width N            line width in cells, 10..200 (default: the settings, else 40)\n"
            "  -o, --output MODE        unicode | ascii (default: the settings' output mode)\n"
@@ -46,6 +48,10 @@ std::string usage() {
            "      --lines-per-page N   lines on a page for brf and pef, 0 for no pages\n"
            "                           (default: the settings, else 25)\n"
            "      --page-numbers       the braille page number at the right of each page's first line\n"
+           "      --from FORMAT        the input's format: txt | docx | odt | html | epub | md | pdf\n"
+           "                           (default: the file's extension; else UTF-8 text)\n"
+           "      --encoding NAME      the encoding of a text, web page or Markdown input, such as\n"
+           "                           Big5, Big5-HKSCS, GB18030, UTF-16LE (default: detected)\n"
            "      --list-tables        the output tables: file name, TAB, display name\n"
            "  -j, --jobs N             worker processes for a long text (default: one per core;\n"
            "                           1 converts in this process)\n"
@@ -123,6 +129,14 @@ Options parse_options(const std::vector<std::string>& args) {
         } else if (arg == "--page-numbers") {
             no_value();
             o.page_numbers = true;
+        } else if (arg == "--from") {
+            const std::string key = value();
+            o.from = received::parse_format(key);
+            if (!o.from)
+                throw UsageError("the input format must be txt, docx, odt, html, epub, md or pdf, not '" + key + "'");
+        } else if (arg == "--encoding") {
+            o.encoding = value();
+            if (o.encoding->empty()) throw UsageError("option --encoding needs a value");
         } else if (arg == "--list-tables") {
             no_value();
             o.list_tables = true;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "output/document_export.h"
+#include "storage/received/received.h"
 
 namespace kelvaro::cli {
 
@@ -28,6 +29,10 @@ struct Options {
     std::optional<int> lines_per_page;  // 0: no pages
     std::optional<bool> page_numbers;
     unsigned jobs = 0;  // worker processes; 0: one per core
+    // The input's format (storage/received), else from its extension; text
+    // in an unknown extension and standard input are UTF-8.
+    std::optional<received::Format> from;
+    std::optional<std::string> encoding;  // an ICU converter name; else detected
     bool list_tables = false;
     bool help = false;
     bool version = false;

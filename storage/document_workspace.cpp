@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <tuple>
 
 #include <zip.h>
 #include <nlohmann/json.hpp>
@@ -366,6 +367,15 @@ void finish_interrupted_renames(const fs::path& dir) {
     }
 }
 
+// A received file as a pending document, its name checked before it is
+// read, and what could not be read of it.
+std::pair<Document, std::vector<Message>> import_received(const fs::path& path,
+                                                          const std::optional<std::string>& encoding) {
+    const std::string name = normalize_document_name(stem_utf8(path));
+    received::Reading reading = received::read_file(path, std::nullopt, encoding);
+    return {Document{name, std::move(reading.text), std::nullopt}, std::move(reading.problems)};
+}
+
 }  // namespace
 
 Document load_document_package(const fs::path& path) {
@@ -435,12 +445,16 @@ std::pair<std::vector<Document>, std::vector<InvalidPackage>> load_workspace_doc
 
 BatchIssue issue_for(const fs::path& path, const std::exception& failure) {
     const auto* known = dynamic_cast<const Failure*>(&failure);
-    if (known && known->message()) return {path, failure.what(), *known->message()};
-    return {path, failure.what()};
+    BatchIssue issue{path, failure.what()};
+    if (known && known->message()) issue.message = *known->message();
+    if (const auto* unsure = dynamic_cast<const received::EncodingUnsureError*>(&failure))
+        issue.encodings = unsure->choices();
+    return issue;
 }
 
 std::pair<std::vector<Document>, std::vector<BatchIssue>> batch_import_documents(
-    const std::vector<fs::path>& paths, const std::string& format_key, const std::set<std::string>& existing_names) {
+    const std::vector<fs::path>& paths, const std::string& format_key, const std::set<std::string>& existing_names,
+    const std::map<fs::path, std::string>& encodings) {
     std::set<std::string> taken;
     for (const auto& n : existing_names) taken.insert(text::case_fold(n));
     const bool kvz = format_key == "kvz";
@@ -454,8 +468,15 @@ std::pair<std::vector<Document>, std::vector<BatchIssue>> batch_import_documents
     std::vector<BatchIssue> issues;
     for (const auto& p : sorted) {
         Document doc;
+        std::vector<Message> problems;
         try {
-            doc = kvz ? load_document_package(p) : load_text_document(p);
+            if (kvz) {
+                doc = load_document_package(p);
+            } else {
+                const auto chosen = encodings.find(p);
+                std::tie(doc, problems) =
+                    import_received(p, chosen == encodings.end() ? std::nullopt : std::optional(chosen->second));
+            }
         } catch (const std::exception& e) {
             issues.push_back(issue_for(p, e));
             continue;
@@ -468,6 +489,7 @@ std::pair<std::vector<Document>, std::vector<BatchIssue>> batch_import_documents
         }
         taken.insert(folded);
         documents.push_back(std::move(doc));
+        for (const auto& problem : problems) issues.push_back({p, problem.english(), problem});
     }
     return {std::move(documents), std::move(issues)};
 }

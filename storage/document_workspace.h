@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "storage/received/received.h"
 
 namespace kelvaro::document_workspace {
 
@@ -49,6 +51,9 @@ struct BatchIssue {
     std::filesystem::path path;
     std::string reason;                   // in English
     std::optional<Message> message = {};  // the same, for the window to translate
+    // When the file's encoding could not be told: what it may be, for the
+    // user to choose before importing it again.
+    std::vector<received::EncodingChoice> encodings = {};
 
     // The message is the reason in another form.
     bool operator==(const BatchIssue& other) const { return path == other.path && reason == other.reason; }
@@ -100,9 +105,13 @@ std::pair<Document, std::exception_ptr> prepare_document_for_save(const Document
 // Also finishes or undoes a rename that a kill interrupted.
 std::pair<std::vector<Document>, std::vector<InvalidPackage>> load_workspace_documents(
     const OptionalDir& workspace_dir = std::nullopt);
+// "kvz" imports packages; any other key the files transcribers receive
+// (storage/received), each pending, read in the encoding `encodings` gives
+// for its path or else detected. What could not be read of a file that was
+// imported is an issue too.
 std::pair<std::vector<Document>, std::vector<BatchIssue>> batch_import_documents(
     const std::vector<std::filesystem::path>& paths, const std::string& format_key,
-    const std::set<std::string>& existing_names);
+    const std::set<std::string>& existing_names, const std::map<std::filesystem::path, std::string>& encodings = {});
 
 // Renames a document's package in the workspace and returns the renamed
 // record. Exactly one package remains, carrying the new name in its file

@@ -275,13 +275,13 @@ TEST_F(Documents, GivenFilesTakeListedPackagesAndImportTheRest) {
     document_workspace::save_document_package(in / "other.KVZ", {"other", "from afar", "⠃"});
     document_workspace::save_document_package(in / "kept.kvz", {"kept", "a copy", "⠉"});
     write_file(in / "note.txt", "hello");
-    write_file(in / "note.md", "x");
+    write_file(in / "note.rtf", "x");
     const auto outcome = model.open_files(
-        {in / "note.md", in / "note.txt", in / "kept.kvz", in / ".." / "workspace" / "kept.kvz", in / "other.KVZ"});
+        {in / "note.rtf", in / "note.txt", in / "kept.kvz", in / ".." / "workspace" / "kept.kvz", in / "other.KVZ"});
     EXPECT_EQ(outcome.documents, (std::vector<std::string>{"kept", "other", "note"}));
     EXPECT_EQ(DocumentsModel::issue_lines(outcome.issues),
               (std::vector<std::string>{"kept.kvz: Document \"kept\" already exists.",
-                                        "note.md: Text document must use the .txt extension."}));
+                                        "note.rtf: Files of the kind \".rtf\" cannot be imported."}));
     EXPECT_EQ(model.find("kept")->text, "in place");
     EXPECT_EQ(model.find("other")->text, "from afar");
     EXPECT_EQ(packages(), (std::vector<std::string>{"kept.kvz", "note.kvz", "other.kvz"}));

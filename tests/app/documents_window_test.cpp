@@ -1,5 +1,6 @@
 // The document commands as the window shows them: the context menu, F2 and
 // Delete, the name dialog's retry, Ctrl+S, import with its issue list.
+#include <wx/choicdlg.h>
 #include <wx/dataview.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
@@ -477,6 +478,49 @@ TEST_F(DocumentCommands, ImportOfTwoFilesListsTheOneIssue) {
     EXPECT_EQ(FrameTestAccess::open_name(*frame), "notes") << "two imported: the open document stays";
     EXPECT_TRUE(fs::exists(ws / "ch1.kvz"));
     EXPECT_FALSE(dw::load_document_package(ws / "ch2.kvz").braille) << "imported text waits for its conversion";
+}
+
+// Picks the choice that starts with `start` in the encoding dialog.
+class ChooseEncoding : public wxModalExpectation {
+public:
+    explicit ChooseEncoding(std::string start) : start_(std::move(start)) {}
+
+protected:
+    int Invoke(wxDialog* dialog) const override {
+        auto* d = dynamic_cast<wxSingleChoiceDialog*>(dialog);
+        if (!d) return wxID_NONE;
+        EXPECT_EQ(d->GetTitle(), "Choose the Encoding");
+        wxListBox* list = nullptr;
+        for (wxWindow* child : d->GetChildren())
+            if (!list) list = dynamic_cast<wxListBox*>(child);
+        if (!list) return wxID_CANCEL;
+        for (unsigned i = 0; i < list->GetCount(); ++i)
+            if (list->GetString(i).utf8_string().starts_with(start_)) d->SetSelection(static_cast<int>(i));
+        const int chosen = d->GetSelection();
+        EXPECT_TRUE(chosen >= 0 && list->GetString(static_cast<unsigned>(chosen)).utf8_string().starts_with(start_))
+            << "offered";
+        return wxID_OK;
+    }
+    wxString GetDefaultDescription() const override { return "the encoding dialog"; }
+
+private:
+    std::string start_;
+};
+
+// A file whose encoding cannot be told is imported in the one the user
+// chooses; a damaged file is listed and nothing else changes.
+TEST_F(DocumentCommands, ImportAsksForAnUnsureEncodingAndListsDamagedFiles) {
+    open({{"notes", "kept", ""}});
+    write_file(tmp / "in" / "short.txt", "\xA7\x41\xA6\x6E");  // 你好 in Big5, too short to tell
+    write_file(tmp / "in" / "broken.docx", "PK\x03\x04 not an archive");
+    FrameTestAccess::answer_import(*frame, {tmp / "in" / "short.txt", tmp / "in" / "broken.docx"});
+    wxTEST_DIALOG(frame->commands().on_import_document("txt"), ChooseEncoding("Big5: "),
+                  ExpectIssues({"broken.docx: The file is damaged, or it is not DOCX."}));
+    EXPECT_EQ(FrameTestAccess::open_name(*frame), "short") << "the one document imported is opened";
+    EXPECT_EQ(frame->source_editor()->GetValue().utf8_string(), "你好");
+    EXPECT_EQ(dw::load_document_package(ws / "notes.kvz").text, "kept");
+    EXPECT_FALSE(fs::exists(ws / "broken.kvz"));
+    EXPECT_EQ(frame->document_list().count(), 2);
 }
 
 // `kelvaro FILE...`: the open document is saved first, and the one document

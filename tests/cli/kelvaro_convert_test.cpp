@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <unicode/ucnv.h>
+
 #include <gtest/gtest.h>
 
 #include "tests/test_support.h"
@@ -22,6 +24,17 @@ struct Outcome {
     std::string out;
     std::string err;
 };
+
+// `utf8` in `encoding`, by ICU's converter.
+std::string in_encoding(const std::string& utf8, const char* encoding) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::string out(utf8.size() * 2 + 4, '\0');
+    const int32_t n = ucnv_convert(encoding, "UTF-8", out.data(), static_cast<int32_t>(out.size()), utf8.data(),
+                                   static_cast<int32_t>(utf8.size()), &status);
+    EXPECT_TRUE(U_SUCCESS(status)) << encoding;
+    out.resize(static_cast<std::size_t>(n));
+    return out;
+}
 
 class Convert : public ::testing::Test {
 protected:
@@ -267,3 +280,54 @@ TEST_F(Convert, ALongRunInOneLanguageIsCutOrRefused) {
 }
 
 }  // namespace
+
+// Received documents give the braille of the text Import would make of them.
+TEST_F(Convert, ReceivedFormatsByExtensionOrFrom) {
+    const std::string chinese = "臺灣的學生在學校學習點字。老師說，點字是視障者閱讀和書寫的文字。";
+    write_file(tmp / "old.txt", in_encoding(chinese, "Big5"));
+    write_file(tmp / "notes.md", "# Title\n\nSome *text*.\n\n- one\n- two\n");
+    write_file(tmp / "page.HTML", "<h1>Title</h1><p>Some <b>text</b>.</p><ul><li>one</li><li>two</li></ul>");
+    write_file(tmp / "broken.docx", "PK\x03\x04 no archive");
+    write_file(tmp / "short.txt", "\xA7\x41\xA6\x6E");  // 你好 in Big5: too short to tell
+    write_file(tmp / "notes.rtf", "plain after all");
+    struct Case {
+        std::string args;
+        std::string input;
+        std::string same_as;  // the UTF-8 text whose braille it is
+    } cases[] = {
+        {"old.txt", "", chinese},
+        {"notes.md", "", "Title\n\nSome text.\n\n• one\n• two"},
+        {"page.HTML", "", "Title\nSome text.\n• one\n• two"},
+        {"--from markdown -", "# Title\n\n- one\n", "Title\n\n• one"},
+        {"--encoding Big5", "\xA7\x41\xA6\x6E", "你好"},
+        {"--encoding=Big5 short.txt", "", "你好"},
+        {"notes.rtf", "", "plain after all"},  // an unknown extension is UTF-8 text, as before
+    };
+    for (const auto& c : cases) {
+        const Outcome r = run("-d none.csv -w 20 " + c.args, c.input);
+        EXPECT_EQ(r.status, 0) << c.args << ": " << r.err;
+        const Outcome expected = run("-d none.csv -w 20", c.same_as);
+        EXPECT_EQ(r.out, expected.out) << c.args;
+    }
+
+    struct Failure {
+        std::string args;
+        std::string input;
+        int status;
+        std::string error;
+    } failures[] = {
+        {"broken.docx", "", 1, "kelvaro-convert: broken.docx: The file is damaged, or it is not DOCX.\n"},
+        {"--from docx", "not a zip", 1, "kelvaro-convert: standard input: The file is damaged, or it is not DOCX.\n"},
+        {"short.txt", "", 1,
+         "kelvaro-convert: short.txt: The text's encoding could not be told for certain. Give one with --encoding: "},
+        {"--from rtf x", "", 2, "kelvaro-convert: the input format must be txt, docx, odt, html, epub, md or pdf"},
+        {"--encoding UTF-8 -", "\xA7\x41", 1,
+         "kelvaro-convert: standard input: The file is not text in the encoding UTF-8."},
+    };
+    for (const auto& f : failures) {
+        const Outcome r = run("-d none.csv " + f.args, f.input);
+        EXPECT_EQ(r.status, f.status) << f.args;
+        EXPECT_EQ(r.err.substr(0, f.error.size()), f.error) << f.args;
+        EXPECT_EQ(r.out, "") << f.args;
+    }
+}

@@ -505,6 +505,44 @@ TEST_F(Workspace, BatchImportRefusesTakenNamesCaseInsensitively) {
     EXPECT_TRUE(kvz_issues.empty());
 }
 
+// Received files import as pending documents; one that cannot be read is
+// an issue and nothing else, and one whose encoding is unsure comes back
+// with the encodings to choose from.
+TEST_F(Workspace, BatchImportReadsReceivedFiles) {
+    const fs::path in = tmp / "in";
+    write_file(in / "big5.txt",
+               "\xA5\x78\xC6\x57\xC2\x49\xA6\x72\xA1\x43\xAD\xB5\xA5\x78\xC6\x57\xC2\x49\xA6\x72"
+               "\xAA\xBA\xBE\xC7\xA5\xCD\xA1\x43\xA7\xDA\xAD\xCC\xA8\x43\xA4\xD1\xBD\x6D\xB2\xDF"
+               "\xC2\x49\xA6\x72\xA1\x43");
+    make_zip(
+        in / "word.docx",
+        {{"word/document.xml",
+          R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body>)"
+          R"(<w:p><w:r><w:t>Title</w:t></w:r></w:p><w:p><w:r><w:t>Body.</w:t></w:r></w:p></w:body></w:document>)"}});
+    write_file(in / "broken.docx", "PK\x03\x04 not an archive");
+    write_file(in / "notes.txt", std::string("\xFF\xFEN\0o\0\r\0\n\0\x2D\x4E", 12));  // UTF-16LE: No, CR LF, 中
+    write_file(in / "short.txt", "\xA7\x41\xA6\x6E");  // 你好 in Big5, too short to tell
+    const std::vector<fs::path> paths = {in / "big5.txt", in / "word.docx", in / "broken.docx", in / "notes.txt",
+                                         in / "short.txt"};
+    auto [docs, issues] = batch_import_documents(paths, "txt", {});
+    EXPECT_EQ(docs, (std::vector<Document>{{"big5", "台灣點字。音台灣點字的學生。我們每天練習點字。", std::nullopt},
+                                           {"notes", "No\n\u4E2D", std::nullopt},
+                                           {"word", "Title\nBody.", std::nullopt}}));
+    ASSERT_EQ(issues.size(), 2u);
+    EXPECT_EQ(issues[0], (BatchIssue{in / "broken.docx", "The file is damaged, or it is not DOCX."}));
+    ASSERT_TRUE(issues[0].message);
+    EXPECT_EQ(issues[0].message->format, "The file is damaged, or it is not {format}.");
+    EXPECT_EQ(issues[1].path, in / "short.txt");
+    const auto& choices = issues[1].encodings;
+    const auto big5 = std::find_if(choices.begin(), choices.end(), [](const auto& c) { return c.encoding == "Big5"; });
+    ASSERT_NE(big5, choices.end());
+    EXPECT_EQ(big5->preview, "你好");
+
+    auto [again, again_issues] = batch_import_documents({in / "short.txt"}, "txt", {}, {{in / "short.txt", "Big5"}});
+    EXPECT_EQ(again, (std::vector<Document>{{"short", "你好", std::nullopt}}));
+    EXPECT_TRUE(again_issues.empty());
+}
+
 TEST_F(Workspace, RenameLeavesOnePackageWithTheNewName) {
     struct Case {
         std::string from;

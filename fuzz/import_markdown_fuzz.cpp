@@ -1,0 +1,11 @@
+// Import of a received markdown file: any bytes give text or a message, never a
+// crash, a hang or unbounded memory.
+#include "fuzz/fuzz_support.h"
+#include "storage/received/received.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace kelvaro;
+    fuzz::allow_reported_failures(
+        [&] { (void)received::read_bytes(fuzz::as_bytes(data, size), received::Format::Markdown); });
+    return 0;
+}

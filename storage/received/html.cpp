@@ -1,0 +1,276 @@
+// Web pages: blocks on lines of their own, list items with their number
+// or bullet, table rows with a tab between cells; scripts, styles and the
+// head are not text.
+#include <gumbo.h>
+
+#include <memory>
+#include <vector>
+
+#include "storage/received/html_text.h"
+#include "storage/received/list_labels.h"
+#include "storage/received/readers.h"
+
+namespace kelvaro::received {
+
+namespace {
+
+struct OutputCloser {
+    void operator()(GumboOutput* output) const { gumbo_destroy_output(&kGumboDefaultOptions, output); }
+};
+
+bool skipped(GumboTag tag) {
+    switch (tag) {
+    case GUMBO_TAG_HEAD:
+    case GUMBO_TAG_SCRIPT:
+    case GUMBO_TAG_STYLE:
+    case GUMBO_TAG_TEMPLATE:
+    case GUMBO_TAG_NOSCRIPT:
+    case GUMBO_TAG_IFRAME:
+    case GUMBO_TAG_OBJECT:
+    case GUMBO_TAG_EMBED:
+    case GUMBO_TAG_SVG:
+    case GUMBO_TAG_MATH:
+    case GUMBO_TAG_SELECT:
+    case GUMBO_TAG_TEXTAREA:
+    case GUMBO_TAG_TITLE:
+    case GUMBO_TAG_RT:
+    case GUMBO_TAG_RP: return true;
+    default: return false;
+    }
+}
+
+bool block(GumboTag tag) {
+    switch (tag) {
+    case GUMBO_TAG_HTML:
+    case GUMBO_TAG_BODY:
+    case GUMBO_TAG_P:
+    case GUMBO_TAG_H1:
+    case GUMBO_TAG_H2:
+    case GUMBO_TAG_H3:
+    case GUMBO_TAG_H4:
+    case GUMBO_TAG_H5:
+    case GUMBO_TAG_H6:
+    case GUMBO_TAG_DIV:
+    case GUMBO_TAG_SECTION:
+    case GUMBO_TAG_ARTICLE:
+    case GUMBO_TAG_HEADER:
+    case GUMBO_TAG_FOOTER:
+    case GUMBO_TAG_NAV:
+    case GUMBO_TAG_ASIDE:
+    case GUMBO_TAG_MAIN:
+    case GUMBO_TAG_FIGURE:
+    case GUMBO_TAG_FIGCAPTION:
+    case GUMBO_TAG_ADDRESS:
+    case GUMBO_TAG_BLOCKQUOTE:
+    case GUMBO_TAG_CENTER:
+    case GUMBO_TAG_DL:
+    case GUMBO_TAG_DT:
+    case GUMBO_TAG_DD:
+    case GUMBO_TAG_CAPTION:
+    case GUMBO_TAG_DETAILS:
+    case GUMBO_TAG_SUMMARY:
+    case GUMBO_TAG_FIELDSET:
+    case GUMBO_TAG_LEGEND:
+    case GUMBO_TAG_FORM:
+    case GUMBO_TAG_HGROUP:
+    case GUMBO_TAG_PRE:
+    case GUMBO_TAG_UL:
+    case GUMBO_TAG_OL:
+    case GUMBO_TAG_MENU:
+    case GUMBO_TAG_DIR:
+    case GUMBO_TAG_TABLE:
+    case GUMBO_TAG_LI: return true;
+    default: return false;
+    }
+}
+
+NumberStyle ordered_style(const GumboElement& element) {
+    const GumboAttribute* type = gumbo_get_attribute(&element.attributes, "type");
+    const std::string_view value = type ? type->value : "1";
+    if (value == "a") return NumberStyle::LowerLetter;
+    if (value == "A") return NumberStyle::UpperLetter;
+    if (value == "i") return NumberStyle::LowerRoman;
+    if (value == "I") return NumberStyle::UpperRoman;
+    return NumberStyle::Decimal;
+}
+
+int number_attribute(const GumboElement& element, const char* name, int fallback) {
+    const GumboAttribute* a = gumbo_get_attribute(&element.attributes, name);
+    if (!a) return fallback;
+    try {
+        return std::stoi(a->value);
+    } catch (const std::exception&) {
+        return fallback;
+    }
+}
+
+class HtmlWalker {
+public:
+    explicit HtmlWalker(PlainText& out) : out_(out) {}
+
+    void walk(const GumboNode* node, int depth) {
+        check(depth);
+        switch (node->type) {
+        case GUMBO_NODE_DOCUMENT: children(node->v.document.children, depth); return;
+        case GUMBO_NODE_TEXT:
+        case GUMBO_NODE_CDATA:
+        case GUMBO_NODE_WHITESPACE: text(node->v.text.text); return;
+        case GUMBO_NODE_ELEMENT:
+        case GUMBO_NODE_TEMPLATE: element(node->v.element, depth); return;
+        case GUMBO_NODE_COMMENT: return;
+        }
+    }
+
+private:
+    struct List {
+        bool ordered;
+        NumberStyle style;
+        int next;
+    };
+
+    static void check(int depth) {
+        if (depth > MAX_NESTING)
+            refuse(translatable("The web page nests elements more than {limit} deep."),
+                   {{"limit", std::to_string(MAX_NESTING)}});
+    }
+
+    void children(const GumboVector& nodes, int depth) {
+        for (unsigned i = 0; i < nodes.length; ++i) walk(static_cast<const GumboNode*>(nodes.data[i]), depth + 1);
+    }
+
+    void text(std::string_view text) {
+        if (pre_) {
+            for (;;) {
+                const auto end = text.find('\n');
+                if (!text.substr(0, end).empty()) {
+                    marker();
+                    out_.add_verbatim(text.substr(0, end));
+                }
+                if (end == std::string_view::npos) break;
+                new_line();
+                text.remove_prefix(end + 1);
+            }
+            return;
+        }
+        if (text.find_first_not_of(" \t\n\r\f") != std::string_view::npos) marker();
+        out_.add(text);
+    }
+
+    // A list item's number or bullet goes before its first text.
+    void marker() {
+        if (marker_.empty() || !out_.line_empty()) return;
+        out_.add_verbatim(label_before_text(marker_));
+        marker_.clear();
+    }
+
+    void new_line() {
+        if (cell_)
+            out_.add(" ");
+        else if (pre_ && out_.line_empty())
+            out_.blank_line();
+        else
+            out_.end_line();
+    }
+
+    void element(const GumboElement& e, int depth) {
+        const GumboTag tag = e.tag;
+        if (skipped(tag)) return;
+        switch (tag) {
+        case GUMBO_TAG_BR: new_line(); return;
+        case GUMBO_TAG_HR:
+            if (!cell_) out_.blank_line();
+            return;
+        case GUMBO_TAG_TABLE: table(e, depth); return;
+        case GUMBO_TAG_UL:
+        case GUMBO_TAG_MENU:
+        case GUMBO_TAG_DIR: lists_.push_back({false, NumberStyle::Bullet, 1}); break;
+        case GUMBO_TAG_OL: lists_.push_back({true, ordered_style(e), number_attribute(e, "start", 1)}); break;
+        case GUMBO_TAG_LI: {
+            new_line();
+            List fallback{false, NumberStyle::Bullet, 1};
+            List& list = lists_.empty() ? fallback : lists_.back();
+            if (list.ordered) {
+                const int number = number_attribute(e, "value", list.next);
+                list.next = number + 1;
+                marker_ = format_number(number, list.style) + ".";
+            } else {
+                marker_ = BULLET;
+            }
+            children(e.children, depth);
+            marker();  // an empty item keeps its number
+            new_line();
+            return;
+        }
+        default: break;
+        }
+        const bool is_block = block(tag);
+        if (is_block) new_line();
+        if (tag == GUMBO_TAG_PRE) ++pre_;
+        children(e.children, depth);
+        if (tag == GUMBO_TAG_P && out_.line_empty() && !cell_) {
+            out_.blank_line();  // an empty paragraph is the writer's blank line
+        } else if (is_block) {
+            new_line();
+        }
+        if (tag == GUMBO_TAG_PRE) --pre_;
+        if (tag == GUMBO_TAG_UL || tag == GUMBO_TAG_OL || tag == GUMBO_TAG_MENU || tag == GUMBO_TAG_DIR)
+            lists_.pop_back();
+    }
+
+    void table(const GumboElement& e, int depth) {
+        new_line();
+        rows(e.children, depth);
+        new_line();
+    }
+
+    void rows(const GumboVector& nodes, int depth) {
+        check(depth);
+        for (unsigned i = 0; i < nodes.length; ++i) {
+            const auto* node = static_cast<const GumboNode*>(nodes.data[i]);
+            if (node->type != GUMBO_NODE_ELEMENT) continue;
+            const GumboElement& e = node->v.element;
+            if (e.tag == GUMBO_TAG_TR) {
+                bool first = true;
+                for (unsigned j = 0; j < e.children.length; ++j) {
+                    const auto* cell = static_cast<const GumboNode*>(e.children.data[j]);
+                    if (cell->type != GUMBO_NODE_ELEMENT ||
+                        (cell->v.element.tag != GUMBO_TAG_TD && cell->v.element.tag != GUMBO_TAG_TH))
+                        continue;
+                    if (!first) out_.add_verbatim(cell_ ? " " : "\t");
+                    first = false;
+                    ++cell_;
+                    children(cell->v.element.children, depth + 2);
+                    --cell_;
+                }
+                new_line();
+            } else if (e.tag == GUMBO_TAG_CAPTION) {
+                walk(node, depth + 1);
+            } else {
+                rows(e.children, depth + 1);  // thead, tbody, tfoot
+            }
+        }
+    }
+
+    PlainText& out_;
+    std::vector<List> lists_;
+    std::string marker_;
+    int cell_ = 0;
+    int pre_ = 0;
+};
+
+}  // namespace
+
+void html_to_text(std::string_view utf8, PlainText& out) {
+    const std::unique_ptr<GumboOutput, OutputCloser> output(
+        gumbo_parse_with_options(&kGumboDefaultOptions, utf8.data(), utf8.size()));
+    if (!output) refuse(translatable("The web page cannot be read."));
+    HtmlWalker(out).walk(output->document, 0);
+}
+
+Reading read_html(std::string_view utf8) {
+    PlainText out;
+    html_to_text(utf8, out);
+    return {out.finish(), {}, {}};
+}
+
+}  // namespace kelvaro::received
