@@ -88,8 +88,19 @@ std::optional<std::string> DocumentsModel::select_preferred(const std::optional<
 }
 
 void DocumentsModel::sort() {
-    std::stable_sort(entries_.begin(), entries_.end(),
-                     [](const Entry& a, const Entry& b) { return text::folded_less(a.summary.name, b.summary.name); });
+    // Each name folded once: with thousands of documents, folding both
+    // names at every comparison made each addition slow.
+    std::vector<std::pair<std::string, std::size_t>> keys;
+    keys.reserve(entries_.size());
+    for (std::size_t i = 0; i < entries_.size(); ++i) keys.emplace_back(text::case_fold(entries_[i].summary.name), i);
+    std::stable_sort(keys.begin(), keys.end(), [this](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first
+                                  : entries_[a.second].summary.name < entries_[b.second].summary.name;
+    });
+    std::vector<Entry> sorted;
+    sorted.reserve(entries_.size());
+    for (const auto& key : keys) sorted.push_back(std::move(entries_[key.second]));
+    entries_ = std::move(sorted);
 }
 
 DocumentsModel::Path DocumentsModel::package_path(const std::string& name) const {
@@ -141,7 +152,7 @@ std::vector<DocumentsModel::InvalidPackage> DocumentsModel::load() {
         }
         entries_.push_back({std::move(summary), std::nullopt, false});
     }
-    sort();
+    // In the document order already.
     if (!contains(open_name_)) open_name_.reset();
     if (!contains(selected_name_)) selected_name_.reset();
     return std::move(invalid);

@@ -76,16 +76,43 @@ wxSizer* DocumentsPanel::build(wxWindow* parent) {
     return box;
 }
 
+namespace {
+
+wxString state_words(DocumentsModel::BrailleState state, bool open);
+
+}  // namespace
+
 void DocumentsPanel::refresh_document_list(const std::optional<std::string>& preferred_name) {
-    std::vector<std::vector<std::string>> rows;
-    for (const auto& name : documents_.names()) rows.push_back({name, ""});
-    list_->set_rows(rows);
+    const auto names = documents_.names();
+    // The rows are made again only when the names changed: with thousands
+    // of documents, filling the list is what a start or an open waits for.
+    if (names != shown_names_ || list_->count() != static_cast<int>(names.size())) {
+        fingerprint_ = callbacks_.fingerprint ? callbacks_.fingerprint() : std::string();
+        std::vector<std::vector<std::string>> rows;
+        rows.reserve(names.size());
+        shown_states_.clear();
+        for (const auto& name : names) {
+            // The open document's words follow from the editors, below.
+            shown_states_.push_back(
+                name == documents_.open_name()
+                    ? std::string()
+                    : state_words(documents_.braille_state(name, fingerprint_), false).utf8_string());
+            rows.push_back({name, shown_states_.back()});
+        }
+        list_->set_rows(rows);
+        shown_names_ = names;
+    }
     show_braille_state();
     const auto selected = documents_.select_preferred(preferred_name);
     if (!selected) return;
-    const auto names = documents_.names();
     for (std::size_t i = 0; i < names.size(); ++i)
         if (names[i] == *selected) list_->select_row(static_cast<int>(i));
+}
+
+void DocumentsPanel::show_state_words(std::size_t row, const std::string& words) {
+    if (row >= shown_states_.size() || static_cast<int>(row) >= list_->count() || shown_states_[row] == words) return;
+    list_->set_text(static_cast<int>(row), 1, words);
+    shown_states_[row] = words;
 }
 
 namespace {
@@ -106,10 +133,9 @@ void DocumentsPanel::show_braille_state() {
     fingerprint_ = callbacks_.fingerprint ? callbacks_.fingerprint() : std::string();
     const auto names = documents_.names();
     const auto& open_name = documents_.open_name();
-    for (std::size_t i = 0; i < names.size() && static_cast<int>(i) < list_->count(); ++i) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
         if (names[i] == open_name) continue;
-        list_->set_text(static_cast<int>(i), 1,
-                        state_words(documents_.braille_state(names[i], fingerprint_), false).utf8_string());
+        show_state_words(i, state_words(documents_.braille_state(names[i], fingerprint_), false).utf8_string());
     }
     open_state_.reset();
     show_open_state(documents_.open_braille_state(fingerprint_, editors_.source_editor()->IsEmpty()));
@@ -120,8 +146,8 @@ void DocumentsPanel::show_open_state(DocumentsModel::BrailleState state) {
     open_state_ = state;
     const auto& open_name = documents_.open_name();
     const auto names = documents_.names();
-    for (std::size_t i = 0; i < names.size() && static_cast<int>(i) < list_->count(); ++i)
-        if (names[i] == open_name) list_->set_text(static_cast<int>(i), 1, state_words(state, true).utf8_string());
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (names[i] == open_name) show_state_words(i, state_words(state, true).utf8_string());
     wxString description;
     if (open_name && state == DocumentsModel::BrailleState::Stale)
         description =

@@ -115,6 +115,8 @@ public:
 
 private:
     void refresh_document_list(const std::optional<std::string>& preferred_name = std::nullopt);
+    // The state column's text of a row, set when it changed.
+    void show_state_words(std::size_t row, const std::string& words);
     // A listed document's text and braille read for a command; absent when
     // that failed (and said why with `failure`, which names the command).
     std::optional<document_workspace::Document> read_document(const std::string& name, const wxString& failure);
@@ -149,6 +151,9 @@ private:
     bool workspace_available_ = true;
     std::string fingerprint_;  // the settings' fingerprint when the state was last shown
     std::optional<DocumentsModel::BrailleState> open_state_;
+    // What the list shows: its names and state words, row by row.
+    std::vector<std::string> shown_names_;
+    std::vector<std::string> shown_states_;
     std::function<std::vector<std::filesystem::path>(const wxString& wildcard)> choose_import_files_;
 };
 

@@ -210,6 +210,31 @@ void remove_quietly(const fs::path& path) {
     fs::remove(path, ec);
 }
 
+// Sorts in the document order (case-folded name, ties by code point),
+// folding each name once: a comparison that folds both names costs a
+// workspace of thousands of packages a noticeable part of its start.
+template <typename Item, typename Name>
+void sort_by_folded_name(std::vector<Item>& items, Name name_of) {
+    struct Key {
+        std::string folded;
+        std::string name;
+        std::size_t index;
+    };
+    std::vector<Key> keys;
+    keys.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        std::string name = name_of(items[i]);
+        keys.push_back({text::case_fold(name), std::move(name), i});
+    }
+    std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        return a.folded != b.folded ? a.folded < b.folded : a.name < b.name;
+    });
+    std::vector<Item> sorted;
+    sorted.reserve(items.size());
+    for (const Key& k : keys) sorted.push_back(std::move(items[k.index]));
+    items = std::move(sorted);
+}
+
 std::vector<fs::path> package_files(const fs::path& dir) {
     std::vector<fs::path> files;
     try {
@@ -220,9 +245,7 @@ std::vector<fs::path> package_files(const fs::path& dir) {
     } catch (const fs::filesystem_error& e) {
         file_io::rethrow_as_file_system_error(e);
     }
-    std::stable_sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
-        return text::folded_less(stem_utf8(a), stem_utf8(b));
-    });
+    sort_by_folded_name(files, [](const fs::path& p) { return stem_utf8(p); });
     return files;
 }
 
@@ -396,8 +419,7 @@ std::pair<std::vector<Item>, std::vector<InvalidPackage>> read_packages(const st
             invalid.push_back({p, InvalidKind::IllFormed, e.what()});
         }
     }
-    std::stable_sort(items.begin(), items.end(),
-                     [](const Item& a, const Item& b) { return text::folded_less(a.name, b.name); });
+    sort_by_folded_name(items, [](const Item& item) { return item.name; });
     return {std::move(items), std::move(invalid)};
 }
 
@@ -611,8 +633,7 @@ std::optional<std::string> choose_selection_after_delete(const std::vector<std::
 }
 
 void sort_documents(std::vector<Document>& documents) {
-    std::stable_sort(documents.begin(), documents.end(),
-                     [](const Document& a, const Document& b) { return text::folded_less(a.name, b.name); });
+    sort_by_folded_name(documents, [](const Document& d) { return d.name; });
 }
 
 }  // namespace kelvaro::document_workspace
