@@ -54,8 +54,11 @@ lint: configure
 run: build
 	$(BUILD)/program/kelvaro
 
+# The window's benchmark needs a display: Xvfb stands in when there is none.
 bench: build
-	for b in $(BUILD)/bench/*_bench; do $$b || exit 1; done
+	for b in $(BUILD)/bench/*_bench; do \
+		if [ -n "$$DISPLAY" ]; then $$b || exit 1; \
+		else xvfb-run -a -s "-screen 0 1280x1024x24" $$b || exit 1; fi; done
 
 # The Windows program, cross-compiled with MinGW-w64 (not part of make test).
 # Its libraries are cross-built once into WINDOWS_CACHE, outside the clone.

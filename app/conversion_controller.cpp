@@ -101,7 +101,7 @@ void ConversionController::convert() {
         message_box::show(window_, _("Please select the output format first."), _("Info"), wxICON_INFORMATION);
         return;
     }
-    const std::string text = editors_.source_editor()->GetValue().utf8_string();
+    const std::string text = editors_.source_text();
     const conversion::Settings now = settings();
     if (!runner_->start(text::to_u32(text), now)) return;
     job_document_ = documents_.model().open_name();
@@ -123,7 +123,7 @@ void ConversionController::on_finished(const ConversionRunner::Outcome& outcome)
         return;
     }
     if (!outcome.result) return;
-    braille->SetValue(text_format::utf8(text::to_utf8(outcome.result->braille)));
+    editors_.show_braille(text::to_utf8(outcome.result->braille));
     if (job_document_) documents_.on_converted(*job_document_, job_stamp_);
     braille->SetFocus();
     message_box::show(window_, _("Conversion completed."), _("Info"), wxICON_INFORMATION);
@@ -151,16 +151,22 @@ DocumentsModel::Converted ConversionController::convert_for_output(const std::st
 }
 
 void ConversionController::export_proof_copy() {
-    const document_workspace::Document* selected = documents_.get_selected_document();
+    const auto selected = documents_.get_selected_document_name();
     if (!selected) return;
-    const std::string name = selected->name;
+    const std::string name = *selected;
     if (runner_->running()) {
         message_box::show(window_, _("A conversion is running. Please try again when it has finished."), _("Info"),
                           wxICON_INFORMATION);
         return;
     }
     if (!documents_.save_open_document_with_feedback()) return;
-    const document_workspace::Document* document = documents_.model().find(name);
+    std::optional<document_workspace::Document> document;
+    try {
+        document = documents_.model().document(name);
+    } catch (const std::exception& e) {
+        message_box::file_error(window_, _("Failed to export document: {error}"), text_format::error_text(e));
+        return;
+    }
     if (!document) return;
 
     // The proof shows the text beside the braille made from it now.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include "base/errors.h"
 #include "base/file_io.h"
@@ -32,67 +33,157 @@ DocumentsModel::DocumentsModel(Path workspace_dir) : workspace_dir_(std::move(wo
 
 std::vector<std::string> DocumentsModel::names() const {
     std::vector<std::string> out;
-    out.reserve(documents_.size());
-    for (const auto& d : documents_) out.push_back(d.name);
+    out.reserve(entries_.size());
+    for (const auto& e : entries_) out.push_back(e.summary.name);
     return out;
 }
 
-const DocumentsModel::Document* DocumentsModel::find(const std::optional<std::string>& name) const {
+const DocumentsModel::Entry* DocumentsModel::find_entry(const std::optional<std::string>& name) const {
     if (!name || name->empty()) return nullptr;
-    for (const auto& d : documents_)
-        if (d.name == *name) return &d;
+    for (const auto& e : entries_)
+        if (e.summary.name == *name) return &e;
     return nullptr;
 }
 
-DocumentsModel::Document* DocumentsModel::find_mutable(const std::string& name) {
-    return const_cast<Document*>(find(name));
+DocumentsModel::Entry* DocumentsModel::find_entry(const std::optional<std::string>& name) {
+    return const_cast<Entry*>(std::as_const(*this).find_entry(name));
+}
+
+bool DocumentsModel::contains(const std::optional<std::string>& name) const { return find_entry(name) != nullptr; }
+
+const DocumentsModel::Summary* DocumentsModel::summary(const std::optional<std::string>& name) const {
+    const Entry* entry = find_entry(name);
+    return entry ? &entry->summary : nullptr;
+}
+
+DocumentsModel::Document DocumentsModel::content_of(const Entry& entry) const {
+    if (entry.content) return *entry.content;
+    return dw::load_document_package(package_path(entry.summary.name));
+}
+
+std::optional<DocumentsModel::Document> DocumentsModel::document(const std::optional<std::string>& name) const {
+    const Entry* entry = find_entry(name);
+    if (!entry) return std::nullopt;
+    return content_of(*entry);
+}
+
+const DocumentsModel::Document* DocumentsModel::open_document() const {
+    const Entry* entry = find_entry(open_name_);
+    return entry && entry->content ? &*entry->content : nullptr;
 }
 
 bool DocumentsModel::name_exists(const std::string& name, const std::optional<std::string>& exclude) const {
     const std::string folded = text::case_fold(name);
-    return std::any_of(documents_.begin(), documents_.end(), [&](const Document& d) {
-        return (!exclude || d.name != *exclude) && text::case_fold(d.name) == folded;
+    return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) {
+        return (!exclude || e.summary.name != *exclude) && text::case_fold(e.summary.name) == folded;
     });
 }
 
 std::optional<std::string> DocumentsModel::select_preferred(const std::optional<std::string>& preferred) {
-    if (documents_.empty())
+    if (entries_.empty())
         selected_name_.reset();
     else
-        selected_name_ = find(preferred) ? *preferred : documents_.front().name;
+        selected_name_ = contains(preferred) ? *preferred : entries_.front().summary.name;
     return selected_name_;
 }
 
-void DocumentsModel::sort() { dw::sort_documents(documents_); }
+void DocumentsModel::sort() {
+    // Each name folded once: with thousands of documents, folding both
+    // names at every comparison made each addition slow.
+    std::vector<std::pair<std::string, std::size_t>> keys;
+    keys.reserve(entries_.size());
+    for (std::size_t i = 0; i < entries_.size(); ++i) keys.emplace_back(text::case_fold(entries_[i].summary.name), i);
+    std::stable_sort(keys.begin(), keys.end(), [this](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first
+                                  : entries_[a.second].summary.name < entries_[b.second].summary.name;
+    });
+    std::vector<Entry> sorted;
+    sorted.reserve(entries_.size());
+    for (const auto& key : keys) sorted.push_back(std::move(entries_[key.second]));
+    entries_ = std::move(sorted);
+}
 
 DocumentsModel::Path DocumentsModel::package_path(const std::string& name) const {
     return dw::document_package_path_for_name(name, workspace_dir_);
 }
 
+DocumentsModel::Summary DocumentsModel::summary_of(const Document& document) {
+    Summary summary = dw::summarize_document(document);
+    if (summary.braille_made_from && !braille_stamp::text_matches(*summary.braille_made_from, document.text))
+        summary.braille_made_from.reset();
+    summary.stamp_text_checked = true;
+    return summary;
+}
+
+DocumentsModel::Document DocumentsModel::with_own_stamp(Document document) {
+    if (document.braille_made_from && !braille_stamp::text_matches(*document.braille_made_from, document.text))
+        document.braille_made_from.reset();
+    return document;
+}
+
+void DocumentsModel::keep(Entry& entry, Document document) {
+    entry.summary = summary_of(document);
+    entry.content = with_own_stamp(std::move(document));
+    entry.unsaved = true;
+    dw::save_document_package(package_path(entry.content->name), *entry.content);
+    entry.unsaved = false;
+    release(entry);
+}
+
+void DocumentsModel::release(Entry& entry) {
+    if (!entry.unsaved && entry.summary.name != open_name_) entry.content.reset();
+}
+
 std::vector<DocumentsModel::InvalidPackage> DocumentsModel::load() {
     workspace_dir_ = dw::ensure_workspace_directory(workspace_dir_);
-    auto [loaded, invalid] = dw::load_workspace_documents(workspace_dir_);
-    documents_ = std::move(loaded);
-    sort();
-    if (!find(open_name_)) open_name_.reset();
-    if (!find(selected_name_)) selected_name_.reset();
+    auto [listed, invalid] = dw::list_workspace_documents(workspace_dir_);
+    entries_.clear();
+    entries_.reserve(listed.size());
+    for (auto& summary : listed) {
+        // A package from an older version does not say which text its stamp
+        // was made from: read the text once to know.
+        if (summary.braille_made_from && !summary.stamp_text_checked) {
+            try {
+                summary = summary_of(dw::load_document_package(package_path(summary.name)));
+            } catch (const std::exception&) {
+                // Said when the document is opened; until then, not current.
+                summary.braille_made_from.reset();
+            }
+        }
+        entries_.push_back({std::move(summary), std::nullopt, false});
+    }
+    // In the document order already.
+    if (!contains(open_name_)) open_name_.reset();
+    if (!contains(selected_name_)) selected_name_.reset();
     return std::move(invalid);
 }
 
 const DocumentsModel::Document* DocumentsModel::open(const std::optional<std::string>& name) {
-    const Document* document = find(name);
-    if (!document) {
+    const Entry* entry = find_entry(name);
+    if (!entry) {
         open_name_.reset();
         return nullptr;
     }
-    open_name_ = document->name;
-    selected_name_ = document->name;
+    return open(content_of(*entry));
+}
+
+const DocumentsModel::Document* DocumentsModel::open(Document content) {
+    Entry* entry = find_entry(content.name);
+    if (!entry) {
+        open_name_.reset();
+        return nullptr;
+    }
+    const std::optional<std::string> previous = std::exchange(open_name_, content.name);
+    if (Entry* before = find_entry(previous); before && before != entry) release(*before);
+    if (!entry->unsaved) entry->content = std::move(content);
+    const Document& document = *entry->content;
+    selected_name_ = document.name;
     // A stamp made from another text (an older save, an outside edit) says nothing.
     open_stamp_.reset();
-    if (document->braille_made_from && braille_stamp::text_matches(*document->braille_made_from, document->text))
-        open_stamp_ = document->braille_made_from;
+    if (document.braille_made_from && braille_stamp::text_matches(*document.braille_made_from, document.text))
+        open_stamp_ = document.braille_made_from;
     open_converted_ = false;
-    return document;
+    return &document;
 }
 
 DocumentsModel::BrailleState DocumentsModel::braille_state(const Document& document, const std::string& fingerprint) {
@@ -101,6 +192,20 @@ DocumentsModel::BrailleState DocumentsModel::braille_state(const Document& docum
     if (document.braille_made_from && braille_stamp::matches(*document.braille_made_from, document.text, fingerprint))
         return BrailleState::Current;
     return BrailleState::Stale;
+}
+
+DocumentsModel::BrailleState DocumentsModel::braille_state(const Summary& summary, const std::string& fingerprint) {
+    if (summary.text_empty) return BrailleState::Current;
+    if (summary.braille_pending) return BrailleState::NotConverted;
+    if (summary.braille_made_from && braille_stamp::settings_match(*summary.braille_made_from, fingerprint))
+        return BrailleState::Current;
+    return BrailleState::Stale;
+}
+
+DocumentsModel::BrailleState DocumentsModel::braille_state(const std::string& name,
+                                                           const std::string& fingerprint) const {
+    const Entry* entry = find_entry(name);
+    return entry ? braille_state(entry->summary, fingerprint) : BrailleState::Current;
 }
 
 DocumentsModel::BrailleState DocumentsModel::open_braille_state(const std::string& fingerprint, bool text_empty) const {
@@ -126,19 +231,21 @@ void DocumentsModel::note_open_restored(std::optional<std::string> stamp) {
 }
 
 void DocumentsModel::store_conversion(const std::string& name, const Converted& converted) {
-    Document* document = find_mutable(name);
-    if (!document) return;
-    document->braille = converted.braille;
-    document->braille_made_from = converted.stamp;
+    Entry* entry = find_entry(name);
+    if (!entry) return;
+    Document document = content_of(*entry);
+    document.braille = converted.braille;
+    document.braille_made_from = converted.stamp;
     if (open_name_ == name) note_open_converted(converted.stamp);
-    dw::save_document_package(package_path(name), *document);
+    keep(*entry, std::move(document));
 }
 
 DocumentsModel::SaveOutcome DocumentsModel::save_open(const std::string& text, const std::string& braille,
                                                       const Convert& convert) {
     SaveOutcome outcome;
-    Document* open = open_name_ ? find_mutable(*open_name_) : nullptr;
-    if (!open) return outcome;
+    Entry* entry = find_entry(open_name_);
+    const Document* open = open_document();
+    if (!entry || !open) return outcome;
     outcome.saved = true;
     // Converted since it was opened: not pending, whatever the package says.
     const bool pending = !open->braille && !open_converted_;
@@ -162,9 +269,8 @@ DocumentsModel::SaveOutcome DocumentsModel::save_open(const std::string& text, c
             open_converted_ = true;
         }
     }
-    *open = prepared;
     try {
-        dw::save_document_package(package_path(prepared.name), prepared);
+        keep(*entry, std::move(prepared));
     } catch (const std::exception& e) {
         outcome.file_error = e.what();
     }
@@ -172,26 +278,30 @@ DocumentsModel::SaveOutcome DocumentsModel::save_open(const std::string& text, c
 }
 
 void DocumentsModel::create(const Document& document) {
-    dw::save_document_package(package_path(document.name), document);
-    documents_.push_back(document);
+    dw::save_document_package(package_path(document.name), with_own_stamp(document));
+    entries_.push_back({summary_of(document), std::nullopt, false});
     sort();
 }
 
 void DocumentsModel::rename(const std::string& old_name, const std::string& new_name) {
-    Document* document = find_mutable(old_name);
-    if (!document || old_name == new_name) return;
-    *document = dw::rename_document(*document, new_name, workspace_dir_);
+    Entry* entry = find_entry(old_name);
+    if (!entry || old_name == new_name) return;
+    Document renamed = dw::rename_document(with_own_stamp(content_of(*entry)), new_name, workspace_dir_);
+    entry->summary = summary_of(renamed);
+    entry->unsaved = false;
+    if (entry->content) entry->content = std::move(renamed);
     if (open_name_ == old_name) open_name_ = new_name;
     if (selected_name_ == old_name) selected_name_ = new_name;
+    release(*entry);
     sort();
 }
 
 std::optional<std::string> DocumentsModel::remove(const std::string& name) {
-    if (!find(name)) return selected_name_;
+    if (!contains(name)) return selected_name_;
     std::optional<std::string> next = dw::choose_selection_after_delete(names(), name);
     file_io::remove_file(package_path(name));
-    documents_.erase(
-        std::find_if(documents_.begin(), documents_.end(), [&](const Document& d) { return d.name == name; }));
+    entries_.erase(
+        std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.summary.name == name; }));
     if (open_name_ == name) open_name_.reset();
     selected_name_ = next;
     return next;
@@ -199,16 +309,16 @@ std::optional<std::string> DocumentsModel::remove(const std::string& name) {
 
 DocumentsModel::RemoveAllOutcome DocumentsModel::remove_all() {
     RemoveAllOutcome outcome;
-    for (const auto& d : documents_) {
+    for (const auto& e : entries_) {
         try {
-            file_io::remove_file(package_path(d.name));
+            file_io::remove_file(package_path(e.summary.name));
         } catch (const std::exception& e) {
             outcome.error = e.what();
             break;
         }
     }
     if (!outcome.error) {
-        documents_.clear();
+        entries_.clear();
         selected_name_.reset();
         open_name_.reset();
         return outcome;
@@ -218,7 +328,7 @@ DocumentsModel::RemoveAllOutcome DocumentsModel::remove_all() {
     try {
         outcome.invalid = load();
     } catch (const std::exception&) {
-        documents_.clear();
+        entries_.clear();
     }
     return outcome;
 }
@@ -233,13 +343,13 @@ DocumentsModel::ImportOutcome DocumentsModel::import_files(const std::vector<Pat
     for (auto& d : loaded) {
         const Path path = package_path(d.name);
         try {
-            dw::save_document_package(path, d);
+            dw::save_document_package(path, with_own_stamp(d));
         } catch (const std::exception& e) {
             write_issues.push_back({path, e.what()});
             continue;
         }
         outcome.added.push_back(d.name);
-        documents_.push_back(std::move(d));
+        entries_.push_back({summary_of(d), std::nullopt, false});
     }
     sort();
     outcome.issues = std::move(issues);
@@ -273,8 +383,8 @@ std::optional<std::string> DocumentsModel::listed_document_at(const Path& path) 
     std::error_code ec;
     const Path absolute = std::filesystem::absolute(path, ec);
     if (ec || !std::filesystem::equivalent(absolute.parent_path(), workspace_dir_, ec)) return std::nullopt;
-    for (const auto& d : documents_)
-        if (std::filesystem::equivalent(package_path(d.name), absolute, ec)) return d.name;
+    for (const auto& e : entries_)
+        if (std::filesystem::equivalent(package_path(e.summary.name), absolute, ec)) return e.summary.name;
     return std::nullopt;
 }
 
@@ -288,8 +398,8 @@ DocumentsModel::Path DocumentsModel::with_export_extension(const Path& chosen, F
 
 std::vector<DocumentsModel::Path> DocumentsModel::export_conflicts(const Path& folder, Format format) const {
     std::vector<Path> conflicts;
-    for (const auto& d : documents_) {
-        const Path p = document_export::path_in_folder(folder, d.name, format);
+    for (const auto& e : entries_) {
+        const Path p = document_export::path_in_folder(folder, e.summary.name, format);
         if (file_io::entry_exists(p)) conflicts.push_back(p);
     }
     return conflicts;
@@ -297,8 +407,8 @@ std::vector<DocumentsModel::Path> DocumentsModel::export_conflicts(const Path& f
 
 std::vector<std::string> DocumentsModel::names_in_state(BrailleState state, const std::string& fingerprint) const {
     std::vector<std::string> out;
-    for (const auto& d : documents_)
-        if (braille_state(d, fingerprint) == state) out.push_back(d.name);
+    for (const auto& e : entries_)
+        if (braille_state(e.summary, fingerprint) == state) out.push_back(e.summary.name);
     return out;
 }
 
@@ -311,28 +421,38 @@ DocumentsModel::prepare_all_for_export(Format format, const std::vector<std::str
     std::size_t number = 0;
     for (const std::string& name : names()) {
         const Path issue_path = file_io::path_from_utf8(name + document_export::extension_for(format));
+        Entry* entry = find_entry(name);
+        std::optional<Document> document;
+        try {
+            document = content_of(*entry);
+        } catch (const std::exception& e) {
+            issues.push_back({package_path(name), e.what()});
+            continue;
+        }
         if (wanted.contains(name)) {
             if (converting) converting(name, ++number, wanted.size());
             Converted converted;
             try {
-                converted = convert(find(name)->text);
+                converted = convert(document->text);
             } catch (const conversion::Cancelled&) {
                 throw;
             } catch (...) {
                 issues.push_back({issue_path, exception_text(std::current_exception())});
                 continue;
             }
+            document->braille = converted.braille;
+            document->braille_made_from = converted.stamp;
+            if (open_name_ == name) note_open_converted(converted.stamp);
             try {
-                store_conversion(name, converted);
+                keep(*entry, *document);
             } catch (const std::exception& e) {
                 // The export still has the new braille; the workspace keeps the old.
                 issues.push_back({package_path(name), e.what()});
             }
         }
-        const Document& document = *find(name);
         // Never an empty braille file for a text.
-        if (!document.braille && !document.text.empty()) continue;
-        prepared.push_back(document);
+        if (!document->braille && !document->text.empty()) continue;
+        prepared.push_back(std::move(*document));
     }
     return {std::move(prepared), std::move(issues)};
 }

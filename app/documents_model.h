@@ -1,11 +1,13 @@
 #pragma once
-// The workspace's documents as the main window holds them: the in-memory
-// list in document order, the selected and the open document, kept in step
-// with the packages on disk by each command (open, save, create, rename,
-// delete, delete all, import, export). The rules on disk and the neighbour
-// selected after a delete are storage's (document_workspace). No toolkit:
-// the window only asks, shows and moves the focus; tests reach it without
-// a display.
+// The workspace's documents as the main window holds them: the list in
+// document order, the selected and the open document, kept in step with the
+// packages on disk by each command (open, save, create, rename, delete,
+// delete all, import, export). Only the open document's text and braille
+// are held in memory; of the others the list keeps what it shows (name and
+// braille state), and a command that needs one reads its package. The rules
+// on disk and the neighbour selected after a delete are storage's
+// (document_workspace). No toolkit: the window only asks, shows and moves
+// the focus; tests reach it without a display.
 
 #include <exception>
 #include <filesystem>
@@ -24,6 +26,7 @@ namespace kelvaro {
 class DocumentsModel {
 public:
     using Document = document_workspace::Document;
+    using Summary = document_workspace::DocumentSummary;
     using BatchIssue = document_workspace::BatchIssue;
     using InvalidPackage = document_workspace::InvalidPackage;
     using Format = document_export::Format;
@@ -48,12 +51,19 @@ public:
     explicit DocumentsModel(Path workspace_dir);
 
     const Path& workspace_dir() const { return workspace_dir_; }
-    const std::vector<Document>& documents() const { return documents_; }
     std::vector<std::string> names() const;
-    bool empty() const { return documents_.empty(); }
+    std::size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
 
-    // The document of exactly that name, or nullptr (also for absent or empty).
-    const Document* find(const std::optional<std::string>& name) const;
+    // Whether a document of exactly that name is listed (false for absent or empty).
+    bool contains(const std::optional<std::string>& name) const;
+    // A listed document's text and braille: the open one's from memory, any
+    // other read from its package (FileSystemError or InvalidValueError, with
+    // the reason, when that fails). Absent for a name not listed.
+    std::optional<Document> document(const std::optional<std::string>& name) const;
+    // What the list knows of a listed document without reading it, or nullptr.
+    // Its stamp is there only when it was made from the document's text.
+    const Summary* summary(const std::optional<std::string>& name) const;
     // Whether a document other than `exclude` carries `name`, compared after
     // Unicode case folding (`exclude` exactly).
     bool name_exists(const std::string& name, const std::optional<std::string>& exclude = std::nullopt) const;
@@ -61,23 +71,31 @@ public:
     const std::optional<std::string>& selected_name() const { return selected_name_; }
     void set_selected_name(std::optional<std::string> name) { selected_name_ = std::move(name); }
     const std::optional<std::string>& open_name() const { return open_name_; }
-    const Document* open_document() const { return find(open_name_); }
+    // The open document as it was opened or last saved, or nullptr.
+    const Document* open_document() const;
     // The selected name when it names a document, else the first document's
     // (absent for an empty list); the selection becomes it.
     std::optional<std::string> select_preferred(const std::optional<std::string>& preferred);
 
-    // Creates the workspace folder and reads it: the readable documents
-    // replace the list, the unreadable packages are returned with why.
+    // Creates the workspace folder and lists it (document_workspace::
+    // list_workspace_documents): the readable packages replace the list, the
+    // unreadable ones are returned with why. No text or braille is kept.
     // FileSystemError when the folder cannot be created or listed.
     std::vector<InvalidPackage> load();
 
     // Makes `name` the open and selected document and returns it; an unknown
-    // name leaves nothing open and returns nullptr. Nothing is saved.
+    // name leaves nothing open and returns nullptr. Nothing is saved. Its
+    // package is read: when that fails (FileSystemError, InvalidValueError)
+    // nothing changes.
     const Document* open(const std::optional<std::string>& name);
+    // The same with its content already read (by document()).
+    const Document* open(Document content);
 
     // A stored document's braille against `fingerprint`
     // (braille_stamp::settings_fingerprint of the settings now).
     static BrailleState braille_state(const Document& document, const std::string& fingerprint);
+    // The same for a listed document, without reading it (Current for a name not listed).
+    BrailleState braille_state(const std::string& name, const std::string& fingerprint) const;
     // The braille in the editors against their text: the open document's
     // state when it was opened, changed by the notes below.
     BrailleState open_braille_state(const std::string& fingerprint, bool text_empty) const;
@@ -94,7 +112,8 @@ public:
 
     // A conversion of a stored document's text: its braille and stamp, in
     // the list and in its package. FileSystemError when the package could
-    // not be written (the list has it all the same).
+    // not be written (the list keeps the document in memory all the same)
+    // or, for a document not open, read.
     void store_conversion(const std::string& name, const Converted& converted);
 
     // The open document saved from the editors' texts. A pending document is
@@ -117,7 +136,8 @@ public:
 
     // Renames a document, on disk (document_workspace::rename_document) and
     // in the list; the open and selected names follow it. FileSystemError
-    // leaves the old package and the list as they were.
+    // (or InvalidValueError: its package cannot be read) leaves the old
+    // package and the list as they were.
     void rename(const std::string& old_name, const std::string& new_name);
 
     // Deletes a document's package and removes it from the list; returns the
@@ -169,7 +189,8 @@ public:
     // document whose conversion fails is left out with an issue
     // ("NAME.brl": reason), never written with empty braille;
     // conversion::Cancelled when the user cancels one (nothing is to be
-    // written then; the conversions before it are kept). `converting` hears
+    // written then; the conversions before it are kept). A package that
+    // cannot be read is left out with an issue too. `converting` hears
     // of each conversion before it starts (1-based, of how many).
     using Converting = std::function<void(const std::string& name, std::size_t number, std::size_t count)>;
     std::pair<std::vector<Document>, std::vector<BatchIssue>> prepare_all_for_export(
@@ -189,11 +210,34 @@ public:
                                                 const std::function<std::string(const Message&)>& translate = {});
 
 private:
-    Document* find_mutable(const std::string& name);
+    struct Entry {
+        Summary summary;
+        // The text and braille, while the document is open or while its
+        // package does not hold them (its last write failed).
+        std::optional<Document> content;
+        bool unsaved = false;
+    };
+    // The list's summary of a document in memory: its stamp kept only when
+    // made from its text.
+    static Summary summary_of(const Document& document);
+    // What is written to a package: its stamp only when made from its text,
+    // so that a stamp stored beside a text always belongs to it (the list
+    // takes it on the package's word at the next start).
+    static Document with_own_stamp(Document document);
+    static BrailleState braille_state(const Summary& summary, const std::string& fingerprint);
+    Entry* find_entry(const std::optional<std::string>& name);
+    const Entry* find_entry(const std::optional<std::string>& name) const;
+    // The entry's content, in memory or read from its package.
+    Document content_of(const Entry& entry) const;
+    // Keeps `document` as the entry's content and writes its package; the
+    // content stays in memory while the document is open or the write failed.
+    void keep(Entry& entry, Document document);
+    // Drops the content of a document that is neither open nor unsaved.
+    void release(Entry& entry);
     void sort();
 
     Path workspace_dir_;
-    std::vector<Document> documents_;
+    std::vector<Entry> entries_;
     std::optional<std::string> selected_name_;
     std::optional<std::string> open_name_;
     // The editors' braille: what it was made from while current, and

@@ -77,16 +77,43 @@ wxSizer* DocumentsPanel::build(wxWindow* parent) {
     return box;
 }
 
+namespace {
+
+wxString state_words(DocumentsModel::BrailleState state, bool open);
+
+}  // namespace
+
 void DocumentsPanel::refresh_document_list(const std::optional<std::string>& preferred_name) {
-    std::vector<std::vector<std::string>> rows;
-    for (const auto& name : documents_.names()) rows.push_back({name, ""});
-    list_->set_rows(rows);
+    const auto names = documents_.names();
+    // The rows are made again only when the names changed: with thousands
+    // of documents, filling the list is what a start or an open waits for.
+    if (names != shown_names_ || list_->count() != static_cast<int>(names.size())) {
+        fingerprint_ = callbacks_.fingerprint ? callbacks_.fingerprint() : std::string();
+        std::vector<std::vector<std::string>> rows;
+        rows.reserve(names.size());
+        shown_states_.clear();
+        for (const auto& name : names) {
+            // The open document's words follow from the editors, below.
+            shown_states_.push_back(
+                name == documents_.open_name()
+                    ? std::string()
+                    : state_words(documents_.braille_state(name, fingerprint_), false).utf8_string());
+            rows.push_back({name, shown_states_.back()});
+        }
+        list_->set_rows(rows);
+        shown_names_ = names;
+    }
     show_braille_state();
     const auto selected = documents_.select_preferred(preferred_name);
     if (!selected) return;
-    const auto names = documents_.names();
     for (std::size_t i = 0; i < names.size(); ++i)
         if (names[i] == *selected) list_->select_row(static_cast<int>(i));
+}
+
+void DocumentsPanel::show_state_words(std::size_t row, const std::string& words) {
+    if (row >= shown_states_.size() || static_cast<int>(row) >= list_->count() || shown_states_[row] == words) return;
+    list_->set_text(static_cast<int>(row), 1, words);
+    shown_states_[row] = words;
 }
 
 namespace {
@@ -105,12 +132,11 @@ wxString state_words(DocumentsModel::BrailleState state, bool open) {
 
 void DocumentsPanel::show_braille_state() {
     fingerprint_ = callbacks_.fingerprint ? callbacks_.fingerprint() : std::string();
-    const auto& documents = documents_.documents();
+    const auto names = documents_.names();
     const auto& open_name = documents_.open_name();
-    for (std::size_t i = 0; i < documents.size() && static_cast<int>(i) < list_->count(); ++i) {
-        if (documents[i].name == open_name) continue;
-        list_->set_text(static_cast<int>(i), 1,
-                        state_words(DocumentsModel::braille_state(documents[i], fingerprint_), false).utf8_string());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i] == open_name) continue;
+        show_state_words(i, state_words(documents_.braille_state(names[i], fingerprint_), false).utf8_string());
     }
     open_state_.reset();
     show_open_state(documents_.open_braille_state(fingerprint_, editors_.source_editor()->IsEmpty()));
@@ -120,10 +146,9 @@ void DocumentsPanel::show_open_state(DocumentsModel::BrailleState state) {
     if (open_state_ == state) return;
     open_state_ = state;
     const auto& open_name = documents_.open_name();
-    const auto& documents = documents_.documents();
-    for (std::size_t i = 0; i < documents.size() && static_cast<int>(i) < list_->count(); ++i)
-        if (documents[i].name == open_name)
-            list_->set_text(static_cast<int>(i), 1, state_words(state, true).utf8_string());
+    const auto names = documents_.names();
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (names[i] == open_name) show_state_words(i, state_words(state, true).utf8_string());
     wxString description;
     if (open_name && state == DocumentsModel::BrailleState::Stale)
         description =
@@ -145,27 +170,30 @@ void DocumentsPanel::on_converted(const std::string& name, const std::string& st
     if (documents_.open_name() != name) return;
     // The text may have changed while the job ran (a screen reader can type
     // into the disabled editor): then the result is not current.
-    const bool same_text = braille_stamp::text_matches(stamp, editors_.source_editor()->GetValue().utf8_string());
+    const bool same_text = braille_stamp::text_matches(stamp, editors_.source_text());
     documents_.note_open_converted(same_text ? stamp : std::string());
     show_braille_state();
 }
 
 void DocumentsPanel::on_restored(const std::optional<std::string>& stamp) {
-    const bool made_from_this =
-        stamp && braille_stamp::text_matches(*stamp, editors_.source_editor()->GetValue().utf8_string());
+    const bool made_from_this = stamp && braille_stamp::text_matches(*stamp, editors_.source_text());
     documents_.note_open_restored(made_from_this ? stamp : std::nullopt);
     show_braille_state();
 }
 
 std::optional<std::string> DocumentsPanel::get_selected_document_name() const {
     const int row = list_->selected_row();
-    const auto& documents = documents_.documents();
-    if (row >= 0 && row < static_cast<int>(documents.size())) return documents[static_cast<std::size_t>(row)].name;
-    return documents_.selected_name();
+    if (row >= 0 && row < static_cast<int>(documents_.size())) return documents_.names()[static_cast<std::size_t>(row)];
+    return documents_.contains(documents_.selected_name()) ? documents_.selected_name() : std::nullopt;
 }
 
-const dw::Document* DocumentsPanel::get_selected_document() const {
-    return documents_.find(get_selected_document_name());
+std::optional<dw::Document> DocumentsPanel::read_document(const std::string& name, const wxString& failure) {
+    try {
+        return documents_.document(name);
+    } catch (const std::exception& e) {
+        message_box::file_error(window_, failure, text_format::error_text(e));
+        return std::nullopt;
+    }
 }
 
 void DocumentsPanel::clear_document_selection() {
@@ -174,25 +202,33 @@ void DocumentsPanel::clear_document_selection() {
 }
 
 void DocumentsPanel::open_document_by_name(const std::optional<std::string>& name) {
-    const dw::Document* found = documents_.find(name);
-    if (!found) {
+    if (!documents_.contains(name)) {
         documents_.open(std::nullopt);
         editors_.clear();
         show_braille_state();
         return;
     }
-    const dw::Document copy = *found;
+    // Read before anything changes: a package that cannot be read leaves the
+    // open document open, and is never saved over with empty text.
+    std::optional<dw::Document> content = read_document(*name, _("Failed to open document: {error}"));
+    if (!content) {
+        if (!documents_.open_document()) {
+            documents_.open(std::nullopt);
+            editors_.clear();
+        }
+        refresh_document_list(documents_.open_name());
+        return;
+    }
     // The editors first: loading them is a change of the text, which the
     // document opened after it must not hear.
-    editors_.load(copy.text, copy.braille.value_or(""));
-    documents_.open(copy.name);
-    refresh_document_list(copy.name);
+    editors_.load(content->text, content->braille.value_or(""));
+    documents_.open(std::move(*content));
+    refresh_document_list(name);
 }
 
 bool DocumentsPanel::save_open_document_with_feedback() {
-    const auto outcome = documents_.save_open(editors_.source_editor()->GetValue().utf8_string(),
-                                              editors_.braille_editor()->GetValue().utf8_string(), callbacks_.convert);
-    if (outcome.editor_braille) editors_.braille_editor()->SetValue(text_format::utf8(*outcome.editor_braille));
+    const auto outcome = documents_.save_open(editors_.source_text(), editors_.braille_text(), callbacks_.convert);
+    if (outcome.editor_braille) editors_.show_braille(*outcome.editor_braille);
     show_braille_state();
     if (outcome.file_error) {
         message_box::file_error(window_, _("Failed to save document: {error}"), text_format::utf8(*outcome.file_error));
@@ -253,10 +289,15 @@ bool DocumentsPanel::create_default_document() {
 }
 
 void DocumentsPanel::ensure_open_document_exists() {
-    if (!documents_.empty())
-        open_document_by_name(documents_.documents().front().name);
-    else
+    if (documents_.empty()) {
         create_default_document();
+        return;
+    }
+    // The first document that can be read.
+    for (const std::string& name : documents_.names()) {
+        open_document_by_name(name);
+        if (documents_.open_document()) return;
+    }
 }
 
 void DocumentsPanel::load_workspace_documents_at_startup() {
@@ -298,9 +339,8 @@ void DocumentsPanel::review_invalid_workspace_files(const std::vector<DocumentsM
 
 void DocumentsPanel::on_document_selection_changed() {
     const int row = list_->selected_row();
-    const auto& documents = documents_.documents();
-    if (row >= 0 && row < static_cast<int>(documents.size()))
-        documents_.set_selected_name(documents[static_cast<std::size_t>(row)].name);
+    if (row >= 0 && row < static_cast<int>(documents_.size()))
+        documents_.set_selected_name(documents_.names()[static_cast<std::size_t>(row)]);
     else
         documents_.set_selected_name(std::nullopt);
 }
@@ -321,11 +361,11 @@ void DocumentsPanel::on_add_document() {
 }
 
 void DocumentsPanel::on_rename_document() {
-    const dw::Document* selected = get_selected_document();
+    const auto selected = get_selected_document_name();
     if (!selected) return;
-    const std::string old_name = selected->name;
+    const std::string old_name = *selected;
     if (!save_open_document_with_feedback()) return;
-    if (!documents_.find(old_name)) return;
+    if (!documents_.contains(old_name)) return;
     const auto new_name = prompt_for_document_name(_("Rename Document"), old_name, old_name);
     if (!new_name || *new_name == old_name) return;
     try {
@@ -339,9 +379,9 @@ void DocumentsPanel::on_rename_document() {
 }
 
 void DocumentsPanel::on_delete_document() {
-    const dw::Document* selected = get_selected_document();
+    const auto selected = get_selected_document_name();
     if (!selected) return;
-    const std::string name = selected->name;
+    const std::string name = *selected;
     if (!save_open_document_with_feedback()) return;
     wxMessageDialog ask(
         window_,
@@ -381,7 +421,7 @@ void DocumentsPanel::on_delete_all_documents() {
         if (documents_.empty())
             editors_.clear();
         else
-            open_document_by_name(documents_.documents().front().name);
+            ensure_open_document_exists();
         return;
     }
     refresh_document_list();
@@ -402,11 +442,11 @@ void DocumentsPanel::on_document_context_menu(const wxPoint& screen_position) {
     wxWindow* list = list_->window();
     const wxPoint point = from_keyboard ? wxPoint(0, 0) : list->ScreenToClient(screen_position);
     const int hit = from_keyboard ? -1 : list_->hit_test(point);
-    const int count = static_cast<int>(documents_.documents().size());
+    const int count = static_cast<int>(documents_.size());
     int target = -1;
     if (hit >= 0 && hit < count) {
         list_->select_row(hit);
-        documents_.set_selected_name(documents_.documents()[static_cast<std::size_t>(hit)].name);
+        documents_.set_selected_name(documents_.names()[static_cast<std::size_t>(hit)]);
         target = hit;
     } else if (from_keyboard && list_->selected_row() >= 0) {
         target = list_->selected_row();
@@ -510,7 +550,7 @@ DocumentsPanel::StaleAnswer DocumentsPanel::ask_about_stale(const wxString& mess
 }
 
 bool DocumentsPanel::convert_stored(const std::string& name) {
-    const dw::Document* document = documents_.find(name);
+    const auto document = read_document(name, _("Failed to export document: {error}"));
     if (!document) return false;
     DocumentsModel::Converted converted;
     try {
@@ -524,7 +564,7 @@ bool DocumentsPanel::convert_stored(const std::string& name) {
                                 text_format::failure_text(std::current_exception()));
         return false;
     }
-    if (documents_.open_name() == name) editors_.braille_editor()->SetValue(text_format::utf8(converted.braille));
+    if (documents_.open_name() == name) editors_.show_braille(converted.braille);
     try {
         documents_.store_conversion(name, converted);
     } catch (const std::exception& e) {
@@ -536,15 +576,15 @@ bool DocumentsPanel::convert_stored(const std::string& name) {
 }
 
 bool DocumentsPanel::ready_for_export(const std::string& name) {
-    const dw::Document* document = documents_.find(name);
+    const DocumentsModel::Summary* document = documents_.summary(name);
     if (!document) return false;
-    switch (DocumentsModel::braille_state(*document, callbacks_.fingerprint())) {
+    switch (documents_.braille_state(name, callbacks_.fingerprint())) {
     case DocumentsModel::BrailleState::Current: return true;
     case DocumentsModel::BrailleState::NotConverted: return convert_stored(name);
     case DocumentsModel::BrailleState::Stale: break;
     }
     // Empty braille for a text is never written, not even as it is.
-    if (document->braille.value_or("").empty()) return convert_stored(name);
+    if (document->braille_empty) return convert_stored(name);
     switch (ask_about_stale(text_format::fill(_("The braille of \"{name}\" was not made from its text as it is now, "
                                                 "or with the conversion settings now. Convert it before exporting?"),
                                               {{"name", text_format::utf8(name)}}))) {
@@ -556,15 +596,15 @@ bool DocumentsPanel::ready_for_export(const std::string& name) {
 }
 
 void DocumentsPanel::on_export_document(const std::string& format_key) {
-    const dw::Document* selected = get_selected_document();
+    const auto selected = get_selected_document_name();
     if (!selected) return;
-    const std::string name = selected->name;
+    const std::string name = *selected;
     if (!save_open_document_with_feedback()) return;
     // The user has just cancelled this document's conversion: not a second time.
     if (last_save_cancelled_ && documents_.open_name() == name) return;
     if (!ready_for_export(name)) return;
-    const dw::Document* document = documents_.find(name);
-    if (document) export_document_with_dialog(*document, document_export::format_of(format_key));
+    if (const auto document = read_document(name, _("Failed to export document: {error}")))
+        export_document_with_dialog(*document, document_export::format_of(format_key));
 }
 
 void DocumentsPanel::export_document_with_dialog(const dw::Document& document, document_export::Format format) {
@@ -600,7 +640,7 @@ void DocumentsPanel::on_export_all_documents(const std::string& format_key) {
         documents_.names_in_state(DocumentsModel::BrailleState::NotConverted, fingerprint);
     std::vector<std::string> stale;
     for (const std::string& name : documents_.names_in_state(DocumentsModel::BrailleState::Stale, fingerprint)) {
-        if (documents_.find(name)->braille.value_or("").empty())
+        if (documents_.summary(name)->braille_empty)
             to_convert.push_back(name);
         else
             stale.push_back(name);
@@ -654,7 +694,7 @@ void DocumentsPanel::on_export_all_documents(const std::string& format_key) {
     // The open document's braille may be new.
     if (const dw::Document* open = documents_.open_document();
         open && std::find(to_convert.begin(), to_convert.end(), open->name) != to_convert.end())
-        editors_.braille_editor()->SetValue(text_format::utf8(open->braille.value_or("")));
+        editors_.show_braille(open->braille.value_or(""));
     show_braille_state();
     try {
         document_export::write_all(folder, prepared, format, callbacks_.pages());
@@ -685,10 +725,8 @@ void DocumentsPanel::on_output_text_key_down(wxKeyEvent& event) {
         // Its conversion was just cancelled: there is no braille to export.
         const auto name = last_save_cancelled_ ? std::nullopt : documents_.open_name();
         if (name && ready_for_export(*name)) {
-            if (const dw::Document* saved = documents_.find(name)) {
-                const dw::Document copy = *saved;
-                export_document_with_dialog(copy, document_export::Format::Brl);
-            }
+            if (const auto saved = read_document(*name, _("Failed to export document: {error}")))
+                export_document_with_dialog(*saved, document_export::Format::Brl);
         }
     }
     editors_.braille_editor()->SetFocus();

@@ -64,7 +64,10 @@ public:
     // False when the workspace folder could not be opened at start-up.
     bool workspace_available() const { return workspace_available_; }
 
-    const document_workspace::Document* get_selected_document() const;
+    // The document the commands act on: the list's selected row, else the model's selection.
+    std::optional<std::string> get_selected_document_name() const;
+    // Loads the document into the editors; when its package cannot be read,
+    // says why and leaves what was open open.
     void open_document_by_name(const std::optional<std::string>& name);
     // Saves the editors into the open document; false when that failed (and said why).
     bool save_open_document_with_feedback();
@@ -112,7 +115,11 @@ public:
 
 private:
     void refresh_document_list(const std::optional<std::string>& preferred_name = std::nullopt);
-    std::optional<std::string> get_selected_document_name() const;
+    // The state column's text of a row, set when it changed.
+    void show_state_words(std::size_t row, const std::string& words);
+    // A listed document's text and braille read for a command; absent when
+    // that failed (and said why with `failure`, which names the command).
+    std::optional<document_workspace::Document> read_document(const std::string& name, const wxString& failure);
     void clear_document_selection();
     std::optional<std::string> prompt_for_document_name(const wxString& title, const std::string& initial_name = "",
                                                         const std::optional<std::string>& exclude_name = std::nullopt);
@@ -150,6 +157,9 @@ private:
     bool workspace_available_ = true;
     std::string fingerprint_;  // the settings' fingerprint when the state was last shown
     std::optional<DocumentsModel::BrailleState> open_state_;
+    // What the list shows: its names and state words, row by row.
+    std::vector<std::string> shown_names_;
+    std::vector<std::string> shown_states_;
     std::function<std::vector<std::filesystem::path>(const wxString& wildcard)> choose_import_files_;
 };
 

@@ -11,6 +11,7 @@
 #include "base/unicode_text.h"
 #include "platform/accessible_name.h"
 #include "platform/private_font.h"
+#include "platform/text_control.h"
 
 namespace kelvaro {
 
@@ -47,7 +48,11 @@ wxSizer* EditorsPanel::build(wxWindow* parent) {
 void EditorsPanel::bind_events() {
     source_editor_->Bind(wxEVT_KEY_DOWN, &EditorsPanel::on_source_key_down, this);
     source_editor_->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
-        history_.record(text::to_u32(source_editor_->GetValue().utf8_string()));
+        if (replacing_) {
+            e.Skip();
+            return;
+        }
+        history_.record(text::to_u32(source_text()));
         update_caret_status(source_editor_);
         events_.source_edited();
         e.Skip();
@@ -55,6 +60,7 @@ void EditorsPanel::bind_events() {
     // The result changes only as a whole (conversion, another document).
     braille_editor_->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
         e.Skip();
+        if (replacing_) return;
         update_page_view();
         events_.braille_changed();
     });
@@ -71,19 +77,37 @@ void EditorsPanel::bind_events() {
     }
 }
 
+void EditorsPanel::replace_texts(const std::string* text, const std::string* braille) {
+    replacing_ = true;
+    try {
+        if (text) platform::set_text(source_editor_, *text);
+        if (braille) platform::set_text(braille_editor_, *braille);
+    } catch (...) {
+        replacing_ = false;
+        throw;
+    }
+    replacing_ = false;
+    if (text) update_caret_status(source_editor_);
+    if (braille) update_page_view(braille);
+}
+
 void EditorsPanel::load(const std::string& text, const std::string& braille) {
-    source_editor_->SetValue(text_format::utf8(text));
-    braille_editor_->SetValue(text_format::utf8(braille));
-    reset_history();
+    replace_texts(&text, &braille);
+    history_.reset(text::to_u32(text));
 }
 
-void EditorsPanel::clear() {
-    source_editor_->Clear();
-    braille_editor_->Clear();
-    reset_history();
+void EditorsPanel::clear() { load(std::string(), std::string()); }
+
+void EditorsPanel::reset_history() { history_.reset(text::to_u32(source_text())); }
+
+void EditorsPanel::show_braille(const std::string& braille) {
+    replace_texts(nullptr, &braille);
+    events_.braille_changed();
 }
 
-void EditorsPanel::reset_history() { history_.reset(text::to_u32(source_editor_->GetValue().utf8_string())); }
+std::string EditorsPanel::source_text() const { return platform::text_of(source_editor_); }
+
+std::string EditorsPanel::braille_text() const { return platform::text_of(braille_editor_); }
 
 void EditorsPanel::on_source_key_down(wxKeyEvent& event) {
     const int key = event.GetKeyCode();
@@ -114,8 +138,9 @@ void EditorsPanel::on_mousewheel(wxMouseEvent& event) {
 void EditorsPanel::undo_or_redo(bool redo) {
     const auto state = redo ? history_.redo() : history_.undo();
     if (!state) return;
-    // ChangeValue: the history already knows this text.
-    source_editor_->ChangeValue(text_format::utf8(text::to_utf8(state->text)));
+    // Quietly: the history already knows this text.
+    const std::string text = text::to_utf8(state->text);
+    replace_texts(&text, nullptr);
     source_editor_->SetInsertionPoint(static_cast<long>(state->caret));
     update_caret_status(source_editor_);
     // A change of the text like any other: the braille and the snapshot follow.
@@ -172,32 +197,24 @@ void EditorsPanel::apply_view(const ViewSettings& view) {
     }
 }
 
-void EditorsPanel::update_page_view() {
-    if (braille_editor_->GetLastPosition() > 0) {
-        wxTextAttr plain;
-        plain.SetFontUnderlined(false);
-        braille_editor_->SetStyle(0, braille_editor_->GetLastPosition(), plain);
-    }
+void EditorsPanel::update_page_view(const std::string* braille) {
     braille_places_.clear();
+    // The last line of every page but the last is underlined: the break
+    // shows without a character added to what is exported.
+    std::vector<std::size_t> page_ends;
     const auto setup = events_.pages();
     if (setup.layout.lines_per_page > 0) {
-        const auto lines = paging::braille_lines(text::to_u32(braille_editor_->GetValue().utf8_string()));
+        const auto lines = paging::braille_lines(text::to_u32(braille ? *braille : braille_text()));
         const auto pages = paging::paginate(lines, paging::line_width(lines, setup.width), setup.layout);
         braille_places_ = paging::places(pages, lines.size());
-        // The last line of every page but the last is underlined: the break
-        // shows without a character added to what is exported.
-        wxTextAttr page_end;
-        page_end.SetFontUnderlined(true);
         for (std::size_t p = 0; p + 1 < pages.size(); ++p) {
             const auto& rows = pages[p].rows;
             const auto last =
                 std::find_if(rows.rbegin(), rows.rend(), [](const auto& r) { return r.line.has_value(); });
-            if (last == rows.rend()) continue;
-            const long start = braille_editor_->XYToPosition(0, static_cast<long>(*last->line));
-            if (start < 0) continue;
-            braille_editor_->SetStyle(start, start + static_cast<long>(lines[*last->line].size()), page_end);
+            if (last != rows.rend()) page_ends.push_back(*last->line);
         }
     }
+    platform::underline_lines(braille_editor_, page_ends);
     if (wxWindow::FindFocus() == braille_editor_) update_caret_status(braille_editor_);
 }
 

@@ -48,10 +48,17 @@ public:
     wxTextCtrl* braille_editor() const { return braille_editor_; }
     bool simbraille_available() const { return simbraille_available_; }
 
-    // The editors now hold a document, or nothing: nothing to undo.
+    // The editors now hold a document, or nothing: nothing to undo. The
+    // document's texts go in as a whole, without the work each edit brings.
     void load(const std::string& text, const std::string& braille);
     void clear();
     void reset_history();
+    // A new braille result (a conversion's), shown in place of the old.
+    void show_braille(const std::string& braille);
+
+    // The editors' texts, in UTF-8 (cheaper than GetValue for a book).
+    std::string source_text() const;
+    std::string braille_text() const;
 
     // The braille editor's face follows the braille font and output form.
     void apply_font(const ViewSettings& view);
@@ -60,7 +67,8 @@ public:
 
     // Marks the last line of each page in the braille result and works out
     // where each of its lines stands; runs whenever the result changes.
-    void update_page_view();
+    // `braille` is the result's text when the caller has it at hand.
+    void update_page_view(const std::string* braille = nullptr);
     // The page and row of a braille result line, when pages are on.
     std::optional<paging::Place> braille_place(std::size_t line) const;
 
@@ -69,6 +77,8 @@ private:
     void on_source_key_down(wxKeyEvent& event);
     void on_mousewheel(wxMouseEvent& event);
     void undo_or_redo(bool redo);
+    // Puts whole texts into the editors; their text events do nothing meanwhile.
+    void replace_texts(const std::string* text, const std::string* braille);
     // The caret's line and column (cell in the braille) for the status bar.
     void update_caret_status(wxTextCtrl* editor);
 
@@ -78,6 +88,7 @@ private:
     EditHistory history_;
     std::vector<paging::Place> braille_places_;  // per line of the braille result; empty without pages
     bool simbraille_available_ = false;
+    bool replacing_ = false;  // replace_texts is at work
     wxFont default_braille_font_;
 };
 

@@ -218,7 +218,7 @@ void BrailleFrame::show_document_state(const std::optional<std::string>& name, D
 
 commands::State BrailleFrame::command_state() const {
     const bool any_dictionary = !settings_->dictionary().names().empty();
-    return {documents_->get_selected_document() != nullptr, !documents_->model().empty(), any_dictionary,
+    return {documents_->get_selected_document_name().has_value(), !documents_->model().empty(), any_dictionary,
             any_dictionary && !dictionary_manager::is_default_dictionary(settings_->dictionary().selected_name())};
 }
 

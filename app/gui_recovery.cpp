@@ -39,7 +39,7 @@ void offer_recovery(wxWindow* window, DocumentsPanel& documents, EditorsPanel& e
             continue;
         }
         if (!documents.save_open_document_with_feedback()) continue;
-        if (documents.model().find(snapshot.name)) {
+        if (documents.model().contains(snapshot.name)) {
             documents.open_document_by_name(snapshot.name);
         } else if (!documents.create_document(snapshot.name, "", std::string())) {
             continue;  // said why; the snapshot stays for the next start
@@ -66,12 +66,13 @@ std::unique_ptr<RecoveryController> BrailleFrame::make_recovery_controller() {
         [this]() -> std::optional<recovery::Snapshot> {
             const document_workspace::Document* open = documents_->model().open_document();
             if (!open) return std::nullopt;
-            return recovery::Snapshot{open->name, source_editor()->GetValue().utf8_string(),
-                                      braille_editor()->GetValue().utf8_string(), documents_->model().open_stamp()};
+            return recovery::Snapshot{open->name, editors_->source_text(), editors_->braille_text(),
+                                      documents_->model().open_stamp()};
         },
         [this](const recovery::Snapshot& editors) {
-            const document_workspace::Document* open = documents_->model().find(editors.name);
-            return !open || editors.text != open->text || editors.braille != open->braille.value_or("");
+            const document_workspace::Document* open = documents_->model().open_document();
+            return !open || open->name != editors.name || editors.text != open->text ||
+                   editors.braille != open->braille.value_or("");
         },
         [this](const std::optional<std::string>& failure) {
             status_line_->announce(

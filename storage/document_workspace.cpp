@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include <zip.h>
+#include <boost/crc.hpp>
 #include <nlohmann/json.hpp>
 
 #include "base/errors.h"
@@ -71,7 +72,10 @@ void write_package(const fs::path& path, const std::vector<std::pair<std::string
             zip_source_free(src);
             throw FileSystemError(zip_strerror(za.get()));
         }
-        if (zip_set_file_compression(za.get(), static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0) < 0)
+        // The fastest level: libzip's default is the best compression, which
+        // makes the save point of a book take seconds, for a package only a
+        // fifth smaller.
+        if (zip_set_file_compression(za.get(), static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1) < 0)
             throw FileSystemError(zip_strerror(za.get()));
     }
     if (zip_close(za.get()) < 0)
@@ -168,6 +172,15 @@ bool valid_stamp(const std::string& stamp) {
     return true;
 }
 
+// The ZIP's own checksum (CRC-32) of a text, so that the metadata can name
+// the text its stamp was made from and a reader compare it with the
+// archive's directory without inflating the text.
+std::uint32_t text_checksum(const std::string& text) {
+    boost::crc_32_type crc;
+    crc.process_bytes(text.data(), text.size());
+    return crc.checksum();
+}
+
 // Last component of a ZIP entry name, without its extension.
 std::string entry_stem(const std::string& entry_name) {
     const auto slash = entry_name.find_last_of('/');
@@ -198,6 +211,31 @@ void remove_quietly(const fs::path& path) {
     fs::remove(path, ec);
 }
 
+// Sorts in the document order (case-folded name, ties by code point),
+// folding each name once: a comparison that folds both names costs a
+// workspace of thousands of packages a noticeable part of its start.
+template <typename Item, typename Name>
+void sort_by_folded_name(std::vector<Item>& items, Name name_of) {
+    struct Key {
+        std::string folded;
+        std::string name;
+        std::size_t index;
+    };
+    std::vector<Key> keys;
+    keys.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        std::string name = name_of(items[i]);
+        keys.push_back({text::case_fold(name), std::move(name), i});
+    }
+    std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        return a.folded != b.folded ? a.folded < b.folded : a.name < b.name;
+    });
+    std::vector<Item> sorted;
+    sorted.reserve(items.size());
+    for (const Key& k : keys) sorted.push_back(std::move(items[k.index]));
+    items = std::move(sorted);
+}
+
 std::vector<fs::path> package_files(const fs::path& dir) {
     std::vector<fs::path> files;
     try {
@@ -208,9 +246,7 @@ std::vector<fs::path> package_files(const fs::path& dir) {
     } catch (const fs::filesystem_error& e) {
         file_io::rethrow_as_file_system_error(e);
     }
-    std::stable_sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
-        return text::folded_less(stem_utf8(a), stem_utf8(b));
-    });
+    sort_by_folded_name(files, [](const fs::path& p) { return stem_utf8(p); });
     return files;
 }
 
@@ -249,20 +285,31 @@ fs::path save_document_package(const fs::path& path, const Document& document, b
     };
     if (!document.braille && include_pending_metadata)
         entries.emplace_back(name + PENDING_METADATA_SUFFIX, std::string(PENDING_METADATA));
-    // Older versions read only "braille_pending" and ignore this key.
+    // Older versions read only "braille_pending" and ignore these keys.
     if (document.braille && document.braille_made_from && include_pending_metadata &&
         valid_stamp(*document.braille_made_from))
         entries.emplace_back(name + PENDING_METADATA_SUFFIX,
-                             nlohmann::json{{"braille_made_from", *document.braille_made_from}}.dump());
+                             nlohmann::json{{"braille_made_from", *document.braille_made_from},
+                                            {"text_crc32", text_checksum(document.text)}}
+                                 .dump());
     file_io::replace_atomically(path, [&](const fs::path& temp) { write_package(temp, entries); });
     return path;
 }
 
 namespace {
 
-// A package's document; its name from the file name, or, for our own hidden
-// files (`package_name` absent), from its entries.
-Document load_package(const fs::path& path, std::optional<std::string> package_name) {
+// A package opened, with its entries found and their names checked; the
+// name from the file name, or, for our own hidden files (`package_name`
+// absent), from its entries.
+struct OpenedPackage {
+    ZipHandle za;
+    std::string name;
+    zip_uint64_t text = 0;
+    zip_uint64_t braille = 0;
+    std::optional<zip_uint64_t> meta;
+};
+
+OpenedPackage open_package(const fs::path& path, std::optional<std::string> package_name) {
     int code = 0;
     zip_t* raw = zip_open(zip_name(path).c_str(), ZIP_RDONLY, &code);
     if (!raw) {
@@ -292,32 +339,89 @@ Document load_package(const fs::path& path, std::optional<std::string> package_n
     if (!package_name) package_name = txt_name;
     if (txt_name != brl_name || txt_name != *package_name)
         throw InvalidValueError(Message{translatable("Document package names do not match.")});
-    std::optional<zip_uint64_t> meta;
+    OpenedPackage opened{std::move(za), *package_name, txt[0].second, brl[0].second, std::nullopt};
     for (const auto& [name, index] : metas)
-        if (name == *package_name + PENDING_METADATA_SUFFIX) meta = index;
+        if (name == opened.name + PENDING_METADATA_SUFFIX) opened.meta = index;
+    return opened;
+}
 
-    std::string text = decode_utf8(read_entry(za.get(), txt[0].second, path));
-    std::string braille = decode_utf8(read_entry(za.get(), brl[0].second, path));
-
+struct Metadata {
     bool pending = false;
     std::optional<std::string> made_from;
-    if (meta) {
-        const std::string meta_text = decode_utf8(read_entry(za.get(), *meta, path));
-        nlohmann::json metadata;
-        if (!json_depth::within_limit(meta_text)) throw InvalidValueError("Document metadata must be a JSON object.");
-        try {
-            metadata = nlohmann::json::parse(meta_text);
-        } catch (const nlohmann::json::exception& e) {
-            throw InvalidValueError(std::string("Document metadata is not valid JSON: ") + e.what());
-        }
-        if (!metadata.is_object()) throw InvalidValueError("Document metadata must be a JSON object.");
-        if (auto it = metadata.find("braille_pending"); it != metadata.end()) pending = json_truthy(*it);
-        if (auto it = metadata.find("braille_made_from");
-            it != metadata.end() && it->is_string() && valid_stamp(it->get<std::string>()))
-            made_from = it->get<std::string>();
+    std::optional<std::uint32_t> text_crc32;
+};
+
+Metadata read_metadata(OpenedPackage& package, const fs::path& path) {
+    Metadata result;
+    if (!package.meta) return result;
+    const std::string meta_text = decode_utf8(read_entry(package.za.get(), *package.meta, path));
+    nlohmann::json metadata;
+    if (!json_depth::within_limit(meta_text)) throw InvalidValueError("Document metadata must be a JSON object.");
+    try {
+        metadata = nlohmann::json::parse(meta_text);
+    } catch (const nlohmann::json::exception& e) {
+        throw InvalidValueError(std::string("Document metadata is not valid JSON: ") + e.what());
     }
-    if (pending) return Document{*package_name, std::move(text), std::nullopt};
-    return Document{*package_name, std::move(text), std::move(braille), std::move(made_from)};
+    if (!metadata.is_object()) throw InvalidValueError("Document metadata must be a JSON object.");
+    if (auto it = metadata.find("braille_pending"); it != metadata.end()) result.pending = json_truthy(*it);
+    if (auto it = metadata.find("braille_made_from");
+        it != metadata.end() && it->is_string() && valid_stamp(it->get<std::string>()))
+        result.made_from = it->get<std::string>();
+    if (auto it = metadata.find("text_crc32");
+        it != metadata.end() && it->is_number_unsigned() && it->get<std::uint64_t>() <= 0xFFFFFFFFu)
+        result.text_crc32 = static_cast<std::uint32_t>(it->get<std::uint64_t>());
+    return result;
+}
+
+Document load_package(const fs::path& path, std::optional<std::string> package_name) {
+    OpenedPackage package = open_package(path, std::move(package_name));
+    std::string text = decode_utf8(read_entry(package.za.get(), package.text, path));
+    std::string braille = decode_utf8(read_entry(package.za.get(), package.braille, path));
+    Metadata metadata = read_metadata(package, path);
+    if (metadata.pending) return Document{package.name, std::move(text), std::nullopt};
+    return Document{package.name, std::move(text), std::move(braille), std::move(metadata.made_from)};
+}
+
+// An entry's directory record; PackageTooLargeError when it declares more
+// than the reader takes.
+zip_stat_t stat_entry(zip_t* za, zip_uint64_t index, const fs::path& package) {
+    zip_stat_t st;
+    if (zip_stat_index(za, index, 0, &st) < 0) throw_zip_error(zip_get_error(za), package);
+    if ((st.valid & ZIP_STAT_SIZE) && st.size > MAX_ENTRY_SIZE)
+        throw too_large(package, (st.valid & ZIP_STAT_NAME) ? st.name : "?");
+    return st;
+}
+
+// An entry of unknown size counts as not empty.
+bool empty_entry(const zip_stat_t& st) { return (st.valid & ZIP_STAT_SIZE) && st.size == 0; }
+
+// Reads each of `files` with `read`, in document order; the ones that
+// cannot be read become invalid packages, with why.
+template <typename Item, typename Read>
+std::pair<std::vector<Item>, std::vector<InvalidPackage>> read_packages(const std::vector<fs::path>& files, Read read) {
+    std::vector<Item> items;
+    std::vector<InvalidPackage> invalid;
+    for (const auto& p : files) {
+        // A name the rules refuse (perhaps from an older version) says
+        // nothing against the document inside.
+        if (auto refusal = name_refusal(p)) {
+            invalid.push_back({p, InvalidKind::RefusedName, *refusal});
+            continue;
+        }
+        try {
+            items.push_back(read(p));
+        } catch (const PackageTooLargeError& e) {
+            invalid.push_back({p, InvalidKind::TooLarge, e.what()});
+        } catch (const FileSystemError& e) {
+            invalid.push_back({p, InvalidKind::Unreadable, e.what()});
+        } catch (const std::bad_alloc&) {
+            invalid.push_back({p, InvalidKind::Unreadable, "Not enough memory to read the package."});
+        } catch (const std::exception& e) {
+            invalid.push_back({p, InvalidKind::IllFormed, e.what()});
+        }
+    }
+    sort_by_folded_name(items, [](const Item& item) { return item.name; });
+    return {std::move(items), std::move(invalid)};
 }
 
 // A rename writes the renamed package under a hidden name that keeps the
@@ -412,35 +516,52 @@ std::pair<Document, std::exception_ptr> prepare_document_for_save(const Document
     }
 }
 
-std::pair<std::vector<Document>, std::vector<InvalidPackage>> load_workspace_documents(
-    const OptionalDir& workspace_dir) {
+namespace {
+
+// What a start finds: the workspace made, what an interrupted save or
+// rename left behind dealt with, the packages listed.
+std::vector<fs::path> prepare_workspace(const OptionalDir& workspace_dir) {
     const fs::path dir = ensure_workspace_directory(workspace_dir);
     // What an interrupted save left behind is ours to remove.
     file_io::remove_stale_temporaries(dir);
     finish_interrupted_renames(dir);
-    std::vector<Document> documents;
-    std::vector<InvalidPackage> invalid;
-    for (const auto& p : package_files(dir)) {
-        // A name the rules refuse (perhaps from an older version) says
-        // nothing against the document inside.
-        if (auto refusal = name_refusal(p)) {
-            invalid.push_back({p, InvalidKind::RefusedName, *refusal});
-            continue;
-        }
-        try {
-            documents.push_back(load_document_package(p));
-        } catch (const PackageTooLargeError& e) {
-            invalid.push_back({p, InvalidKind::TooLarge, e.what()});
-        } catch (const FileSystemError& e) {
-            invalid.push_back({p, InvalidKind::Unreadable, e.what()});
-        } catch (const std::bad_alloc&) {
-            invalid.push_back({p, InvalidKind::Unreadable, "Not enough memory to read the package."});
-        } catch (const std::exception& e) {
-            invalid.push_back({p, InvalidKind::IllFormed, e.what()});
-        }
+    return package_files(dir);
+}
+
+}  // namespace
+
+std::pair<std::vector<Document>, std::vector<InvalidPackage>> load_workspace_documents(
+    const OptionalDir& workspace_dir) {
+    return read_packages<Document>(prepare_workspace(workspace_dir), load_document_package);
+}
+
+DocumentSummary summarize_document(const Document& document) {
+    DocumentSummary summary{document.name, document.text.empty(), !document.braille,
+                            document.braille.value_or("").empty()};
+    if (document.braille && document.braille_made_from && valid_stamp(*document.braille_made_from))
+        summary.braille_made_from = document.braille_made_from;
+    return summary;
+}
+
+DocumentSummary read_document_summary(const fs::path& path) {
+    if (folded_extension(path) != KVZ_EXTENSION)
+        throw InvalidValueError(Message{translatable("Document package must use the .kvz extension.")});
+    OpenedPackage package = open_package(path, normalize_document_name(stem_utf8(path)));
+    const zip_stat_t text = stat_entry(package.za.get(), package.text, path);
+    const zip_stat_t braille = stat_entry(package.za.get(), package.braille, path);
+    Metadata metadata = read_metadata(package, path);
+    DocumentSummary summary{package.name, empty_entry(text), metadata.pending, empty_entry(braille)};
+    if (!metadata.pending) {
+        summary.braille_made_from = std::move(metadata.made_from);
+        summary.stamp_text_checked = summary.braille_made_from && metadata.text_crc32 && (text.valid & ZIP_STAT_CRC) &&
+                                     text.crc == *metadata.text_crc32;
     }
-    sort_documents(documents);
-    return {std::move(documents), std::move(invalid)};
+    return summary;
+}
+
+std::pair<std::vector<DocumentSummary>, std::vector<InvalidPackage>> list_workspace_documents(
+    const OptionalDir& workspace_dir) {
+    return read_packages<DocumentSummary>(prepare_workspace(workspace_dir), read_document_summary);
 }
 
 BatchIssue issue_for(const fs::path& path, const std::exception& failure) {
@@ -534,8 +655,7 @@ std::optional<std::string> choose_selection_after_delete(const std::vector<std::
 }
 
 void sort_documents(std::vector<Document>& documents) {
-    std::stable_sort(documents.begin(), documents.end(),
-                     [](const Document& a, const Document& b) { return text::folded_less(a.name, b.name); });
+    sort_by_folded_name(documents, [](const Document& d) { return d.name; });
 }
 
 }  // namespace kelvaro::document_workspace

@@ -88,7 +88,9 @@ std::filesystem::path document_package_path_for_name(const std::string& name,
                                                      const OptionalDir& workspace_dir = std::nullopt);
 
 // PackageTooLargeError, before anything is written, for a document whose
-// text or braille the reader would refuse.
+// text or braille the reader would refuse. A stamp is stored with the
+// text's checksum, which vouches to a later reader that it was made from
+// this text: give one only when it was.
 std::filesystem::path save_document_package(const std::filesystem::path& path, const Document& document,
                                             bool include_pending_metadata = true);
 Document load_document_package(const std::filesystem::path& path);
@@ -105,6 +107,31 @@ std::pair<Document, std::exception_ptr> prepare_document_for_save(const Document
 // Also finishes or undoes a rename that a kill interrupted.
 std::pair<std::vector<Document>, std::vector<InvalidPackage>> load_workspace_documents(
     const OptionalDir& workspace_dir = std::nullopt);
+
+// What the document list shows of a package, read from the archive's
+// directory and its small metadata entry: the text and the braille are not
+// inflated, nor checked to be UTF-8 (load_document_package does that when
+// the document is opened).
+struct DocumentSummary {
+    std::string name;
+    bool text_empty = true;
+    bool braille_pending = false;  // no braille: produced at the next save or export
+    bool braille_empty = true;
+    // What the braille was made from, as stored.
+    std::optional<std::string> braille_made_from = std::nullopt;
+    // The metadata says which text the stamp was stored with, and that is
+    // the package's text: the stamp's text part needs no check against it.
+    bool stamp_text_checked = false;
+
+    bool operator==(const DocumentSummary&) const = default;
+};
+DocumentSummary summarize_document(const Document& document);
+DocumentSummary read_document_summary(const std::filesystem::path& path);
+// load_workspace_documents, with summaries: the same packages, the same
+// invalid ones but for a fault inside the text or braille entry.
+std::pair<std::vector<DocumentSummary>, std::vector<InvalidPackage>> list_workspace_documents(
+    const OptionalDir& workspace_dir = std::nullopt);
+
 // "kvz" imports packages; any other key the files transcribers receive
 // (storage/received), each pending, read in the encoding `encodings` gives
 // for its path or else detected. What could not be read of a file that was

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include <gtest/gtest.h>
+#include <zip.h>
 
 #include "base/errors.h"
 #include "output/document_export.h"
@@ -19,6 +20,18 @@ using kelvaro::testing::TempDir;
 using kelvaro::testing::write_file;
 
 namespace {
+
+// A package with exactly these entries, as another program (or an older
+// version) might have written it.
+void make_zip(const fs::path& path, const std::vector<std::pair<std::string, std::string>>& entries) {
+    fs::create_directories(path.parent_path());
+    int err = 0;
+    zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    ASSERT_NE(za, nullptr);
+    for (const auto& [name, content] : entries)
+        ASSERT_GE(zip_file_add(za, name.c_str(), zip_source_buffer(za, content.data(), content.size(), 0), 0), 0);
+    ASSERT_EQ(zip_close(za), 0);
+}
 
 class Documents : public ::testing::Test {
 protected:
@@ -78,7 +91,7 @@ TEST_F(Documents, DeleteSelectsTheNeighbour) {
         model.open(c.deleted);
         EXPECT_EQ(model.remove(c.deleted), c.next) << c.deleted;
         EXPECT_FALSE(model.open_name()) << "the open document is gone";
-        EXPECT_EQ(model.documents().size(), 2u);
+        EXPECT_EQ(model.size(), 2u);
         EXPECT_FALSE(fs::exists(ws / (c.deleted + ".kvz")));
     }
     fs::remove_all(ws);
@@ -233,8 +246,8 @@ TEST_F(Documents, CancellingAConversionStopsExportAll) {
     EXPECT_THROW((void)model.prepare_all_for_export(document_export::Format::Brl, {"a", "b", "c"}, cancel_second),
                  conversion::Cancelled);
     EXPECT_EQ(calls, 2) << "the documents after the cancelled one are not converted";
-    EXPECT_EQ(model.find("a")->braille, "<x>") << "the conversion before it is kept";
-    EXPECT_FALSE(model.find("c")->braille);
+    EXPECT_EQ(model.document("a")->braille, "<x>") << "the conversion before it is kept";
+    EXPECT_FALSE(model.document("c")->braille);
 }
 
 TEST_F(Documents, ExportExtension) {
@@ -263,7 +276,8 @@ TEST_F(Documents, ImportListsTakenNamesAndAddsTheRest) {
     EXPECT_EQ(DocumentsModel::issue_lines(outcome.issues),
               std::vector<std::string>{"Notes.txt: Document \"Notes\" already exists."});
     EXPECT_EQ(model.names(), (std::vector<std::string>{"a", "b", "notes"}));
-    EXPECT_EQ(*model.find("a"), (Document{"a", "first", std::nullopt})) << "byte-order mark dropped, braille pending";
+    EXPECT_EQ(*model.document("a"), (Document{"a", "first", std::nullopt}))
+        << "byte-order mark dropped, braille pending";
     EXPECT_EQ(packages(), (std::vector<std::string>{"a.kvz", "b.kvz", "notes.kvz"}));
 }
 
@@ -282,8 +296,8 @@ TEST_F(Documents, GivenFilesTakeListedPackagesAndImportTheRest) {
     EXPECT_EQ(DocumentsModel::issue_lines(outcome.issues),
               (std::vector<std::string>{"kept.kvz: Document \"kept\" already exists.",
                                         "note.rtf: Files of the kind \".rtf\" cannot be imported."}));
-    EXPECT_EQ(model.find("kept")->text, "in place");
-    EXPECT_EQ(model.find("other")->text, "from afar");
+    EXPECT_EQ(model.document("kept")->text, "in place");
+    EXPECT_EQ(model.document("other")->text, "from afar");
     EXPECT_EQ(packages(), (std::vector<std::string>{"kept.kvz", "note.kvz", "other.kvz"}));
     EXPECT_EQ(model.listed_document_at(in / "kept.kvz"), std::nullopt) << "same name, another folder";
 }
@@ -328,6 +342,129 @@ TEST_F(Documents, FailuresKeepThePreviousPackages) {
         EXPECT_EQ(model.names(), std::vector<std::string>{"c"});
         EXPECT_EQ(read_file(ws / "c.kvz").empty(), false);
     }
+}
+
+// The list reads no text at start-up, yet says of each document what the
+// document itself would: also for a stamp made from another text, and for a
+// package of an older version, whose metadata does not name its text.
+TEST_F(Documents, ListedStatesAreThoseOfTheDocuments) {
+    using State = DocumentsModel::BrailleState;
+    const struct Case {
+        Document document;
+        bool older = false;  // written as an older version writes it
+    } cases[] = {
+        {{"empty", "", std::nullopt}},
+        {{"pending", "abc", std::nullopt, stamp("abc")}},
+        {{"current", "abc", "x", stamp("abc")}},
+        {{"settings", "abc", "x", stamp("abc", "fedcba9876543210")}},
+        {{"other text", "abd", "x", stamp("abc")}},
+        {{"no stamp", "abc", "x"}},
+        {{"not a stamp", "abc", "x", "not a stamp"}},
+        {{"old current", "abc", "x", stamp("abc")}, true},
+        {{"old other text", "abd", "x", stamp("abc")}, true},
+    };
+    {
+        DocumentsModel model(ws);
+        model.load();
+        for (const auto& c : cases) {
+            if (!c.older) {
+                model.create(c.document);
+                continue;
+            }
+            const std::string& n = c.document.name;
+            make_zip(ws / (n + ".kvz"),
+                     {{n + ".txt", c.document.text},
+                      {n + ".brl", *c.document.braille},
+                      {n + ".meta.json", R"({"braille_made_from": ")" + *c.document.braille_made_from + R"("})"}});
+        }
+    }
+    DocumentsModel restarted(ws);
+    EXPECT_TRUE(restarted.load().empty());
+    for (const auto& c : cases) {
+        const State expected = DocumentsModel::braille_state(c.document, FP);
+        EXPECT_EQ(restarted.braille_state(c.document.name, FP), expected) << c.document.name;
+        EXPECT_EQ(
+            restarted.names_in_state(expected, FP).size(),
+            std::count_if(std::begin(cases), std::end(cases),
+                          [&](const Case& o) { return DocumentsModel::braille_state(o.document, FP) == expected; }))
+            << c.document.name;
+    }
+    EXPECT_EQ(restarted.open_document(), nullptr) << "nothing is read before a document is opened";
+}
+
+// A document that was never opened is only a name and a state in memory;
+// every command still finds its text and braille in its package.
+TEST_F(Documents, DocumentsNotOpenedKeepTheirContentThroughEveryCommand) {
+    const Document later{"later", "text later", "⠇", stamp("text later")};
+    const struct Case {
+        const char* what;
+        std::function<void(DocumentsModel&)> run;
+        // The package of `later` afterwards (none: deleted).
+        std::optional<Document> package;
+        const char* package_name = "later";
+    } cases[] = {
+        {"a save point of the open document",
+         [](DocumentsModel& m) { EXPECT_FALSE(m.save_open("edited", "⠑", {}).file_error); }, later},
+        {"rename", [](DocumentsModel& m) { m.rename("later", "renamed"); },
+         Document{"renamed", later.text, later.braille, later.braille_made_from}, "renamed"},
+        {"export all",
+         [&](DocumentsModel& m) {
+             const auto [prepared, issues] = m.prepare_all_for_export(document_export::Format::Brl, {}, {});
+             EXPECT_TRUE(issues.empty());
+             ASSERT_EQ(prepared.size(), 2u);
+             EXPECT_EQ(prepared[0], later);
+         },
+         later},
+        {"export all, converting it",
+         [this](DocumentsModel& m) {
+             const auto [prepared, issues] = m.prepare_all_for_export(document_export::Format::Brl, {"later"}, convert);
+             ASSERT_EQ(prepared.size(), 2u);
+             EXPECT_EQ(prepared[0].braille, "<text later>");
+         },
+         Document{"later", later.text, "<text later>", stamp(later.text)}},
+        {"delete all", [](DocumentsModel& m) { EXPECT_FALSE(m.remove_all().error); }, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(ws);
+        auto model = with({later, {"open", "mine", "⠍"}});
+        model.open("open");
+        c.run(model);
+        const fs::path p = ws / (std::string(c.package_name) + ".kvz");
+        if (c.package) {
+            EXPECT_EQ(document_workspace::load_document_package(p), *c.package) << c.what;
+            EXPECT_EQ(model.document(c.package_name), *c.package) << c.what;
+            EXPECT_EQ(model.braille_state(c.package_name, FP), DocumentsModel::braille_state(*c.package, FP)) << c.what;
+        } else {
+            EXPECT_FALSE(fs::exists(p)) << c.what;
+            EXPECT_FALSE(model.contains("later")) << c.what;
+        }
+    }
+}
+
+// A package that breaks after start-up fails when it is needed, says why,
+// and is never written over: the open document stays open.
+TEST_F(Documents, ABrokenPackageFailsWhenReadAndIsNeverOverwritten) {
+    auto model = with({{"good", "mine", "⠍"}});
+    make_zip(ws / "bad.kvz", {{"bad.txt", "\xff"}, {"bad.brl", ""}});
+    EXPECT_TRUE(model.load().empty()) << "its text is not read at start-up";
+    EXPECT_EQ(model.names(), (std::vector<std::string>{"bad", "good"}));
+    const std::string bytes = read_file(ws / "bad.kvz");
+
+    model.open("good");
+    EXPECT_THROW(model.open("bad"), InvalidValueError);
+    EXPECT_EQ(model.open_name(), "good");
+    EXPECT_EQ(model.open_document()->text, "mine");
+    EXPECT_FALSE(model.save_open("edited", "⠑", {}).file_error);
+    EXPECT_THROW(model.rename("bad", "other"), InvalidValueError);
+    EXPECT_THROW(model.store_conversion("bad", {"⠃", stamp("x")}), InvalidValueError);
+    const auto [prepared, issues] = model.prepare_all_for_export(document_export::Format::Brl, {"bad"}, convert);
+    EXPECT_EQ(conversions, 0);
+    ASSERT_EQ(prepared.size(), 1u);
+    EXPECT_EQ(prepared[0].text, "edited");
+    ASSERT_EQ(issues.size(), 1u);
+    EXPECT_EQ(issues[0].path, ws / "bad.kvz");
+    EXPECT_EQ(read_file(ws / "bad.kvz"), bytes);
+    EXPECT_EQ(model.names(), (std::vector<std::string>{"bad", "good"}));
 }
 
 TEST_F(Documents, UnwritableWorkspaceFolderIsReported) {

@@ -152,6 +152,25 @@ TEST_F(DocumentCommands, ContextMenuFromARowFromEmptySpaceAndFromTheKeyboard) {
     EXPECT_EQ(menu_.anchor, wxPoint(row0.GetLeft(), row0.GetBottom() + 1));
 }
 
+// Documents are read when opened: a package spoilt since start-up is not
+// opened, the message says why, and the document that was open stays open
+// and is saved as before, never over the spoilt package.
+TEST_F(DocumentCommands, APackageThatCannotBeReadIsNotOpened) {
+    open({{"a", "mine", ""}, {"b", "theirs", ""}});
+    ASSERT_EQ(FrameTestAccess::open_name(*frame), "a");
+    write_file(ws / "b.kvz", "no longer a package");
+    frame->document_list().select_row(1);
+    FrameTestAccess::documents_panel(*frame).on_document_selection_changed();
+    wxTEST_DIALOG(FrameTestAccess::documents_panel(*frame).on_document_activated(),
+                  ExpectMessage("Failed to open document: Not a zip archive"));
+    EXPECT_EQ(FrameTestAccess::open_name(*frame), "a");
+    EXPECT_EQ(frame->source_editor()->GetValue().utf8_string(), "mine");
+    frame->source_editor()->SetValue("mine, edited");
+    ASSERT_TRUE(FrameTestAccess::documents_panel(*frame).save_open_document_with_feedback());
+    EXPECT_EQ(read_file(ws / "b.kvz"), "no longer a package");
+    EXPECT_EQ(dw::load_document_package(ws / "a.kvz").text, "mine, edited");
+}
+
 TEST_F(DocumentCommands, F2RenamesAndDeleteDeletesTheSelectedDocument) {
     open({{"A", "first", ""}, {"b", "second", ""}});
     frame->document_list().select_row(1);

@@ -125,8 +125,11 @@ struct FrameTestAccess {
     }
     static void set_view_font_size(BrailleFrame& f, int size) { f.settings_->set_font_size(size); }
     static bool simbraille_available(const BrailleFrame& f) { return f.editors_->simbraille_available(); }
-    static const std::vector<document_workspace::Document>& documents(const BrailleFrame& f) {
-        return f.documents_->model().documents();
+    // Every listed document, read as a command would.
+    static std::vector<document_workspace::Document> documents(const BrailleFrame& f) {
+        std::vector<document_workspace::Document> all;
+        for (const auto& name : f.documents_->model().names()) all.push_back(*f.documents_->model().document(name));
+        return all;
     }
     static const std::optional<std::string>& open_name(const BrailleFrame& f) {
         return f.documents_->model().open_name();

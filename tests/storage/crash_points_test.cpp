@@ -76,6 +76,16 @@ State start_fresh(const Folders& f, const std::string& context) {
     const auto [documents, invalid] = dw::load_workspace_documents(f.workspace);
     for (const auto& p : invalid) ADD_FAILURE() << context << ": " << p.path << " did not load: " << p.reason;
     for (const auto& d : documents) state["doc:" + d.name] = describe(d);
+    // The window starts from the listing: it must find the same documents in
+    // the same states as the full reading.
+    const auto [listed, listed_invalid] = dw::list_workspace_documents(f.workspace);
+    std::vector<dw::DocumentSummary> expected;
+    for (const auto& d : documents) {
+        expected.push_back(dw::summarize_document(d));
+        expected.back().stamp_text_checked = expected.back().braille_made_from.has_value();
+    }
+    EXPECT_EQ(listed, expected) << context;
+    EXPECT_EQ(listed_invalid, invalid) << context;
     for (const auto& name : names_in(f.workspace))
         if (!name.ends_with(dw::KVZ_EXTENSION) || name.starts_with("."))
             ADD_FAILURE() << context << ": left in the workspace: " << name;

@@ -180,6 +180,9 @@ TEST_F(Workspace, LoadFailuresInOrder) {
         std::string file;
         Entries entries;
         std::string message;
+        // The start-up listing finds it too; the text and braille it does
+        // not inflate, so their faults show only when the document is read.
+        bool listed = true;
     } cases[] = {
         {"d.zip", {{"d.txt", ""}, {"d.brl", ""}}, "Document package must use the .kvz extension."},
         {"abcdefghijklmnopq.kvz", {}, "Name cannot exceed 16 characters."},
@@ -189,11 +192,13 @@ TEST_F(Workspace, LoadFailuresInOrder) {
         {"d.kvz", {{"e.txt", ""}, {"e.brl", ""}}, MISMATCH},
         {"d.kvz", {{"d.txt", ""}, {"D.brl", ""}}, MISMATCH},
         {"d.kvz", {{"a.b.txt", ""}, {"d.brl", ""}}, "Name contains the invalid character \".\"."},
-        {"d.kvz", {{"d.txt", "\xff"}, {"d.brl", ""}}, ""},
+        {"d.kvz", {{"d.txt", "\xff"}, {"d.brl", ""}}, "", false},
+        {"d.kvz", {{"d.txt", ""}, {"d.brl", "\xfe"}}, "", false},
         {"d.kvz",
          {{"d.txt", ""}, {"d.brl", ""}, {"d.meta.json", "[true]"}},
          "Document metadata must be a JSON object."},
         {"d.kvz", {{"d.txt", ""}, {"d.brl", ""}, {"d.meta.json", "{"}}, ""},
+        {"d.kvz", {{"d.txt", ""}, {"d.brl", ""}, {"d.meta.json", "{\"a\": \"\xff\"}"}}, ""},
     };
     for (const auto& c : cases) {
         fs::remove_all(ws);
@@ -203,6 +208,57 @@ TEST_F(Workspace, LoadFailuresInOrder) {
             EXPECT_NE(got, "<no failure>") << c.file;
         else
             EXPECT_EQ(got, c.message) << c.file;
+        const std::string listed = failure<InvalidValueError>([&] { read_document_summary(ws / c.file); });
+        EXPECT_EQ(listed, c.listed ? got : "<no failure>") << c.file;
+    }
+}
+
+// The list's summary of a package is what a full reading would give, read
+// without inflating the text or the braille; a stamp counts as belonging to
+// the text only when the metadata names that very text (its CRC-32, as the
+// archive keeps it), which packages of older versions never do.
+TEST_F(Workspace, SummaryAgreesWithTheFullReading) {
+    const std::string stamp = "0123456789abcdef:fedcba9876543210";
+    struct Case {
+        const char* what;
+        Entries entries;  // empty: `document` saved as this version saves it
+        Document document;
+        DocumentSummary summary;
+    } cases[] = {
+        {"empty and converted", {}, {"d", "", ""}, {"d", true, false, true}},
+        {"pending", {}, {"d", "text", std::nullopt, stamp}, {"d", false, true, true}},
+        {"converted without stamp", {}, {"d", "text", "\u2801"}, {"d", false, false, false}},
+        {"converted with stamp", {}, {"d", "text", "\u2801", stamp}, {"d", false, false, false, stamp, true}},
+        {"an older version's stamp",
+         {{"d.txt", "text"}, {"d.brl", "b"}, {"d.meta.json", R"({"braille_made_from": ")" + stamp + R"("})"}},
+         {"d", "text", "b", stamp},
+         {"d", false, false, false, stamp, false}},
+        {"text changed since (another checksum)",
+         {{"d.txt", "text"},
+          {"d.brl", "b"},
+          {"d.meta.json", R"({"braille_made_from": ")" + stamp + R"(", "text_crc32": 1})"}},
+         {"d", "text", "b", stamp},
+         {"d", false, false, false, stamp, false}},
+        {"checksum not a number",
+         {{"d.txt", "text"},
+          {"d.brl", "b"},
+          {"d.meta.json", R"({"braille_made_from": ")" + stamp + R"(", "text_crc32": "x"})"}},
+         {"d", "text", "b", stamp},
+         {"d", false, false, false, stamp, false}},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(ws);
+        const fs::path p = ws / "d.kvz";
+        if (c.entries.empty())
+            save_document_package(p, c.document);
+        else
+            make_zip(p, c.entries);
+        const Document loaded = load_document_package(p);
+        EXPECT_EQ(read_document_summary(p), c.summary) << c.what;
+        DocumentSummary from_loaded = summarize_document(loaded);
+        from_loaded.stamp_text_checked = c.summary.stamp_text_checked;
+        EXPECT_EQ(from_loaded, c.summary) << c.what;
+        EXPECT_EQ(list_workspace_documents(ws).first, std::vector<DocumentSummary>{c.summary}) << c.what;
     }
 }
 
@@ -238,6 +294,8 @@ TEST_F(Workspace, OversizedEntryIsRefused) {
     EXPECT_EQ(invalid, (std::vector<InvalidPackage>{{ws / "big.kvz", InvalidKind::TooLarge,
                                                      "'big.kvz': the entry 'big.txt' is larger than 64 MiB."}}));
     EXPECT_FALSE(invalid[0].removable());
+    // The start-up listing goes by the size the archive declares.
+    EXPECT_EQ(list_workspace_documents(ws).second, invalid);
 }
 
 // The writer stops where the reader stops: at the limit a package saves and
@@ -294,6 +352,7 @@ TEST_F(Workspace, InvalidPackagesCarryTheirReasonAndWhetherTheyMayGo) {
         {"t\tab.kvz", InvalidKind::RefusedName, "Name contains the control character U+0009."},
     };
     ASSERT_EQ(invalid.size(), std::size(expected));
+    EXPECT_EQ(list_workspace_documents(ws).second, invalid) << "the start-up listing refuses the same";
     for (std::size_t i = 0; i < invalid.size(); ++i) {
         EXPECT_EQ(invalid[i].path, ws / expected[i].file);
         EXPECT_EQ(invalid[i].kind, expected[i].kind) << expected[i].file;
