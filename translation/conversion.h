@@ -36,7 +36,8 @@ std::string default_table(const table_map::TableMap& tables);
 Result convert(const std::u32string& text, const Settings& settings, const driver::Progress& progress = {},
                const std::atomic<bool>* cancel = nullptr);
 // The text as the pipeline reads it: its own piece markers removed and the
-// Zhuyin symbols turned into their cells. Doing it twice changes nothing.
+// typed Zhuyin turned into cells (zhuyin::write_typed_zhuyin). Doing it
+// twice changes nothing.
 std::u32string prepare_text(const std::u32string& text);
 // The braille of `convert` as UTF-8, for the editors and packages; the
 // characters no table defines go to `undefined` when it is given.
