@@ -169,6 +169,13 @@ std::vector<Row> review(const std::u32string& text, const std::u32string& braill
         if (l > 0 && next < prepared.size() && prepared[next] == U'\n') ++next;
         std::size_t cell = 0;
         for (char32_t c : placed) {
+            if (c == U' ') {
+                // Blanks are looked for in the text by no one: the
+                // conversion adds some, and one found further on would
+                // carry the search past the characters before it.
+                if (cell < cells.size() && cells[cell] == braille_ascii::FIRST_CELL) ++cell;
+                continue;
+            }
             std::size_t pos = std::u32string::npos;
             const std::size_t end = std::min(prepared.size(), next + LOOK_AHEAD);
             for (std::size_t k = next; k < end; ++k)
@@ -178,9 +185,8 @@ std::vector<Row> review(const std::u32string& text, const std::u32string& braill
                 }
             if (pos != std::u32string::npos) next = pos + 1;
             if (!is_han(c)) {
-                // Cells typed as cells and blanks are themselves in the braille.
-                const char32_t own = c == U' ' ? braille_ascii::FIRST_CELL : c;
-                if (cell < cells.size() && cells[cell] == own) ++cell;
+                // Cells typed as cells are themselves in the braille.
+                if (cell < cells.size() && cells[cell] == c) ++cell;
                 continue;
             }
             const CharacterReadings* known = table.find(c);

@@ -80,7 +80,16 @@ TEST(ReadingReview, ReadsEveryCharacterAmongOtherText) {
     // characters, and lines wrapped in the middle of words.
     const std::u32string text =
         U"銀行 bank 在 2024 年，行長說「重新」ㄏㄤˊ長大⠁中文 OK。\n第 2 行：數學 and 重量 are 中等。";
+    // Blanks the conversion adds beside brackets and between scripts,
+    // typed blanks it drops, empty lines: the places are found all the same.
+    const std::u32string spaced =
+        U"單位是 1024 位元組 (或是 512，若設定 POSIXLY_CORRECT 的話)。\n\n\n<旗標> 符號\n\n"
+        U"  append    追加模式 (僅對輸出有意義)\n每個模式字串都應該符合如下格式：\"[ugoa]*\"。";
     for (int width : {40, 17, 10}) {
+        for (const auto& r : review_of(spaced, settings(width)))
+            for (std::size_t i = 0; i < r.context.size(); ++i)
+                EXPECT_FALSE(r.context_readings[i].empty())
+                    << text::to_utf8(r.context) << " [" << i << "] at width " << width;
         const auto rows = review_of(text, settings(width));
         ASSERT_GE(rows.size(), 8u);
         for (const auto& r : rows)
