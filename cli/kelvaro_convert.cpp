@@ -201,7 +201,7 @@ int run(const cli::Options& o, bool standard_input_closed) {
         std::cout << document_export::render({title, "", text::to_utf8(result.braille)}, *o.format, setup);
     } else if (o.side_by_side) {
         const auto braille = text::split_lines(result.braille);
-        const auto placed = text::split_lines(result.placed_source);
+        const auto placed = text::split_lines(conversion::typed_source(result.placed_source, source));
         for (std::size_t i = 0; i < braille.size(); ++i)
             std::cout << text::to_utf8(braille[i]) << '\t' << (i < placed.size() ? text::to_utf8(placed[i]) : "")
                       << '\n';

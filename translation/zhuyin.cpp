@@ -239,11 +239,16 @@ std::pair<std::u32string, std::size_t> SyllableBraille::syllable_at(std::u32stri
     return {rhyme + std::u32string(1, *tone), 2};
 }
 
-std::vector<std::u32string> typed_syllables(std::u32string_view run) {
-    std::vector<std::u32string> syllables;
+namespace {
+
+// The syllables of a typed run, each with how many characters it was typed
+// with; empty when the run is not syllables (see typed_syllables).
+std::vector<std::pair<std::u32string, std::size_t>> parse_typed_run(std::u32string_view run) {
+    std::vector<std::pair<std::u32string, std::size_t>> syllables;
     bool marked = false;
     std::size_t pos = 0;
     while (pos < run.size()) {
+        const std::size_t start = pos;
         std::u32string syllable;
         if (in(run[pos], INITIALS)) syllable.push_back(run[pos++]);
         if (pos + 1 < run.size() && is_two_symbol_final(run[pos], run[pos + 1])) {
@@ -263,16 +268,29 @@ std::vector<std::u32string> typed_syllables(std::u32string_view run) {
         } else {
             syllable.push_back(U' ');
         }
-        syllables.push_back(std::move(syllable));
+        syllables.emplace_back(std::move(syllable), pos - start);
     }
     if (!marked && !(syllables.size() == 1 && run.size() >= 2)) return {};
     return syllables;
 }
 
+}  // namespace
+
+std::vector<std::u32string> typed_syllables(std::u32string_view run) {
+    std::vector<std::u32string> out;
+    for (auto& [syllable, typed] : parse_typed_run(run)) out.push_back(std::move(syllable));
+    return out;
+}
+
 std::u32string write_typed_zhuyin(const std::u32string& text, const SyllableBraille& syllables,
-                                  const std::function<std::u32string(char32_t)>& symbol) {
+                                  const std::function<std::u32string(char32_t)>& symbol,
+                                  std::vector<TypedPiece>* pieces) {
     std::u32string out;
     out.reserve(text.size());
+    auto add = [&](const std::u32string& cells, std::u32string typed) {
+        if (pieces && !cells.empty()) pieces->push_back({out.size(), out.size() + cells.size(), std::move(typed)});
+        out += cells;
+    };
     std::size_t i = 0;
     while (i < text.size()) {
         if (!is_zhuyin_symbol(text[i]) && !is_tone_mark(text[i])) {
@@ -282,12 +300,55 @@ std::u32string write_typed_zhuyin(const std::u32string& text, const SyllableBrai
         std::size_t end = i;
         while (end < text.size() && (is_zhuyin_symbol(text[end]) || is_tone_mark(text[end]))) ++end;
         const std::u32string_view run(text.data() + i, end - i);
-        const auto parsed = typed_syllables(run);
-        if (parsed.empty())
-            for (char32_t c : run) out += symbol(c);
-        else
-            for (const auto& s : parsed) out += syllables.cells(s);
+        const auto parsed = parse_typed_run(run);
+        if (parsed.empty()) {
+            for (char32_t c : run) add(symbol(c), std::u32string(1, c));
+        } else {
+            std::size_t from = 0;
+            for (const auto& [syllable, typed] : parsed) {
+                add(syllables.cells(syllable), std::u32string(run.substr(from, typed)));
+                from += typed;
+            }
+        }
         i = end;
+    }
+    return out;
+}
+
+std::u32string typed_in_place(const std::u32string& placed, const std::u32string& written,
+                              const std::vector<TypedPiece>& pieces) {
+    if (pieces.empty()) return placed;
+    // The characters without cells between two placed ones are a few at most.
+    constexpr std::size_t LOOK_AHEAD = 64;
+    std::u32string out;
+    out.reserve(placed.size());
+    std::size_t next = 0;                      // the first character of `written` not yet placed
+    std::size_t piece = 0;                     // the first piece not yet passed
+    std::size_t shown = std::u32string::npos;  // the last piece shown
+    for (char32_t c : placed) {
+        if (c == U'\n' || c == U' ') {
+            if (c == U'\n' && next < written.size() && written[next] == U'\n') ++next;
+            out.push_back(c);
+            continue;
+        }
+        std::size_t at = std::u32string::npos;
+        for (std::size_t k = next; k < std::min(written.size(), next + LOOK_AHEAD); ++k)
+            if (written[k] == c) {
+                at = k;
+                break;
+            }
+        if (at == std::u32string::npos) {
+            out.push_back(c);
+            continue;
+        }
+        next = at + 1;
+        while (piece < pieces.size() && pieces[piece].end <= at) ++piece;
+        if (piece < pieces.size() && pieces[piece].start <= at) {
+            if (shown != piece) out += pieces[piece].typed;
+            shown = piece;
+        } else {
+            out.push_back(c);
+        }
     }
     return out;
 }

@@ -78,8 +78,21 @@ private:
 // single symbol without a tone (ㄅ, ㄚ, ㄓ) is the symbol itself, as in a
 // list or a lesson, and so is any run that is not syllables (ㄅㄆㄇ):
 // `symbol` gives each such character's cells.
+// Where each syllable or symbol went: its cells at [start, end) of the
+// result, and the Zhuyin as typed.
+struct TypedPiece {
+    std::size_t start;
+    std::size_t end;
+    std::u32string typed;
+};
 std::u32string write_typed_zhuyin(const std::u32string& text, const SyllableBraille& syllables,
-                                  const std::function<std::u32string(char32_t)>& symbol);
+                                  const std::function<std::u32string(char32_t)>& symbol,
+                                  std::vector<TypedPiece>* pieces = nullptr);
+// `placed`, a source placed beside its braille as the conversion read it
+// (`written`, pieces from write_typed_zhuyin), with each piece's cells
+// shown as the Zhuyin typed: once, where its first cell is placed.
+std::u32string typed_in_place(const std::u32string& placed, const std::u32string& written,
+                              const std::vector<TypedPiece>& pieces);
 // The syllables of a typed run, or nothing when it is not syllables by the
 // rule above.
 std::vector<std::u32string> typed_syllables(std::u32string_view run);

@@ -66,6 +66,26 @@ TEST(TypedZhuyin, LoneSymbolsStaySymbolBySymbol) {
     }
 }
 
+TEST(TypedZhuyin, ThePrintSideShowsItAsTyped) {
+    struct Case {
+        std::u32string text;
+        int width;
+        std::u32string placed;  // lines of the placed source, as shown beside the braille
+    } cases[] = {
+        {U"ㄒㄧㄥˊ行 ㄅ ㄆ", 40, U"ㄒㄧㄥˊ行 ㄅ ㄆ"},
+        {U"ㄊㄞˊㄨㄢ⠁ㄓˋ", 40, U"ㄊㄞˊㄨㄢ⠁ㄓˋ"},  // cells typed as cells stay cells
+        {U"好好ㄋㄧˇ ㄏㄠˇ\nㄅㄆㄇ", 10, U"好好ㄋㄧˇ \nㄏㄠˇ\nㄅㄆㄇ"},
+    };
+    for (const auto& c : cases) {
+        conversion::Settings s;
+        s.tables = table_map::default_tables();
+        s.width = c.width;
+        s.workers = 1;
+        const auto result = conversion::convert(c.text, s);
+        EXPECT_EQ(conversion::typed_source(result.placed_source, c.text), c.placed) << text::to_utf8(c.text);
+    }
+}
+
 TEST(TypedZhuyin, RunsThatAreSyllables) {
     const std::pair<std::u32string, std::vector<std::u32string>> cases[] = {
         {U"ㄒㄧㄥˊ", {U"ㄒㄧㄥˊ"}},
