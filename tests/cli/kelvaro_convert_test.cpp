@@ -51,7 +51,7 @@ TEST_F(Convert, MixedTextLineByLine) {
     EXPECT_EQ(r.out,
               "⠒⠈⠚⠳⠐⠹⠂⠗⠭⠂⠀⠃⠁⠝⠅⠀\t我去銀行 bank \n"  // 銀行 from the dictionary reading
               "⠼⠉⠀⠚⠱⠐⠤⠀⠀⠀⠀⠀⠀⠀⠀⠀\t3次。\n"           // the blank where the table changes is braille's alone
-              "⠋⠺⠂⠕⠴⠈⠀⠀⠀⠀⠀⠀⠀⠀⠀⠀\tㄊㄞˊ北\n");        // Zhuyin shown as typed beside its cells
+              "⠋⠺⠂⠕⠴⠈⠀⠀⠀⠀⠀⠀⠀⠀⠀⠀\tㄊㄞˊ北\n");       // Zhuyin shown as typed beside its cells
     EXPECT_FALSE(fs::exists(home / ".Kelvaro")) << "the settings must never be written";
 
     const Outcome ascii = run("-w 16 -d d.csv -o ascii", read_file(tmp / "in.txt"));
