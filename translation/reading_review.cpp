@@ -45,14 +45,12 @@ std::u32string six_dot_cells(const std::u32string& braille) {
     std::u32string out;
     out.reserve(braille.size());
     for (char32_t c : braille) {
-        if (braille_ascii::is_cell(c))
+        if (braille_ascii::is_cell(c)) {
             out.push_back(braille_ascii::FIRST_CELL + ((c - braille_ascii::FIRST_CELL) & 0x3F));
-        else if (c == U'\n')
-            out.push_back(c);
-        else if (auto cell = braille_ascii::cell_of(c))
-            out.push_back(*cell);
-        else
-            out.push_back(c);
+            continue;
+        }
+        const auto cell = c == U'\n' ? std::nullopt : braille_ascii::cell_of(c);
+        out.push_back(cell ? *cell : c);
     }
     return out;
 }
