@@ -79,6 +79,12 @@ const std::vector<Command>& document_commands() {
              any_document,
              {},
              format_items("document.export_all", export_formats, &Target::on_export_all_documents)},
+            {"document.check_readings",
+             N_("Check Readings"),
+             input_shortcuts::F7_KEY_CODE,
+             any_document,
+             [](Target& t) { t.on_check_readings(); },
+             {}},
         };
     }();
     return rows;

@@ -32,6 +32,7 @@ public:
     virtual void on_export_document(const std::string& format_key) = 0;
     virtual void on_export_all_documents(const std::string& format_key) = 0;
     virtual void on_export_proof_copy() = 0;
+    virtual void on_check_readings() = 0;
     virtual void on_edit_dictionary() = 0;
     virtual void on_delete_dictionary() = 0;
     virtual void on_rename_dictionary() = 0;

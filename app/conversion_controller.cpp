@@ -1,5 +1,7 @@
 #include "app/conversion_controller.h"
 
+#include <algorithm>
+
 #include <wx/filedlg.h>
 
 #include "app/documents_panel.h"
@@ -11,11 +13,13 @@
 #include "app/text_format.h"
 #include "base/file_io.h"
 #include "base/unicode_text.h"
+#include "dialogs/reading_review_dialog.h"
 #include "dialogs/translation_table_dialog.h"
 #include "platform/native_list.h"
 #include "platform/resource_folder.h"
 #include "storage/dictionary_entries.h"
 #include "translation/braille_stamp.h"
+#include "translation/reading_review.h"
 #include "translation/zhuyin.h"
 
 namespace kelvaro {
@@ -33,6 +37,25 @@ wxString failure_message(const std::exception_ptr& failure) {
     } catch (const std::exception& e) {
         return text_format::fill(_("Translation failed: {error}"), {{"error", text_format::error_text(e)}});
     }
+}
+
+// The chosen reading as a Bopomofo entry; an entry of the same text takes it.
+void add_reading_entry(const std::filesystem::path& path, const reading_review::Proposal& proposal) {
+    auto dictionary = dictionary_entries::load_dictionary(path, zhuyin::is_valid_reading);
+    auto& entries = dictionary.entries;
+    auto same = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.text == proposal.text; });
+    if (same == entries.end()) {
+        dictionary_entries::DictionaryEntry entry;
+        entry.text = proposal.text;
+        entry.braille = proposal.reading;
+        entry.entry_type = dictionary_entries::BOPOMOFO;
+        entries.push_back(std::move(entry));
+    } else {
+        same->braille = proposal.reading;
+        same->entry_type = dictionary_entries::BOPOMOFO;
+    }
+    dictionary_entries::check_entries(entries, zhuyin::is_valid_reading);
+    dictionary_entries::save_dictionary(path, dictionary);
 }
 
 bool table_chosen() {
@@ -198,16 +221,65 @@ void ConversionController::export_proof_copy() {
         recent_folders::remember_file(recent_folders::Kind::ExportProofCopy, path);
     }
     try {
-        document_export::write({name, document->text, text::to_utf8(result.braille)}, path,
-                               document_export::Format::ProofCopy, settings_.page_setup(),
-                               {result.placed_source, _("Page {page}").utf8_string(), "zh-Hant-TW",
-                                platform::resource_path("data/SimBraille.ttf")});
+        document_export::write(
+            {name, document->text, text::to_utf8(result.braille)}, path, document_export::Format::ProofCopy,
+            settings_.page_setup(),
+            {conversion::typed_source(result.placed_source, text::to_u32(document->text)),
+             _("Page {page}").utf8_string(), "zh-Hant-TW", platform::resource_path("data/SimBraille.ttf")});
     } catch (const std::exception& e) {
         message_box::file_error(window_, _("Failed to export document: {error}"), text_format::error_text(e));
         return;
     }
     exported_(text_format::fill(_("Exported to {file}."),
                                 {{"file", text_format::utf8(file_io::path_to_utf8(path.filename()))}}));
+}
+
+void ConversionController::check_readings() {
+    if (runner_->running()) {
+        message_box::show(window_, _("A conversion is running. Please try again when it has finished."), _("Info"),
+                          wxICON_INFORMATION);
+        return;
+    }
+    if (!table_chosen()) {
+        message_box::show(window_, _("Please select a translation table first."), _("Info"), wxICON_INFORMATION);
+        return;
+    }
+    // The rows are read from a conversion of the text as it is now, which
+    // the braille editor then shows too.
+    auto review_now = [this]() -> std::optional<std::vector<reading_review::Row>> {
+        const std::string text = editors_.source_editor()->GetValue().utf8_string();
+        if (text.empty()) return std::vector<reading_review::Row>{};
+        const conversion::Settings now = settings();
+        std::optional<conversion::Result> result;
+        try {
+            result = runner_->run_modal(text::to_u32(text), now);
+        } catch (const std::exception&) {
+            message_box::show(window_, failure_message(std::current_exception()), _("Error"), wxICON_ERROR);
+            return std::nullopt;
+        }
+        if (!result) {
+            status_(_("Conversion cancelled."));
+            return std::nullopt;
+        }
+        editors_.braille_editor()->SetValue(text_format::utf8(text::to_utf8(result->braille)));
+        if (const auto& open = documents_.model().open_name())
+            documents_.on_converted(*open, braille_stamp::make(text, braille_stamp::settings_fingerprint(now)));
+        return reading_review::review(text::to_u32(text), result->braille, result->placed_source, now.dictionary);
+    };
+    auto rows = review_now();
+    if (!rows) return;
+    ReadingReviewDialog dialog(
+        window_, std::move(*rows),
+        [&](const reading_review::Proposal& proposal) -> std::optional<std::vector<reading_review::Row>> {
+            try {
+                add_reading_entry(settings_.dictionary().selected_path(), proposal);
+            } catch (const std::exception& e) {
+                message_box::file_error(window_, _("Failed to save dictionary: {error}"), text_format::error_text(e));
+                return std::nullopt;
+            }
+            return review_now();
+        });
+    dialog.ShowModal();
 }
 
 }  // namespace kelvaro

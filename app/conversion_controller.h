@@ -55,6 +55,10 @@ public:
     DocumentsModel::Converted convert_for_output(const std::string& text);
     // The selected document's proof copy, converted afresh.
     void export_proof_copy();
+    // Check Readings: the source editor's text converted, its characters of
+    // more than one reading listed; a reading chosen there goes into the
+    // selected dictionary and the text is converted again.
+    void check_readings();
 
     // Closing: whether a conversion keeps the window open, and ending it.
     bool waiting() const { return runner_->waiting(); }

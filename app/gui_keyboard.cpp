@@ -48,6 +48,13 @@ void BrailleFrame::on_char_hook(wxKeyEvent& event) {
         status_line_->speak();
         return;
     }
+    // F7 checks the readings from anywhere in the window, not only the list.
+    if (event.GetKeyCode() == input_shortcuts::F7_KEY_CODE && !event.HasAnyModifiers()) {
+        const commands::Command* command =
+            commands::for_shortcut(commands::document_commands(), input_shortcuts::F7_KEY_CODE);
+        if (command && command->enabled(command_state())) run_command(*command);
+        return;
+    }
     const int step = input_shortcuts::is_section_navigation_shortcut(event.GetKeyCode(), event.ShiftDown());
     if (step == 0) {
         event.Skip();

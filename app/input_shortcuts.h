@@ -10,6 +10,7 @@ inline constexpr int Y_KEY_CODE = 89;
 inline constexpr int Z_KEY_CODE = 90;
 inline constexpr int F2_KEY_CODE = 341;      // WXK_F2
 inline constexpr int F6_KEY_CODE = 345;      // WXK_F6
+inline constexpr int F7_KEY_CODE = 346;      // WXK_F7: Check Readings, as a spelling check
 inline constexpr int DELETE_KEY_CODE = 127;  // WXK_DELETE
 inline constexpr int F12_KEY_CODE = 351;     // WXK_F12
 

@@ -26,6 +26,7 @@ public:
         documents_.on_export_all_documents(format_key);
     }
     void on_export_proof_copy() override { conversion_.export_proof_copy(); }
+    void on_check_readings() override { conversion_.check_readings(); }
     void on_edit_dictionary() override { dictionaries_.on_edit_dictionary(); }
     void on_delete_dictionary() override { dictionaries_.on_delete_dictionary(); }
     void on_rename_dictionary() override { dictionaries_.on_rename_dictionary(); }

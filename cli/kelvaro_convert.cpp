@@ -36,6 +36,7 @@
 #include "translation/braille_tables.h"
 #include "translation/conversion.h"
 #include "translation/louis_gate.h"
+#include "translation/reading_review.h"
 #include "translation/table_map.h"
 #include "translation/worker_protocol.h"
 #include "translation/zhuyin.h"
@@ -214,7 +215,11 @@ int run(const cli::Options& o, bool standard_input_closed) {
         std::cerr << "kelvaro-convert: no braille table defines these characters; each is written as \u28FF: "
                   << conversion::describe_undefined(result.undefined) << '\n';
 
-    if (o.format) {
+    if (o.readings) {
+        for (const auto& row :
+             reading_review::review(source, result.braille, result.placed_source, settings.dictionary))
+            std::cout << reading_review::tab_separated(row) << '\n';
+    } else if (o.format) {
         const document_export::PageSetup setup{{o.lines_per_page ? *o.lines_per_page : config::get_lines_per_page(),
                                                 o.page_numbers ? *o.page_numbers : config::get_page_numbers()},
                                                settings.width};
@@ -223,7 +228,7 @@ int run(const cli::Options& o, bool standard_input_closed) {
         std::cout << document_export::render({title, "", text::to_utf8(result.braille)}, *o.format, setup);
     } else if (o.side_by_side) {
         const auto braille = text::split_lines(result.braille);
-        const auto placed = text::split_lines(result.placed_source);
+        const auto placed = text::split_lines(conversion::typed_source(result.placed_source, source));
         for (std::size_t i = 0; i < braille.size(); ++i)
             std::cout << text::to_utf8(braille[i]) << '\t' << (i < placed.size() ? text::to_utf8(placed[i]) : "")
                       << '\n';

@@ -44,6 +44,9 @@ std::string usage() {
            "  -t, --table LANG=FILE    set one entry of the table map (repeatable; an empty\n"
            "                           FILE clears a language)\n"
            "      --side-by-side       each braille line, a TAB, then the source text on that line\n"
+           "      --readings           the characters whose reading may be wrong, one a line:\n"
+           "                           line, TAB, word, TAB, reading in the braille, TAB, other\n"
+           "                           readings, TAB, 'dictionary' when an entry decided it\n"
            "  -f, --format FORMAT      text | brf | pef (default: text, the braille lines as they are)\n"
            "      --lines-per-page N   lines on a page for brf and pef, 0 for no pages\n"
            "                           (default: the settings, else 25)\n"
@@ -108,6 +111,9 @@ Options parse_options(const std::vector<std::string>& args) {
         } else if (arg == "--side-by-side") {
             no_value();
             o.side_by_side = true;
+        } else if (arg == "--readings") {
+            no_value();
+            o.readings = true;
         } else if (arg == "-f" || arg == "--format") {
             const std::string key = value();
             const auto format = document_export::parse_format(key);
@@ -151,6 +157,8 @@ Options parse_options(const std::vector<std::string>& args) {
         }
     }
     if (o.side_by_side && o.format) throw UsageError("--side-by-side goes only with the text format");
+    if (o.readings && (o.format || o.side_by_side))
+        throw UsageError("--readings goes with neither --format nor --side-by-side");
     return o;
 }
 

@@ -24,6 +24,7 @@ struct Options {
     std::optional<std::string> dictionary;
     std::vector<std::pair<std::string, std::string>> tables;  // LANG=FILE, in order
     bool side_by_side = false;
+    bool readings = false;  // the reading review's rows instead of the braille
     // BRF or PEF; none for text, the braille lines as they are.
     std::optional<document_export::Format> format;
     std::optional<int> lines_per_page;  // 0: no pages

@@ -11,6 +11,7 @@
 #include "translation/internal/placed_source.h"
 #include "translation/internal/text_pieces.h"
 #include "translation/mapping_table.h"
+#include "translation/zhuyin.h"
 
 namespace kelvaro::conversion {
 
@@ -26,10 +27,26 @@ std::string default_table(const table_map::TableMap& tables) {
     return *t;
 }
 
-std::u32string prepare_text(const std::u32string& text) {
+namespace {
+
+std::u32string prepare(const std::u32string& text, std::vector<zhuyin::TypedPiece>* pieces) {
     // The pipeline's own piece markers can never come from the text.
-    return mapping_table::map_chars(bracket_markers::without_markers(text),
-                                    platform::resource_path("data/BopomofoChar2Braille.csv"), "Bopomofo", "Braille");
+    // Typed syllables get the cells a reading gets; lone symbols their own.
+    const auto symbols =
+        mapping_table::CharMap::load(platform::resource_path("data/BopomofoChar2Braille.csv"), "Bopomofo", "Braille");
+    return zhuyin::write_typed_zhuyin(
+        bracket_markers::without_markers(text), zhuyin::SyllableBraille::program(),
+        [&](char32_t c) { return symbols.apply(std::u32string_view(&c, 1)); }, pieces);
+}
+
+}  // namespace
+
+std::u32string prepare_text(const std::u32string& text) { return prepare(text, nullptr); }
+
+std::u32string typed_source(const std::u32string& placed_source, const std::u32string& text) {
+    std::vector<zhuyin::TypedPiece> pieces;
+    const std::u32string written = prepare(text, &pieces);
+    return zhuyin::typed_in_place(placed_source, written, pieces);
 }
 
 namespace {

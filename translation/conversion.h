@@ -36,8 +36,13 @@ std::string default_table(const table_map::TableMap& tables);
 Result convert(const std::u32string& text, const Settings& settings, const driver::Progress& progress = {},
                const std::atomic<bool>* cancel = nullptr);
 // The text as the pipeline reads it: its own piece markers removed and the
-// Zhuyin symbols turned into their cells. Doing it twice changes nothing.
+// typed Zhuyin turned into cells (zhuyin::write_typed_zhuyin). Doing it
+// twice changes nothing.
 std::u32string prepare_text(const std::u32string& text);
+// A result's placed source for a reader of print (the proof copy, the
+// side-by-side view): Zhuyin typed in `text` shown as typed, not as the
+// cells the conversion read in its place.
+std::u32string typed_source(const std::u32string& placed_source, const std::u32string& text);
 // The braille of `convert` as UTF-8, for the editors and packages; the
 // characters no table defines go to `undefined` when it is given.
 std::string convert_for_output(const std::string& text, const Settings& settings,

@@ -39,11 +39,11 @@ def walk(node, depth=0):
         yield from walk(child, depth + 1)
 
 
-F2, F6, F10, ESCAPE = 0xFFBF, 0xFFC3, 0xFFC7, 0xFF1B
+F2, F6, F7, F10, ESCAPE = 0xFFBF, 0xFFC3, 0xFFC4, 0xFFC7, 0xFF1B
 SHIFT_KEYCODE = 50  # Shift_L in the X server's default keymap
 TAB, SPACE = 0xFF09, 0x20
 EDITOR_NAMES = ["Dictionary entries", "Add", "Edit", "Delete", "OK", "Cancel"]
-MENU_ITEMS = ["Open", "Delete", "Delete All", "Add", "Rename", "Import", "Export", "Export All"]
+MENU_ITEMS = ["Open", "Delete", "Delete All", "Add", "Rename", "Import", "Export", "Export All", "Check Readings"]
 
 
 def key(keysym, shift=False):
@@ -262,6 +262,31 @@ def check_keyboard_paths(app, problems):
     key(ESCAPE)
 
 
+def check_reading_review(app, problems):
+    """F7 lists the characters of more than one reading; a row reads as its
+    cells: line, word, the reading in the braille, the other readings."""
+    source = next((n for n in walk(app) if n.getRoleName() == "text" and n.name == "Source Text"), None)
+    if source is None:
+        return
+    source.queryEditableText().insertText(0, "行長\n", len("行長\n".encode("utf-8")))
+    key(F7)
+    dialog = wait_for(lambda: next((n for n in walk(app) if n.getRoleName() == "dialog"
+                                    and n.name == "Check Readings"), None), timeout=30)
+    if dialog is None:
+        problems.append("F7 opened no dialog named 'Check Readings'")
+        return
+    cells = wait_for(lambda: [n.name for n in walk(dialog) if n.getRoleName() == "table cell"])
+    if (cells or [])[:4] != ["1", "行長", "ㄒㄧㄥˊ", "ㄏㄤˊ, ㄒㄧㄥˋ, ㄏㄤˋ"]:
+        problems.append("the reading review's first row reads %r" % (cells or [])[:5])
+    if not any(n.getRoleName() == "table" and n.name == "Characters with more than one reading"
+               for n in walk(dialog)):
+        problems.append("the reading review's list has no name")
+    close = next((n for n in walk(dialog) if n.getRoleName() == "push button" and n.name == "Close"), None)
+    if close is None or not click(close):
+        problems.append("the reading review's Close button cannot be pressed")
+    wait_for(lambda: not any(n.name == "Check Readings" for n in walk(app)))
+
+
 def main():
     app = find_app()
     if app is None:
@@ -308,6 +333,7 @@ def main():
     check_braille_state(app, problems)
     check_status_bar(app, problems)
     check_keyboard_paths(app, problems)
+    check_reading_review(app, problems)
     for p in problems:
         print(p, file=sys.stderr)
     print("checked:", ", ".join(sorted(found)), counts)

@@ -27,6 +27,7 @@ public:
     void on_export_document(const std::string& format) override { calls.push_back("export " + format); }
     void on_export_all_documents(const std::string& format) override { calls.push_back("export all " + format); }
     void on_export_proof_copy() override { calls.emplace_back("proof copy"); }
+    void on_check_readings() override { calls.emplace_back("check readings"); }
     void on_edit_dictionary() override { calls.emplace_back("edit dictionary"); }
     void on_delete_dictionary() override { calls.emplace_back("delete dictionary"); }
     void on_rename_dictionary() override { calls.emplace_back("rename dictionary"); }
@@ -52,10 +53,11 @@ TEST(Commands, DocumentRowsFollowTheSelectionAndTheWorkspace) {
         {"no documents", {false, false, false, false}, false, false},
     };
     for (const auto& c : cases) {
-        const std::map<std::string, bool> expected = {{"Open", c.selected_rows},   {"Delete", c.selected_rows},
-                                                      {"Delete All", c.all_rows},  {"Add", true},
-                                                      {"Rename", c.selected_rows}, {"Import", true},
-                                                      {"Export", c.selected_rows}, {"Export All", c.all_rows}};
+        const std::map<std::string, bool> expected = {{"Open", c.selected_rows},     {"Delete", c.selected_rows},
+                                                      {"Delete All", c.all_rows},    {"Add", true},
+                                                      {"Rename", c.selected_rows},   {"Import", true},
+                                                      {"Export", c.selected_rows},   {"Export All", c.all_rows},
+                                                      {"Check Readings", c.all_rows}};
         EXPECT_EQ(enabled(commands::document_commands(), c.state), expected) << c.what;
     }
 }
@@ -98,6 +100,7 @@ TEST(Commands, EachItemRunsItsOwnCommand) {
         {&documents, "document.export.brf", "export brf"},
         {&documents, "document.export.proof_copy", "proof copy"},
         {&documents, "document.export_all.pef", "export all pef"},
+        {&documents, "document.check_readings", "check readings"},
         {&dictionaries, "dictionary.edit", "edit dictionary"},
         {&dictionaries, "dictionary.delete", "delete dictionary"},
         {&dictionaries, "dictionary.rename", "rename dictionary"},
@@ -125,6 +128,7 @@ TEST(Commands, KeysOfTheDocumentList) {
     } cases[] = {
         {input_shortcuts::F2_KEY_CODE, "document.rename"},
         {input_shortcuts::DELETE_KEY_CODE, "document.delete"},
+        {input_shortcuts::F7_KEY_CODE, "document.check_readings"},
         {input_shortcuts::F6_KEY_CODE, nullptr},
         {0, nullptr},  // the rows without a key must not answer "no key"
     };

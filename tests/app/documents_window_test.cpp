@@ -88,8 +88,9 @@ protected:
                                                                wxPoint(r.GetWidth() / 2, r.GetHeight() / 2));
     }
     std::map<std::string, bool> all(bool open, bool remove, bool rename, bool export_one) const {
-        return {{"Open", open},     {"Delete", remove}, {"Delete All", true},   {"Add", true},
-                {"Rename", rename}, {"Import", true},   {"Export", export_one}, {"Export All", true}};
+        return {{"Open", open},         {"Delete", remove},   {"Delete All", true},
+                {"Add", true},          {"Rename", rename},   {"Import", true},
+                {"Export", export_one}, {"Export All", true}, {"Check Readings", true}};
     }
     // The keyboard focus on the list's row `row`, as a screen reader finds it.
     bool focus_on_row(int row) const {

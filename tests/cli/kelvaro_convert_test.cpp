@@ -64,11 +64,23 @@ TEST_F(Convert, MixedTextLineByLine) {
     EXPECT_EQ(r.out,
               "⠒⠈⠚⠳⠐⠹⠂⠗⠭⠂⠀⠃⠁⠝⠅⠀\t我去銀行 bank \n"  // 銀行 from the dictionary reading
               "⠼⠉⠀⠚⠱⠐⠤⠀⠀⠀⠀⠀⠀⠀⠀⠀\t3次。\n"           // the blank where the table changes is braille's alone
-              "⠋⠺⠂⠕⠴⠈⠀⠀⠀⠀⠀⠀⠀⠀⠀⠀\t⠋⠺⠂北\n");         // Zhuyin typed in the text
+              "⠋⠺⠂⠕⠴⠈⠀⠀⠀⠀⠀⠀⠀⠀⠀⠀\tㄊㄞˊ北\n");       // Zhuyin shown as typed beside its cells
     EXPECT_FALSE(fs::exists(home / ".Kelvaro")) << "the settings must never be written";
 
     const Outcome ascii = run("-w 16 -d d.csv -o ascii", read_file(tmp / "in.txt"));
     EXPECT_EQ(ascii.out, "3@J\\\"?1RX1 BANK \n#C J:\"-         \nFW1O0@          \n");
+}
+
+TEST_F(Convert, ReadingsAreListedOneALine) {
+    write_file(tmp / "d.csv", "text,braille,type\r\n行長,ㄏㄤˊㄓㄤˇ,Bopomofo\r\n");
+    const Outcome r = run("-w 10 -d d.csv --readings", "秘書長\n他是行長，重製 3 份。");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "1\t秘書長\tㄔㄤˊ\tㄓㄤˇ, ㄓㄤˋ\t\n"
+              "2\t他是行長\tㄏㄤˊ\tㄒㄧㄥˊ, ㄒㄧㄥˋ, ㄏㄤˋ\tdictionary\n"
+              "2\t他是行長\tㄓㄤˇ\tㄔㄤˊ, ㄓㄤˋ\tdictionary\n"
+              "2\t重製\tㄓㄨㄥˋ\tㄔㄨㄥˊ\t\n");
+    EXPECT_EQ(run("--readings -f brf", "a").status, 2);
 }
 
 TEST_F(Convert, CharactersNoTableDefinesAreReportedOnStandardError) {

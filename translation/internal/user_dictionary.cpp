@@ -8,18 +8,15 @@
 
 #include "base/unicode_text.h"
 #include "translation/internal/bracket_markers.h"
-#include "translation/mapping_table.h"
+#include "translation/zhuyin.h"
 
 namespace fs = std::filesystem;
 
 namespace kelvaro::user_dictionary {
 
-using bracket_markers::mapping;
 using bracket_markers::MARKER_CLOSE;
 using bracket_markers::MARKER_JOIN;
 using bracket_markers::MARKER_OPEN;
-using bracket_markers::ReplacementPair;
-using bracket_markers::sort_longest_first;
 
 namespace {
 
@@ -67,13 +64,7 @@ UserDictionary::UserDictionary(const dictionary_entries::Entries& entries, const
     const bool any_applied = std::any_of(entries.begin(), entries.end(), [](const auto& e) { return e.applied(); });
     if (!any_applied) return;
 
-    const csv::Table zhuyin = mapping_table::read_table(zhuyin_table, {"Bopomofo", "Braille"});
-    std::vector<ReplacementPair> syllable_pairs;
-    for (const auto& row : zhuyin.rows) {
-        auto from = mapping_table::cell(zhuyin, row, "Bopomofo");
-        if (!from.empty()) syllable_pairs.emplace_back(std::move(from), mapping_table::cell(zhuyin, row, "Braille"));
-    }
-    sort_longest_first(syllable_pairs);
+    const zhuyin::SyllableBraille syllables(zhuyin_table);
 
     for (const auto& entry : entries) {
         if (!entry.applied()) continue;
@@ -88,7 +79,7 @@ UserDictionary::UserDictionary(const dictionary_entries::Entries& entries, const
             } catch (const std::exception&) {
                 continue;  // not a reading after all: left out, like any entry not applied
             }
-            for (auto& p : parts) p = mapping(p, syllable_pairs);
+            for (auto& p : parts) p = syllables.cells(p);
         } else {
             parts = split_at(target, U'@');
         }
