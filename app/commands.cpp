@@ -167,7 +167,8 @@ const std::vector<Menu>& menu_bar() {
                  item("convert.convert", N_("Convert"), 'C', &Target::on_convert, always, "Ctrl+Enter"),
                  // Checks of the text and its braille (Check Readings, F7) follow Convert here.
              }},
-            {"dictionary", N_("Dictionary"), 'D', dictionary_commands()},
+            // D is the dictionary choice's own letter in the window.
+            {"dictionary", N_("Dictionary"), 'I', dictionary_commands()},
             {"help",
              N_("Help"),
              'H',
