@@ -63,7 +63,8 @@ std::vector<Command> format_items(const std::string& parent_id, const std::vecto
     for (const auto& format : formats) {
         const std::string key = action_menu::format_key(format.label);
         Command row;
-        row.id = parent_id + "." + key;
+        row.id = parent_id;
+        row.id.append(".").append(key);
         row.label = format.label;
         row.mnemonic = format.mnemonic;
         row.accelerator = format.accelerator;
