@@ -368,6 +368,46 @@ TEST_F(MenuBar, ReplaceAllCountsAndIsOneUndoStep) {
     EXPECT_EQ(source().utf8_string(), "茶, 茶, teapot, 茶");
 }
 
+// Replace presses in the dialog: the first finds, the next replaces the
+// match it selected and moves on; each replacement is one undo step.
+class PressReplace : public wxModalExpectation {
+public:
+    explicit PressReplace(std::vector<std::string>* reports) : reports_(reports) {}
+
+protected:
+    int Invoke(wxDialog* dialog) const override {
+        auto* find = dynamic_cast<FindReplaceDialog*>(dialog);
+        if (!find) return wxID_NONE;
+        find->find_ctrl()->SetValue("cat");
+        find->replace_ctrl()->SetValue("dog");
+        find->whole_word_check()->SetValue(true);
+        for (int i = 0; i < 3; ++i) {
+            press(find->replace_button());
+            reports_->push_back(find->report()->GetLabel().utf8_string());
+        }
+        return wxID_CANCEL;
+    }
+    wxString GetDefaultDescription() const override { return "the replace dialog"; }
+
+private:
+    std::vector<std::string>* reports_;
+};
+
+TEST_F(MenuBar, ReplaceFindsThenReplacesOneAtATime) {
+    open();
+    frame->source_editor()->SetValue("cat\ncats\ncat");
+    frame->source_editor()->SetInsertionPoint(0);
+    focus(frame->source_editor());
+    std::vector<std::string> reports;
+    wxTEST_DIALOG(frame->commands().on_replace(), PressReplace(&reports));
+    // "cats" is no whole word: after the two, nothing is left to find.
+    EXPECT_EQ(reports, (std::vector<std::string>{"Found on line 1.", "Replaced. Found on line 3.",
+                                                 "Replaced. Cannot find \"cat\"."}));
+    EXPECT_EQ(source(), "dog\ncats\ndog");
+    frame->commands().on_undo();
+    EXPECT_EQ(source(), "dog\ncats\ncat");
+}
+
 TEST_F(MenuBar, GoToBraillePageAndLineOrSourceLine) {
     open();
     FrameTestAccess::set_page_setup(*frame, 4, false);
