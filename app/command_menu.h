@@ -1,11 +1,16 @@
 #pragma once
-// A popup menu built from rows of the command table, enabled for a state.
+// Menus built from rows of the command table: a popup menu enabled for a
+// state, and the window's menu bar.
 
+#include <functional>
 #include <map>
+#include <vector>
 
 #include <wx/menu.h>
 
 #include "app/commands.h"
+
+class wxFrame;
 
 namespace kelvaro {
 
@@ -22,11 +27,32 @@ public:
     static int popup(wxWindow* window, wxMenu& menu, const wxPoint& anchor);
 
 private:
-    void append(wxMenu& to, const std::vector<commands::Command>& rows, const commands::State& state,
-                bool parent_enabled);
-
     wxMenu menu_;
     std::map<int, const commands::Command*> items_;
+};
+
+// The menu bar of commands::menu_bar(), set on `frame`. A chosen item (by
+// the menu or its accelerator) runs when its row is enabled in the state
+// at that moment; a menu's items are enabled as it opens.
+class CommandMenuBar {
+public:
+    CommandMenuBar(wxFrame* frame, std::function<commands::State()> state,
+                   std::function<void(const commands::Command&)> run);
+
+    // Each item's id and row, submenus' items included (tests walk them).
+    const std::map<int, const commands::Command*>& items() const { return items_; }
+    // Enables every item for `state`.
+    void update(const commands::State& state);
+
+private:
+    struct Entry {
+        wxMenuItem* item;
+        commands::Predicate enabled_when;
+    };
+    std::function<commands::State()> state_;
+    std::function<void(const commands::Command&)> run_;
+    std::map<int, const commands::Command*> items_;
+    std::vector<Entry> entries_;
 };
 
 }  // namespace kelvaro

@@ -1,5 +1,7 @@
 #include "app/commands.h"
 
+#include <cctype>
+
 #include "app/action_menu.h"
 #include "app/input_shortcuts.h"
 
@@ -16,90 +18,172 @@ bool any_document(const State& s) { return s.any_document; }
 bool any_dictionary(const State& s) { return s.any_dictionary; }
 bool dictionary_removable(const State& s) { return s.dictionary_removable; }
 
+using Action = void (Target::*)();
 using FormatAction = void (Target::*)(const std::string&);
 
+Command item(std::string id, std::string label, char mnemonic, Action action, Predicate enabled_when = always,
+             std::string accelerator = {}, int shortcut = 0) {
+    Command row;
+    row.id = std::move(id);
+    row.label = std::move(label);
+    row.mnemonic = mnemonic;
+    row.accelerator = std::move(accelerator);
+    row.shortcut = shortcut;
+    row.enabled_when = enabled_when;
+    row.action = [action](Target& t) { (t.*action)(); };
+    return row;
+}
+
+Command submenu(std::string id, std::string label, char mnemonic, Predicate enabled_when, std::vector<Command> items) {
+    Command row;
+    row.id = std::move(id);
+    row.label = std::move(label);
+    row.mnemonic = mnemonic;
+    row.enabled_when = enabled_when;
+    row.submenu = std::move(items);
+    return row;
+}
+
+Command separator(std::string id) {
+    Command row;
+    row.id = std::move(id);
+    return row;
+}
+
+struct Format {
+    const char* label;
+    char mnemonic;
+    const char* accelerator = "";
+};
+
 // One item per format; the label in lower case is the format's key.
-std::vector<Command> format_items(const std::string& parent_id, const std::vector<std::string>& format_labels,
+std::vector<Command> format_items(const std::string& parent_id, const std::vector<Format>& formats,
                                   FormatAction action) {
     std::vector<Command> items;
-    for (const auto& label : format_labels) {
-        const std::string key = action_menu::format_key(label);
-        std::string id = parent_id;
-        id.append(".").append(key);
-        items.push_back({std::move(id), label, 0, nullptr, [action, key](Target& t) { (t.*action)(key); }, {}});
+    for (const auto& format : formats) {
+        const std::string key = action_menu::format_key(format.label);
+        Command row;
+        row.id = parent_id;
+        row.id.append(".").append(key);
+        row.label = format.label;
+        row.mnemonic = format.mnemonic;
+        row.accelerator = format.accelerator;
+        row.enabled_when = nullptr;  // as the submenu
+        row.action = [action, key](Target& t) { (t.*action)(key); };
+        items.push_back(std::move(row));
     }
     return items;
+}
+
+const std::vector<Format>& export_formats() {
+    static const std::vector<Format> formats = {{N_("KVZ"), 'K'}, {N_("BRL"), 'L'}, {N_("BRF"), 'F'}, {N_("PEF"), 'P'}};
+    return formats;
+}
+
+std::vector<Command> import_items() {
+    // Ctrl+O imports a text, what a transcriber receives most.
+    return format_items("document.import", {{N_("KVZ"), 'K'}, {N_("TXT"), 'T', "Ctrl+O"}}, &Target::on_import_document);
+}
+
+std::vector<Command> export_items() {
+    auto items = format_items("document.export", export_formats(), &Target::on_export_document);
+    items.push_back(separator("document.export.separator"));
+    items.push_back(
+        item("document.export.proof_copy", N_("Proof Copy (HTML)"), 'H', &Target::on_export_proof_copy, nullptr));
+    return items;
+}
+
+std::vector<Command> export_all_items() {
+    return format_items("document.export_all", export_formats(), &Target::on_export_all_documents);
 }
 
 }  // namespace
 
 const std::vector<Command>& document_commands() {
-    static const std::vector<Command> rows = [] {
-        const std::vector<std::string> import_formats = {N_("KVZ"), N_("TXT")};
-        const std::vector<std::string> export_formats = {N_("KVZ"), N_("BRL"), N_("BRF"), N_("PEF")};
-        auto export_items = format_items("document.export", export_formats, &Target::on_export_document);
-        export_items.push_back({"document.export.separator", "", 0, nullptr, {}, {}});
-        export_items.push_back({"document.export.proof_copy",
-                                N_("Proof Copy (HTML)"),
-                                0,
-                                nullptr,
-                                [](Target& t) { t.on_export_proof_copy(); },
-                                {}});
-        return std::vector<Command>{
-            {"document.open", N_("Open"), 0, document_selected, [](Target& t) { t.on_open_document(); }, {}},
-            {"document.delete",
-             N_("Delete"),
-             input_shortcuts::DELETE_KEY_CODE,
-             document_selected,
-             [](Target& t) { t.on_delete_document(); },
-             {}},
-            {"document.delete_all",
-             N_("Delete All"),
-             0,
-             any_document,
-             [](Target& t) { t.on_delete_all_documents(); },
-             {}},
-            {"document.add", N_("Add"), 0, always, [](Target& t) { t.on_add_document(); }, {}},
-            {"document.rename",
-             N_("Rename"),
-             input_shortcuts::F2_KEY_CODE,
-             document_selected,
-             [](Target& t) { t.on_rename_document(); },
-             {}},
-            {"document.import",
-             N_("Import"),
-             0,
-             always,
-             {},
-             format_items("document.import", import_formats, &Target::on_import_document)},
-            {"document.export", N_("Export"), 0, document_selected, {}, std::move(export_items)},
-            {"document.export_all",
-             N_("Export All"),
-             0,
-             any_document,
-             {},
-             format_items("document.export_all", export_formats, &Target::on_export_all_documents)},
-            {"document.check_readings",
-             N_("Check Readings"),
-             input_shortcuts::F7_KEY_CODE,
-             any_document,
-             [](Target& t) { t.on_check_readings(); },
-             {}},
-        };
-    }();
+    static const std::vector<Command> rows = {
+        item("document.open", N_("Open"), 'O', &Target::on_open_document, document_selected),
+        item("document.delete", N_("Delete"), 'D', &Target::on_delete_document, document_selected, {},
+             input_shortcuts::DELETE_KEY_CODE),
+        item("document.delete_all", N_("Delete All"), 'T', &Target::on_delete_all_documents, any_document),
+        item("document.add", N_("Add"), 'A', &Target::on_add_document),
+        item("document.rename", N_("Rename"), 'R', &Target::on_rename_document, document_selected, {},
+             input_shortcuts::F2_KEY_CODE),
+        submenu("document.import", N_("Import"), 'I', always, import_items()),
+        submenu("document.export", N_("Export"), 'E', document_selected, export_items()),
+        submenu("document.export_all", N_("Export All"), 'L', any_document, export_all_items()),
+        item("document.check_readings", N_("Check Readings"), 'K', &Target::on_check_readings, always, "F7",
+             input_shortcuts::F7_KEY_CODE),
+    };
     return rows;
 }
 
 const std::vector<Command>& dictionary_commands() {
     static const std::vector<Command> rows = {
-        {"dictionary.edit", N_("Edit"), 0, any_dictionary, [](Target& t) { t.on_edit_dictionary(); }, {}},
-        {"dictionary.delete", N_("Delete"), 0, dictionary_removable, [](Target& t) { t.on_delete_dictionary(); }, {}},
-        {"dictionary.rename", N_("Rename"), 0, dictionary_removable, [](Target& t) { t.on_rename_dictionary(); }, {}},
-        {"dictionary.add", N_("Add"), 0, always, [](Target& t) { t.on_add_dictionary(); }, {}},
-        {"dictionary.import", N_("Import"), 0, always, [](Target& t) { t.on_import_dictionary(); }, {}},
-        {"dictionary.export", N_("Export"), 0, any_dictionary, [](Target& t) { t.on_export_dictionary(); }, {}},
+        item("dictionary.edit", N_("Edit"), 'E', &Target::on_edit_dictionary, any_dictionary),
+        item("dictionary.delete", N_("Delete"), 'D', &Target::on_delete_dictionary, dictionary_removable),
+        item("dictionary.rename", N_("Rename"), 'R', &Target::on_rename_dictionary, dictionary_removable),
+        item("dictionary.add", N_("Add"), 'A', &Target::on_add_dictionary),
+        item("dictionary.import", N_("Import"), 'I', &Target::on_import_dictionary),
+        item("dictionary.export", N_("Export"), 'X', &Target::on_export_dictionary, any_dictionary),
     };
     return rows;
+}
+
+const std::vector<Menu>& menu_bar() {
+    static const std::vector<Menu> menus = [] {
+        const auto& documents = document_commands();
+        return std::vector<Menu>{
+            {"file",
+             N_("File"),
+             'F',
+             {
+                 item("file.new", N_("New"), 'N', &Target::on_add_document, always, "Ctrl+N"),
+                 *find(documents, "document.import"),
+                 item("file.save_and_export_braille", N_("Save and Export Braille"), 'S',
+                      &Target::on_save_and_export_braille, always, "Ctrl+S"),
+                 *find(documents, "document.export"),
+                 *find(documents, "document.export_all"),
+                 separator("file.separator"),
+                 item("file.exit", N_("Exit"), 'X', &Target::on_exit),
+             }},
+            {"edit",
+             N_("Edit"),
+             'E',
+             {
+                 item("edit.undo", N_("Undo"), 'U', &Target::on_undo, always, "Ctrl+Z"),
+                 item("edit.redo", N_("Redo"), 'R', &Target::on_redo, always, "Ctrl+Y"),
+                 separator("edit.separator.clipboard"),
+                 item("edit.cut", N_("Cut"), 'T', &Target::on_cut, always, "Ctrl+X"),
+                 item("edit.copy", N_("Copy"), 'C', &Target::on_copy, always, "Ctrl+C"),
+                 item("edit.paste", N_("Paste"), 'P', &Target::on_paste, always, "Ctrl+V"),
+                 item("edit.select_all", N_("Select All"), 'A', &Target::on_select_all, always, "Ctrl+A"),
+                 separator("edit.separator.find"),
+                 item("edit.find", N_("Find..."), 'F', &Target::on_find, always, "Ctrl+F"),
+                 item("edit.find_next", N_("Find Next"), 'N', &Target::on_find_next, always, "F3"),
+                 item("edit.replace", N_("Replace..."), 'E', &Target::on_replace, always, "Ctrl+H"),
+                 item("edit.go_to", N_("Go To..."), 'G', &Target::on_go_to, always, "Ctrl+G"),
+             }},
+            {"convert",
+             N_("Convert"),
+             'C',
+             {
+                 item("convert.convert", N_("Convert"), 'C', &Target::on_convert, always, "Ctrl+Enter"),
+                 *find(documents, "document.check_readings"),
+             }},
+            // D is the dictionary choice's own letter in the window.
+            {"dictionary", N_("Dictionary"), 'I', dictionary_commands()},
+            {"help",
+             N_("Help"),
+             'H',
+             {
+                 item("help.guide", N_("User Guide"), 'U', &Target::on_help, always, "F1"),
+                 item("help.website", N_("Solvane Website"), 'S', &Target::on_website),
+                 separator("help.separator"),
+                 item("help.about", N_("About"), 'A', &Target::on_about),
+             }},
+        };
+    }();
+    return menus;
 }
 
 const Command* find(const std::vector<Command>& rows, const std::string& id) {
@@ -107,6 +191,12 @@ const Command* find(const std::vector<Command>& rows, const std::string& id) {
         if (row.id == id) return &row;
         if (const Command* inner = find(row.submenu, id)) return inner;
     }
+    return nullptr;
+}
+
+const Command* find_in_menu_bar(const std::string& id) {
+    for (const auto& menu : menu_bar())
+        if (const Command* row = find(menu.rows, id)) return row;
     return nullptr;
 }
 
@@ -121,6 +211,32 @@ std::vector<std::string> labels(const std::vector<Command>& rows) {
     std::vector<std::string> result;
     for (const auto& row : rows)
         if (!row.separator()) result.push_back(row.label);
+    return result;
+}
+
+std::string with_mnemonic(const std::string& label, char mnemonic) {
+    const auto wanted = std::tolower(static_cast<unsigned char>(mnemonic));
+    auto letter = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+    // The letter at the start of a word reads best; any other place will do.
+    std::size_t at = std::string::npos;
+    for (int pass = 0; pass < 2 && at == std::string::npos && mnemonic != 0; ++pass)
+        for (std::size_t i = 0; i < label.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(label[i])) == wanted &&
+                (pass == 1 || i == 0 || !letter(label[i - 1]))) {
+                at = i;
+                break;
+            }
+    std::string result;
+    for (std::size_t i = 0; i < label.size(); ++i) {
+        if (i == at) result += '&';
+        result += label[i];
+        if (label[i] == '&') result += '&';
+    }
+    if (at == std::string::npos && mnemonic != 0) {
+        result += "(&";
+        result += static_cast<char>(std::toupper(static_cast<unsigned char>(mnemonic)));
+        result += ')';
+    }
     return result;
 }
 

@@ -715,6 +715,11 @@ void DocumentsPanel::on_output_text_key_down(wxKeyEvent& event) {
         event.Skip();
         return;
     }
+    save_and_export_braille();
+    editors_.braille_editor()->SetFocus();
+}
+
+void DocumentsPanel::save_and_export_braille() {
     const dw::Document* open = documents_.open_document();
     if (callbacks_.converting() && open) {
         // Saving or exporting may convert while the worker uses liblouis:
@@ -729,7 +734,6 @@ void DocumentsPanel::on_output_text_key_down(wxKeyEvent& event) {
                 export_document_with_dialog(*saved, document_export::Format::Brl);
         }
     }
-    editors_.braille_editor()->SetFocus();
 }
 
 }  // namespace kelvaro

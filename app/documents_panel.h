@@ -92,6 +92,8 @@ public:
     void on_document_context_menu(const wxPoint& screen_position);
     // Ctrl+S in the braille result: save, then export the open document as BRL.
     void on_output_text_key_down(wxKeyEvent& event);
+    // Saves the open document, then exports it as BRL (asking where).
+    void save_and_export_braille();
 
     // The document commands.
     void on_open_document();

@@ -8,6 +8,7 @@ void EditHistory::reset(std::u32string text) {
     text_ = std::move(text);
     done_.clear();
     undone_.clear();
+    sealed_ = false;
 }
 
 void EditHistory::record(const std::u32string& text, Clock::time_point now) {
@@ -22,9 +23,17 @@ void EditHistory::record(const std::u32string& text, Clock::time_point now) {
               text.substr(prefix, text.size() - prefix - suffix), now};
     text_ = text;
     undone_.clear();
-    if (merge(step)) return;
+    const bool may_merge = !sealed_;
+    sealed_ = false;
+    if (may_merge && merge(step)) return;
     done_.push_back(std::move(step));
     if (done_.size() > MAX_STEPS) done_.erase(done_.begin());
+}
+
+void EditHistory::record_step(const std::u32string& text, Clock::time_point now) {
+    sealed_ = true;
+    record(text, now);
+    sealed_ = true;
 }
 
 bool EditHistory::merge(const Step& step) {

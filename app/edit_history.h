@@ -25,6 +25,9 @@ public:
     void reset(std::u32string text);
     // The editor's text became `text` through the user's editing.
     void record(const std::u32string& text, Clock::time_point now = Clock::now());
+    // As record, but a step of its own that nothing merges with (Replace All:
+    // one undo takes back every replacement, and nothing typed after).
+    void record_step(const std::u32string& text, Clock::time_point now = Clock::now());
     // The text before the last step (and the caret where it was), or absent.
     std::optional<State> undo();
     std::optional<State> redo();
@@ -48,6 +51,7 @@ private:
     std::u32string text_;
     std::vector<Step> done_;
     std::vector<Step> undone_;
+    bool sealed_ = false;  // the next change starts a step of its own
 };
 
 }  // namespace kelvaro

@@ -147,6 +147,15 @@ void EditorsPanel::undo_or_redo(bool redo) {
     events_.source_edited();
 }
 
+void EditorsPanel::replace_source_text(const std::u32string& text, std::size_t caret) {
+    history_.record_step(text);
+    // ChangeValue: the history already knows this text.
+    source_editor_->ChangeValue(text_format::utf8(text::to_utf8(text)));
+    source_editor_->SetInsertionPoint(static_cast<long>(caret));
+    update_caret_status(source_editor_);
+    events_.source_edited();
+}
+
 void EditorsPanel::update_caret_status(wxTextCtrl* editor) {
     long column = 0, line = 0;
     if (!editor->PositionToXY(editor->GetInsertionPoint(), &column, &line)) return;

@@ -71,16 +71,23 @@ public:
     void update_page_view(const std::string* braille = nullptr);
     // The page and row of a braille result line, when pages are on.
     std::optional<paging::Place> braille_place(std::size_t line) const;
+    // Where each braille result line stands; empty without pages.
+    const std::vector<paging::Place>& braille_places() const { return braille_places_; }
+
+    // The source text's undo history (Ctrl+Z, Ctrl+Y, the Edit menu).
+    void undo_or_redo(bool redo);
+    // The source text replaced by an edit of the program's (Replace All):
+    // one undo step of its own, the caret at `caret`.
+    void replace_source_text(const std::u32string& text, std::size_t caret);
+    // The caret's line and column (cell in the braille) for the status bar.
+    void update_caret_status(wxTextCtrl* editor);
 
 private:
     void bind_events();
     void on_source_key_down(wxKeyEvent& event);
     void on_mousewheel(wxMouseEvent& event);
-    void undo_or_redo(bool redo);
     // Puts whole texts into the editors; their text events do nothing meanwhile.
     void replace_texts(const std::string* text, const std::string* braille);
-    // The caret's line and column (cell in the braille) for the status bar.
-    void update_caret_status(wxTextCtrl* editor);
 
     Events events_;
     wxTextCtrl* source_editor_ = nullptr;

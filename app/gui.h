@@ -5,9 +5,10 @@
 // (DocumentsPanel) and the dictionary commands (DictionariesPanel) are
 // classes of their own, told what they need through callbacks. Its member
 // functions live in several files by concern: gui_frame.cpp (layout,
-// bindings, Help menu, closing, command menus and dispatch),
-// gui_recovery.cpp and gui_keyboard.cpp. The conversion commands are
-// ConversionController's; the command rows act on PanelCommands.
+// bindings, closing, command menus and dispatch), gui_recovery.cpp and
+// gui_keyboard.cpp. The conversion commands are ConversionController's;
+// find and go to are FindCommands'; the menu bar is CommandMenuBar's; the
+// command rows act on PanelCommands.
 
 #include <atomic>
 #include <filesystem>
@@ -44,6 +45,8 @@ namespace platform {
 class NativeList;
 }
 
+class CommandMenuBar;
+class FindCommands;
 class StatusLine;
 class WindowPlacement;
 
@@ -147,7 +150,9 @@ private:
 
     // Convert, save points, exports and the proof copy: one job at a time.
     std::unique_ptr<ConversionController> conversion_;
+    std::unique_ptr<FindCommands> find_;
     std::unique_ptr<PanelCommands> commands_;
+    std::unique_ptr<CommandMenuBar> menu_bar_;
 
     // Shows a context menu and returns the chosen id; tests answer it instead.
     std::function<int(wxMenu& menu, const wxPoint& anchor)> present_menu_;

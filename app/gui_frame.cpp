@@ -1,10 +1,7 @@
-// BrailleFrame: construction, layout, event bindings, Help menu, closing,
-// the command menus.
-#include <wx/log.h>
-#include <wx/utils.h>
-
-#include "app/about.h"
+// BrailleFrame: construction, layout, event bindings, closing, the command
+// menus.
 #include "app/command_menu.h"
+#include "app/find_commands.h"
 #include "app/gui.h"
 #include "app/message_box.h"
 #include "app/status_line.h"
@@ -27,7 +24,6 @@ const std::map<std::string, SchemeColours>& view_schemes() {
 BrailleFrame::BrailleFrame(wxWindow* parent, const FrameFolders& folders)
     : wxFrame(parent, wxID_ANY, _("Kelvaro"), wxDefaultPosition, wxSize(900, 600)) {
     recovery_ = make_recovery_controller();
-    build_menu_bar();
 
     const auto dictionary_dir = dictionary_manager::get_dictionary_directory(folders.dictionary_dir);
     try {
@@ -94,8 +90,15 @@ BrailleFrame::BrailleFrame(wxWindow* parent, const FrameFolders& folders)
     conversion_ = std::make_unique<ConversionController>(
         this, *settings_, *editors_, *documents_, [this](const wxString& text) { status_line_->note(text); },
         [this](const wxString& text) { status_line_->announce(text); });
-    commands_ = std::make_unique<PanelCommands>(*documents_, *dictionaries_, *conversion_);
+    find_ = std::make_unique<FindCommands>(this, *editors_,
+                                           FindCommands::Events{
+                                               .note = [this](const wxString& text) { status_line_->note(text); },
+                                               .speak_place = [this] { status_line_->speak(); },
+                                           });
+    commands_ = std::make_unique<PanelCommands>(
+        PanelCommands::Parts{*this, *documents_, *dictionaries_, *conversion_, *editors_, *find_});
 
+    build_menu_bar();
     build_controls();
     platform::name_by_labels(this);
     settings_->dictionary().refresh(saved_dictionary_name);
@@ -118,32 +121,8 @@ BrailleFrame::~BrailleFrame() {
 }
 
 void BrailleFrame::build_menu_bar() {
-    auto* help = new wxMenu();
-    const int website_id = wxWindow::NewControlId();
-    help->Append(website_id, _("&Solvane Website"));
-    help->Append(wxID_ABOUT, _("&About"));
-    auto* bar = new wxMenuBar();
-    bar->Append(help, _("&Help"));
-    SetMenuBar(bar);
-    Bind(
-        wxEVT_MENU,
-        [this](wxCommandEvent&) {
-            bool launched = false;
-            {
-                wxLogNull quiet;  // the toolkit's own English box would come first
-                launched = wxLaunchDefaultBrowser(about::url);
-            }
-            if (!launched)
-                message_box::file_error(this, _("Failed to open website: {error}"),
-                                        _("No web browser could be started."));
-        },
-        website_id);
-    Bind(
-        wxEVT_MENU,
-        [this](wxCommandEvent&) {
-            message_box::show(this, about::about_message(), _("About Kelvaro"), wxICON_INFORMATION);
-        },
-        wxID_ABOUT);
+    menu_bar_ = std::make_unique<CommandMenuBar>(
+        this, [this] { return command_state(); }, [this](const commands::Command& command) { run_command(command); });
 }
 
 void BrailleFrame::build_controls() {

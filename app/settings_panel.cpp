@@ -106,12 +106,12 @@ wxSizer* SettingsPanel::build_view_group(wxWindow* parent) {
     font_size_spin_ = new wxSpinCtrl(box, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
                                      VIEW_FONT_SIZE_MIN, VIEW_FONT_SIZE_MAX, font_size);
     row->Add(font_size_spin_, 0, wxRIGHT, 12);
-    auto* scheme_label = label_of(box, _("Sch&eme"));
+    auto* scheme_label = label_of(box, _("Sche&me"));
     row->Add(scheme_label, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     scheme_ = std::make_unique<OptionChoice>(
         box, OptionList{{"light", wxTRANSLATE("Light")}, {"dark", wxTRANSLATE("Dark")}}, config::DEFAULT_VIEW_SCHEME);
     row->Add(scheme_->control(), 0, wxRIGHT, 12);
-    auto* braille_font_label = label_of(box, _("Braille &Font"));
+    auto* braille_font_label = label_of(box, _("&Braille Font"));
     row->Add(braille_font_label, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     braille_font_ = std::make_unique<OptionChoice>(
         box, OptionList{{"default", wxTRANSLATE("Default")}, {"simbraille", wxTRANSLATE("SimBraille")}},

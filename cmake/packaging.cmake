@@ -16,7 +16,7 @@ endif()
 install(TARGETS ${_programs} RUNTIME DESTINATION ${_dest})
 install(DIRECTORY ${KELVARO_PROGRAM_DIR}/data ${KELVARO_PROGRAM_DIR}/louis DESTINATION ${_dest})
 if(KELVARO_GUI)
-    install(DIRECTORY ${KELVARO_PROGRAM_DIR}/locales DESTINATION ${_dest})
+    install(DIRECTORY ${KELVARO_PROGRAM_DIR}/locales ${KELVARO_PROGRAM_DIR}/help DESTINATION ${_dest})
 endif()
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/kelvaro-installed DESTINATION ${_dest})
 

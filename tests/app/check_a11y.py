@@ -1,7 +1,8 @@
 """Reads the running Kelvaro window through AT-SPI and checks what a screen
 reader would announce: the three named controls, the list's description,
-a name on every button, choice and spin control; then, driven from the
-keyboard, the document list's context menu and the name dialog's field."""
+a name on every button, choice and spin control, every menu and menu item
+of the menu bar; then, driven from the keyboard, the document list's
+context menu, the name dialog's field and the File menu opened with F10."""
 import re
 import sys
 import time
@@ -284,7 +285,48 @@ def check_reading_review(app, problems):
     close = next((n for n in walk(dialog) if n.getRoleName() == "push button" and n.name == "Close"), None)
     if close is None or not click(close):
         problems.append("the reading review's Close button cannot be pressed")
-    wait_for(lambda: not any(n.name == "Check Readings" for n in walk(app)))
+    wait_for(lambda: not any(n.getRoleName() == "dialog" and n.name == "Check Readings" for n in walk(app)))
+
+
+MENUS = ["File", "Edit", "Convert", "Dictionary", "Help"]
+MENU_BAR_ITEMS = ["New", "Import", "KVZ", "TXT", "Save and Export Braille", "Export", "Export All", "Exit",
+                  "Undo", "Redo", "Cut", "Copy", "Paste", "Select All", "Find...", "Find Next", "Replace...",
+                  "Go To...", "Convert", "Check Readings", "Edit", "Delete", "Rename", "Add", "User Guide",
+                  "Solvane Website", "About"]
+
+
+def check_menu_bar(app, problems):
+    """Every menu and item of the menu bar has a name a screen reader reads."""
+    bar = next((n for n in walk(app) if n.getRoleName() == "menu bar"), None)
+    if bar is None:
+        problems.append("the window has no menu bar")
+        return
+    menus = [bar.getChildAtIndex(i) for i in range(bar.childCount)]
+    names = [m.name for m in menus if m is not None]
+    if names != MENUS:
+        problems.append("the menu bar's menus read %r" % names)
+    items = [n for n in walk(bar) if n.getRoleName() in ("menu", "menu item")]
+    unnamed = [n.getRoleName() for n in items if not (n.name or "").strip()]
+    if unnamed:
+        problems.append("%d menu entries without a name" % len(unnamed))
+    found = {n.name for n in items}
+    missing = [name for name in MENU_BAR_ITEMS if name not in found]
+    if missing:
+        problems.append("the menu bar lacks named items %r (found %r)" % (missing, sorted(found)))
+
+
+def check_menu_from_keyboard(app, problems):
+    """F10 opens the File menu; its items are shown and named."""
+    key(F10)
+
+    def showing():
+        return [n.name for n in walk(app) if n.getRoleName() in ("menu item", "menu") and n.name
+                and n.getState().contains(pyatspi.STATE_SHOWING)]
+    items = wait_for(lambda: "Save and Export Braille" in showing() and showing())
+    if not items:
+        problems.append("F10 showed no File menu (showing: %r)" % showing())
+    key(ESCAPE)
+    key(ESCAPE)
 
 
 def main():
@@ -334,6 +376,8 @@ def main():
     check_status_bar(app, problems)
     check_keyboard_paths(app, problems)
     check_reading_review(app, problems)
+    check_menu_bar(app, problems)
+    check_menu_from_keyboard(app, problems)
     for p in problems:
         print(p, file=sys.stderr)
     print("checked:", ", ".join(sorted(found)), counts)

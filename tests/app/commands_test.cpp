@@ -1,6 +1,9 @@
 // The command table without a window: which rows a menu shows, which are
 // enabled in which state, what each one runs and which keys run them.
+#include <cctype>
+#include <functional>
 #include <map>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +37,22 @@ public:
     void on_add_dictionary() override { calls.emplace_back("add dictionary"); }
     void on_import_dictionary() override { calls.emplace_back("import dictionary"); }
     void on_export_dictionary() override { calls.emplace_back("export dictionary"); }
+    void on_save_and_export_braille() override { calls.emplace_back("save and export braille"); }
+    void on_exit() override { calls.emplace_back("exit"); }
+    void on_undo() override { calls.emplace_back("undo"); }
+    void on_redo() override { calls.emplace_back("redo"); }
+    void on_cut() override { calls.emplace_back("cut"); }
+    void on_copy() override { calls.emplace_back("copy"); }
+    void on_paste() override { calls.emplace_back("paste"); }
+    void on_select_all() override { calls.emplace_back("select all"); }
+    void on_find() override { calls.emplace_back("find"); }
+    void on_find_next() override { calls.emplace_back("find next"); }
+    void on_replace() override { calls.emplace_back("replace"); }
+    void on_go_to() override { calls.emplace_back("go to"); }
+    void on_convert() override { calls.emplace_back("convert"); }
+    void on_help() override { calls.emplace_back("help"); }
+    void on_website() override { calls.emplace_back("website"); }
+    void on_about() override { calls.emplace_back("about"); }
 };
 
 std::map<std::string, bool> enabled(const std::vector<Command>& rows, const State& state) {
@@ -53,11 +72,11 @@ TEST(Commands, DocumentRowsFollowTheSelectionAndTheWorkspace) {
         {"no documents", {false, false, false, false}, false, false},
     };
     for (const auto& c : cases) {
-        const std::map<std::string, bool> expected = {{"Open", c.selected_rows},     {"Delete", c.selected_rows},
-                                                      {"Delete All", c.all_rows},    {"Add", true},
-                                                      {"Rename", c.selected_rows},   {"Import", true},
-                                                      {"Export", c.selected_rows},   {"Export All", c.all_rows},
-                                                      {"Check Readings", c.all_rows}};
+        const std::map<std::string, bool> expected = {{"Open", c.selected_rows},   {"Delete", c.selected_rows},
+                                                      {"Delete All", c.all_rows},  {"Add", true},
+                                                      {"Rename", c.selected_rows}, {"Import", true},
+                                                      {"Export", c.selected_rows}, {"Export All", c.all_rows},
+                                                      {"Check Readings", true}};  // the text in the editor
         EXPECT_EQ(enabled(commands::document_commands(), c.state), expected) << c.what;
     }
 }
@@ -118,6 +137,114 @@ TEST(Commands, EachItemRunsItsOwnCommand) {
     }
     // A submenu is opened, not run; its items carry the work.
     EXPECT_FALSE(commands::find(documents, "document.export")->action);
+}
+
+TEST(Commands, MenuBarItemsRunTheirCommands) {
+    struct Case {
+        const char* id;
+        const char* call;
+        const char* accelerator;
+    } cases[] = {
+        {"file.new", "add", "Ctrl+N"},
+        {"document.import.txt", "import txt", "Ctrl+O"},
+        {"document.import.kvz", "import kvz", ""},
+        {"file.save_and_export_braille", "save and export braille", "Ctrl+S"},
+        {"document.export.pef", "export pef", ""},
+        {"document.export_all.brf", "export all brf", ""},
+        {"file.exit", "exit", ""},
+        {"edit.undo", "undo", "Ctrl+Z"},
+        {"edit.redo", "redo", "Ctrl+Y"},
+        {"edit.cut", "cut", "Ctrl+X"},
+        {"edit.copy", "copy", "Ctrl+C"},
+        {"edit.paste", "paste", "Ctrl+V"},
+        {"edit.select_all", "select all", "Ctrl+A"},
+        {"edit.find", "find", "Ctrl+F"},
+        {"edit.find_next", "find next", "F3"},
+        {"edit.replace", "replace", "Ctrl+H"},
+        {"edit.go_to", "go to", "Ctrl+G"},
+        {"convert.convert", "convert", "Ctrl+Enter"},
+        {"dictionary.rename", "rename dictionary", ""},
+        {"help.guide", "help", "F1"},
+        {"help.website", "website", ""},
+        {"help.about", "about", ""},
+    };
+    for (const auto& c : cases) {
+        const Command* row = commands::find_in_menu_bar(c.id);
+        ASSERT_NE(row, nullptr) << c.id;
+        ASSERT_TRUE(row->action) << c.id;
+        Recorder target;
+        row->action(target);
+        EXPECT_EQ(target.calls, std::vector<std::string>{c.call}) << c.id;
+        EXPECT_EQ(row->accelerator, c.accelerator) << c.id;
+    }
+    std::vector<std::string> menus;
+    for (const auto& menu : commands::menu_bar()) menus.push_back(menu.label);
+    EXPECT_EQ(menus, (std::vector<std::string>{"File", "Edit", "Convert", "Dictionary", "Help"}));
+}
+
+// Every row of every menu, submenus included, with the menu it is in.
+void each_menu(const std::string& name, const std::vector<Command>& rows,
+               const std::function<void(const std::string&, const std::vector<Command>&)>& visit) {
+    visit(name, rows);
+    for (const auto& row : rows)
+        if (!row.submenu.empty()) each_menu(name + " > " + row.label, row.submenu, visit);
+}
+
+TEST(Commands, MnemonicsAreUniqueInEachMenuAndInTheirLabels) {
+    std::set<char> bar;
+    auto check = [](const std::string& menu, const std::vector<Command>& rows) {
+        std::set<char> seen;
+        for (const auto& row : rows) {
+            if (row.separator()) continue;
+            const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(row.mnemonic)));
+            ASSERT_NE(letter, 0) << menu << ": " << row.label;
+            EXPECT_TRUE(seen.insert(letter).second) << menu << ": " << row.label << " repeats " << letter;
+            // In English the letter is underlined in the word, not added after it.
+            std::string marked = commands::with_mnemonic(row.label, row.mnemonic);
+            std::erase(marked, '&');
+            EXPECT_EQ(marked, row.label) << menu;
+        }
+    };
+    for (const auto& menu : commands::menu_bar()) {
+        EXPECT_TRUE(bar.insert(menu.mnemonic).second) << menu.label;
+        each_menu(menu.label, menu.rows, check);
+    }
+    each_menu("document list", commands::document_commands(), check);
+    each_menu("Actions", commands::dictionary_commands(), check);
+}
+
+TEST(Commands, AcceleratorsAreUniqueAndLeaveTheWindowsOwnKeys) {
+    std::set<std::string> seen;
+    // F2 and Delete belong to the document list, F6 and F12 to the window;
+    // Ctrl+Shift+Z is the second redo key of the source text.
+    const std::set<std::string> reserved = {"F2", "Del", "Delete", "F6", "Shift+F6", "F12", "Ctrl+Shift+Z"};
+    auto check = [&](const std::string& menu, const std::vector<Command>& rows) {
+        for (const auto& row : rows) {
+            if (row.accelerator.empty()) continue;
+            EXPECT_TRUE(seen.insert(row.accelerator).second) << menu << ": " << row.accelerator << " twice";
+            EXPECT_EQ(reserved.count(row.accelerator), 0u) << menu << ": " << row.accelerator;
+            // A key that runs something must be there whenever it is pressed.
+            EXPECT_TRUE(row.enabled_when == nullptr || row.enabled({})) << row.id;
+        }
+    };
+    for (const auto& menu : commands::menu_bar()) each_menu(menu.label, menu.rows, check);
+}
+
+TEST(Commands, MnemonicMarksTheLetterOrFollowsATranslation) {
+    struct Case {
+        const char* label;
+        char mnemonic;
+        const char* expected;
+    } cases[] = {
+        {"Open", 'O', "&Open"},
+        {"Find Next", 'N', "Find &Next"},    // the start of a word first
+        {"Export All", 'L', "Export A&ll"},  // any place when no word starts with it
+        {"Proof Copy (HTML)", 'H', "Proof Copy (&HTML)"},
+        {"Save & Export", 'S', "&Save && Export"},  // a literal ampersand is doubled
+        {"éå", 'o', "éå(&O)"},  // 開啟
+        {"Open", 0, "Open"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(commands::with_mnemonic(c.label, c.mnemonic), c.expected) << c.label;
 }
 
 TEST(Commands, KeysOfTheDocumentList) {

@@ -71,4 +71,17 @@ TEST_F(History, PasteAndReplaceAreOneStepAndANewEditDropsRedo) {
     EXPECT_FALSE(history.can_undo());
 }
 
+TEST_F(History, AStepOfItsOwnNeverMergesWithTyping) {
+    // A replacement that adds one letter next to what was just typed looks
+    // like typing; it must stay apart on both sides.
+    history.reset(U"cat");
+    type({U"cats"});
+    now += 100ms;
+    history.record_step(U"catss", now);
+    type({U"catsss"});
+    EXPECT_EQ(undo(), U"catss");
+    EXPECT_EQ(undo(), U"cats");
+    EXPECT_EQ(undo(), U"cat");
+}
+
 }  // namespace

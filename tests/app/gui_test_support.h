@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/command_menu.h"
 #include "app/gui.h"
 #include "dialogs/converting_dialog.h"
 #include "tests/test_support.h"
@@ -144,6 +145,11 @@ struct FrameTestAccess {
         f.settings_->lines_per_page_spin()->SetValue(lines_per_page);
         f.settings_->page_numbers_check()->SetValue(page_numbers);
         f.settings_->on_page_setup_change();
+    }
+    static CommandMenuBar& menu_bar(BrailleFrame& f) { return *f.menu_bar_; }
+    // What Help and the website would open, instead of a browser.
+    static void answer_urls(BrailleFrame& f, std::function<bool(const wxString&)> opener) {
+        f.commands_->set_url_opener(std::move(opener));
     }
     static void answer_import(BrailleFrame& f, std::vector<std::filesystem::path> paths) {
         f.documents_->set_import_chooser([paths](const wxString&) { return paths; });

@@ -576,8 +576,9 @@ TEST_F(MainWindow, EveryMnemonicLandsOnItsControl) {
         {'n', frame->settings().page_numbers_check()},
         {'o', frame->document_list().window()},
         {'s', frame->settings().font_size_spin()},
-        {'e', frame->settings().scheme_choice()},
-        {'f', frame->settings().braille_font_choice()},
+        // E and F open the Edit and File menus.
+        {'m', frame->settings().scheme_choice()},
+        {'b', frame->settings().braille_font_choice()},
         {'l', frame->settings().language_choice()},
         {'x', frame->source_editor()},
         {'u', frame->braille_editor()},

@@ -87,18 +87,20 @@ TEST(PefTest, StructureOfTheFormat) {
     EXPECT_EQ(rows, 30);
 }
 
+// Collects libxml2's validity messages into a string.
+void collect(void* into, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    char line[512];
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    *static_cast<std::string*>(into) += line;
+}
+
 // Why `pef` is not a valid PEF file by the format's schema; empty when it is.
 std::string pef_schema_fault(const std::string& pef) {
     const std::string schema = KELVARO_SOURCE_DIR "/tests/output/data/pef.rng";
     std::string fault;
-    auto collect = [](void* into, const char* format, ...) {
-        va_list args;
-        va_start(args, format);
-        char line[512];
-        std::vsnprintf(line, sizeof line, format, args);
-        va_end(args);
-        *static_cast<std::string*>(into) += line;
-    };
     xmlRelaxNGParserCtxtPtr parser = xmlRelaxNGNewParserCtxt(schema.c_str());
     xmlRelaxNGPtr grammar = xmlRelaxNGParse(parser);
     xmlRelaxNGFreeParserCtxt(parser);
