@@ -139,8 +139,8 @@ void BM_Translate(benchmark::State& state, const Louis* l, char kind) {
         for (const auto& p : text) cells += translate(*l, table, p);
         benchmark::DoNotOptimize(cells);
     }
-    state.counters["us_per_char"] = benchmark::Counter(
-        static_cast<double>(chars) * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["chars"] =
+        benchmark::Counter(static_cast<double>(chars), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 // Compiling a table, and the heap it keeps afterwards.
