@@ -9,6 +9,9 @@ endif()
 list(GET _louis_libs 0 LOUIS_LIBRARY_REAL)
 get_filename_component(_louis_libdir ${LOUIS_LIBRARY_REAL} DIRECTORY)
 file(READ ${LOUIS_ROOT}/VERSION LOUIS_VERSION)
+if(NOT EXISTS ${LOUIS_ROOT}/BUILD_ID)
+    message(FATAL_ERROR "${LOUIS_ROOT} holds an unpatched liblouis; run scripts/setup.sh (make test does)")
+endif()
 string(STRIP "${LOUIS_VERSION}" LOUIS_VERSION)
 message(STATUS "liblouis ${LOUIS_VERSION} from ${LOUIS_ROOT}")
 
@@ -33,3 +36,12 @@ function(kelvaro_program_rpath target)
         INSTALL_RPATH "$ORIGIN")
     add_dependencies(${target} louis_runtime)
 endfunction()
+
+# The unpatched release the library was built from, for the differential test
+# only (never in the program folder).
+set(LOUIS_REFERENCE_ROOT ${CMAKE_SOURCE_DIR}/third_party/liblouis/reference CACHE PATH "unpatched liblouis")
+file(GLOB _louis_reference_libs ${LOUIS_REFERENCE_ROOT}/usr/lib/*/liblouis.so.*.*)
+if(NOT _louis_reference_libs)
+    message(FATAL_ERROR "the unpatched liblouis is missing from ${LOUIS_REFERENCE_ROOT}; run scripts/setup.sh")
+endif()
+list(GET _louis_reference_libs 0 LOUIS_REFERENCE_LIBRARY)

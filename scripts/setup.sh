@@ -10,7 +10,7 @@ top=$(dirname "$here")
 
 # One list for every later step: add packages here, nowhere else.
 PACKAGES=(
-    build-essential cmake pkg-config ca-certificates debian-archive-keyring
+    build-essential cmake pkg-config ca-certificates debian-archive-keyring autoconf automake libtool
     libicu-dev nlohmann-json3-dev libzip-dev libpugixml-dev libboost-dev libboost-filesystem-dev libxml2-dev
     libgumbo-dev libcmark-dev libpoppler-cpp-dev
     libgtest-dev libgmock-dev libbenchmark-dev

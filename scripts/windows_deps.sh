@@ -36,7 +36,7 @@ declare -A VERSION=(
 die() { echo "windows_deps: $*" >&2; exit 1; }
 log() { echo "windows_deps: $*"; }
 
-for tool in "$CC" "$CXX" cmake make apt-get dpkg-source autoreconf libtoolize; do
+for tool in "$CC" "$CXX" cmake make apt-get dpkg-source autoreconf libtoolize patch sha256sum; do
     command -v "$tool" >/dev/null || die "missing $tool (see scripts/setup_windows.sh)"
 done
 # ICU installs its data library into bin/ on Windows.
@@ -146,12 +146,28 @@ build_libzip() {
         -DENABLE_MBEDTLS=OFF -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF
 }
 
+# Our liblouis patches (patches/liblouis, in the order of its series file),
+# the same as on Linux (scripts/fetch_liblouis.sh).
+LOUIS_PATCHES=$(cd "$(dirname "$0")/.." && pwd)/patches/liblouis
+louis_patches_id() {
+    { cat "$LOUIS_PATCHES/series"; while read -r p; do [ -n "$p" ] && cat "$LOUIS_PATCHES/$p"; done < "$LOUIS_PATCHES/series"; } \
+        | sha256sum | cut -c1-16
+}
+
 build_liblouis() {
-    local src; src=$(source_tree liblouis)
-    rm -rf "$CACHE/build/liblouis"
+    local pristine; pristine=$(source_tree liblouis)
+    # Patched in a copy: the unpacked source stays as Debian has it.
+    local src=$CACHE/build/liblouis-src p
+    rm -rf "$src" "$CACHE/build/liblouis"
+    cp -a "$pristine" "$src"
+    while read -r p; do
+        [ -n "$p" ] || continue
+        patch -d "$src" -p1 --forward --no-backup-if-mismatch -s < "$LOUIS_PATCHES/$p" \
+            || die "the patch $p does not apply to liblouis ${VERSION[liblouis]}"
+    done < "$LOUIS_PATCHES/series"
     mkdir -p "$CACHE/build/liblouis"
-    # The upstream tarball comes without a generated configure.
-    [ -x "$src/configure" ] || (cd "$src" && ./autogen.sh >/dev/null 2>&1) || die "autoreconf of liblouis failed"
+    # The upstream tarball comes without a generated configure, and the patches may touch configure.ac.
+    (cd "$src" && ./autogen.sh >/dev/null 2>&1) || die "autoreconf of liblouis failed"
     (
         cd "$CACHE/build/liblouis"
         "$src/configure" --host=$HOST --prefix="$PREFIX" --enable-ucs4 --without-yaml \
@@ -166,6 +182,7 @@ build_liblouis() {
     rm -rf "$PREFIX/share/liblouis"
     mkdir -p "$PREFIX/share/liblouis"
     cp -r "$src/tables" "$PREFIX/share/liblouis/tables"
+    rm -rf "$src" "$CACHE/build/liblouis"
 }
 
 build_icu() {
@@ -262,7 +279,7 @@ build_gtest() {
 step nlohmann "$(dpkg-query -W -f='${Version}' nlohmann-json3-dev 2>/dev/null || echo unknown)" copy_headers
 step zlib "${VERSION[zlib]} static" build_zlib
 step libzip "${VERSION[libzip]} static no-crypto" build_libzip
-step liblouis "${VERSION[liblouis]} static ucs4 no-yaml" build_liblouis
+step liblouis "${VERSION[liblouis]} static ucs4 no-yaml patches $(louis_patches_id)" build_liblouis
 step pugixml "${VERSION[pugixml]} static" build_pugixml
 step boost "${VERSION[boost1.74]} headers filesystem" build_boost
 step gtest "googletest $(dpkg-query -W -f='${Version}' googletest 2>/dev/null || echo unknown) static" build_gtest
