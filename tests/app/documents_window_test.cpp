@@ -264,7 +264,8 @@ TEST_F(DocumentCommands, CtrlSOnAPendingDocumentDuringAConversionIsRefused) {
     runner.stop();
 }
 
-// 300,000 characters: long enough for the busy dialog.
+// A book of 300,000 characters. Its conversion is made to run until it is
+// cancelled: liblouis may well finish it before the busy dialog is due.
 std::string long_text() {
     std::u32string text;
     while (text.size() < 300000) text += U"第一段的文字，這是一行中文。\n";
@@ -273,6 +274,7 @@ std::string long_text() {
 
 TEST_F(DocumentCommands, ALongSaveTimeConversionShowsTheBusyDialogAndCancelLeavesItPending) {
     open({{"long", "", std::nullopt}});
+    FrameTestAccess::runner(*frame).set_convert(kelvaro::testing::run_until_cancelled);
     const std::string text = long_text();
     frame->source_editor()->SetValue(wxString::FromUTF8(text));
     wxTEST_DIALOG(frame->commands().on_open_document(),  // a save point
@@ -289,6 +291,7 @@ TEST_F(DocumentCommands, ALongSaveTimeConversionShowsTheBusyDialogAndCancelLeave
 TEST_F(DocumentCommands, ACancelledExportConversionWritesNothing) {
     // "a" is open and converted; "long" is pending.
     open({{"a", "x", "\u2801"}, {"long", long_text(), std::nullopt}});
+    FrameTestAccess::runner(*frame).set_convert(kelvaro::testing::run_until_cancelled);
     FrameTestAccess::answer_menus(*frame, [](wxMenu& menu, const wxPoint&) {
         for (wxMenuItem* item : menu.GetMenuItems())
             if (item->IsSubMenu() && item->GetItemLabelText() == "Export")
@@ -315,6 +318,7 @@ TEST_F(DocumentCommands, ACancelledExportConversionWritesNothing) {
 
 TEST_F(DocumentCommands, TheProofCopysConversionShowsTheBusyDialog) {
     open({{"long", long_text(), ""}});
+    FrameTestAccess::runner(*frame).set_convert(kelvaro::testing::run_until_cancelled);
     FrameTestAccess::answer_menus(*frame, [](wxMenu& menu, const wxPoint&) {
         for (wxMenuItem* item : menu.GetMenuItems())
             if (item->IsSubMenu() && item->GetItemLabelText() == "Export")
