@@ -77,7 +77,7 @@ std::string book_text() {
         "\u3000\u3000\u4ed6\u8aaa\uff1a\u300c\u9019\u662f\u6211\u5011\u7684\u570b\u5bb6\u3002\u300d"
         "Taiwan has 23 million people, and the book was printed in 1987.\n";
     std::string text;
-    while (text::to_u32(text).size() < 300000) text += paragraph;
+    for (std::size_t chars = 0; chars < 300000; chars += text::to_u32(paragraph).size()) text += paragraph;
     return text;
 }
 
