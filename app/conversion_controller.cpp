@@ -176,7 +176,7 @@ DocumentsModel::Converted ConversionController::convert_for_output(const std::st
 void ConversionController::export_proof_copy() {
     const auto selected = documents_.get_selected_document_name();
     if (!selected) return;
-    const std::string name = *selected;
+    const std::string& name = *selected;
     if (runner_->running()) {
         message_box::show(window_, _("A conversion is running. Please try again when it has finished."), _("Info"),
                           wxICON_INFORMATION);

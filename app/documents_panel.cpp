@@ -363,7 +363,7 @@ void DocumentsPanel::on_add_document() {
 void DocumentsPanel::on_rename_document() {
     const auto selected = get_selected_document_name();
     if (!selected) return;
-    const std::string old_name = *selected;
+    const std::string& old_name = *selected;
     if (!save_open_document_with_feedback()) return;
     if (!documents_.contains(old_name)) return;
     const auto new_name = prompt_for_document_name(_("Rename Document"), old_name, old_name);
@@ -381,7 +381,7 @@ void DocumentsPanel::on_rename_document() {
 void DocumentsPanel::on_delete_document() {
     const auto selected = get_selected_document_name();
     if (!selected) return;
-    const std::string name = *selected;
+    const std::string& name = *selected;
     if (!save_open_document_with_feedback()) return;
     wxMessageDialog ask(
         window_,
@@ -598,7 +598,7 @@ bool DocumentsPanel::ready_for_export(const std::string& name) {
 void DocumentsPanel::on_export_document(const std::string& format_key) {
     const auto selected = get_selected_document_name();
     if (!selected) return;
-    const std::string name = *selected;
+    const std::string& name = *selected;
     if (!save_open_document_with_feedback()) return;
     // The user has just cancelled this document's conversion: not a second time.
     if (last_save_cancelled_ && documents_.open_name() == name) return;
