@@ -3,6 +3,8 @@
 // head are not text.
 #include <gumbo.h>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -258,9 +260,85 @@ private:
     int pre_ = 0;
 };
 
+// Elements that nest nothing in the count below: empty ones, and those whose
+// end tag may be left out (the parser closes them when the next one starts).
+bool counted_as_nesting(std::string_view name) {
+    static constexpr std::array<std::string_view, 40> flat = {
+        "area",  "base",   "br",    "col",   "embed", "hr",    "img",      "input", "link",    "meta",
+        "param", "source", "track", "wbr",   "p",     "li",    "dt",       "dd",    "option",  "optgroup",
+        "tr",    "td",     "th",    "thead", "tbody", "tfoot", "colgroup", "rb",    "rt",      "rtc",
+        "rp",    "html",   "head",  "body",  "a",     "nobr",  "button",   "form",  "caption", "frame"};
+    return std::find(flat.begin(), flat.end(), name) == flat.end();
+}
+
+// Elements whose content is text up to their end tag.
+bool raw_text(std::string_view name) {
+    return name == "script" || name == "style" || name == "textarea" || name == "title" || name == "xmp" ||
+           name == "iframe" || name == "noembed" || name == "noframes";
+}
+
+bool ascii_alnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// How deep the page's start tags nest, counted from its tags alone. gumbo
+// has no limit of its own, and its memory grows with the square of the
+// depth (10,000 nested elements take a gigabyte), so a page is measured
+// before it is parsed. The count is rough (stray end tags, a `>` inside an
+// attribute) but follows the page's own nesting.
+int tag_depth(std::string_view html) {
+    int depth = 0;
+    int deepest = 0;
+    std::size_t i = 0;
+    while ((i = html.find('<', i)) != std::string_view::npos) {
+        if (html.substr(i, 4) == "<!--") {
+            const std::size_t end = html.find("-->", i + 4);
+            if (end == std::string_view::npos) break;
+            i = end + 3;
+            continue;
+        }
+        const bool closing = i + 1 < html.size() && html[i + 1] == '/';
+        const std::size_t start = i + (closing ? 2 : 1);
+        std::size_t end = start;
+        while (end < html.size() && ascii_alnum(html[end])) ++end;
+        if (end == start) {
+            ++i;
+            continue;
+        }
+        std::string name(html.substr(start, end - start));
+        std::transform(name.begin(), name.end(), name.begin(), ascii_lower);
+        const std::size_t close = html.find('>', end);
+        if (close == std::string_view::npos) break;
+        const bool self_closing = html[close - 1] == '/';
+        i = close + 1;
+        if (!counted_as_nesting(name)) continue;
+        if (closing) {
+            depth = std::max(depth - 1, 0);
+        } else if (raw_text(name)) {
+            // Its text may hold anything that looks like a tag.
+            const std::string end_tag = "</" + name;
+            std::size_t at = i;
+            while ((at = html.find("</", at)) != std::string_view::npos) {
+                std::string seen(html.substr(at, end_tag.size()));
+                std::transform(seen.begin(), seen.end(), seen.begin(), ascii_lower);
+                if (seen == end_tag) break;
+                at += 2;
+            }
+            i = at == std::string_view::npos ? html.size() : at;
+        } else if (!self_closing) {
+            deepest = std::max(deepest, ++depth);
+        }
+    }
+    return deepest;
+}
+
 }  // namespace
 
 void html_to_text(std::string_view utf8, PlainText& out) {
+    // Refused here already what the walker would refuse, long before gumbo
+    // has spent its memory on it; a margin for the rough count.
+    if (tag_depth(utf8) > 4 * MAX_NESTING)
+        refuse(translatable("The web page nests elements more than {limit} deep."),
+               {{"limit", std::to_string(MAX_NESTING)}});
     const std::unique_ptr<GumboOutput, OutputCloser> output(
         gumbo_parse_with_options(&kGumboDefaultOptions, utf8.data(), utf8.size()));
     if (!output) refuse(translatable("The web page cannot be read."));

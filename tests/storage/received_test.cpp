@@ -384,6 +384,22 @@ TEST(ReceivedFormats, DamagedFilesAreRefusedWithAMessage) {
     std::string deep_html;
     for (int i = 0; i < 300; ++i) deep_html += "<span>";
     EXPECT_EQ(refusal(deep_html + "x", Format::Html), "The web page nests elements more than 256 deep.");
+    // Deep enough to take gumbo a gigabyte: refused before it is parsed.
+    std::string deeper;
+    for (int i = 0; i < 20000; ++i) deeper += "<DIV class=\"a\">";
+    EXPECT_EQ(refusal(deeper + "x", Format::Html), "The web page nests elements more than 256 deep.");
+}
+
+// Pages of old: thousands of paragraphs, items and breaks never closed, tags
+// inside a script. None of it nests, and the page is read.
+TEST(ReceivedFormats, UnclosedParagraphsAreNoNesting) {
+    std::string page = "<html><body><script>for (i = 0; i < 9; i++) s += '<div><div>';</script>";
+    for (int i = 0; i < 3000; ++i) page += "<p>line<br><li>item<img src=x><a href=y>link";
+    page += "<!-- <div><div><div> -->";
+    for (int i = 0; i < 100; ++i) page += "<div><span>";
+    page += "deep";
+    EXPECT_EQ(refusal(page, Format::Html), "");
+    EXPECT_NE(read_bytes(page, Format::Html).text.find("deep"), std::string::npos);
 }
 
 TEST(ReceivedFormats, APartLargerThanTheLimitIsNotInflated) {
