@@ -81,6 +81,14 @@ std::string book_text() {
     return text;
 }
 
+// The longest the event loop may be held. A sanitizer build runs every
+// instruction several times slower; the limit holds for the program itself.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr auto LONGEST_HOLD = std::chrono::seconds(6);
+#else
+constexpr auto LONGEST_HOLD = std::chrono::seconds(2);
+#endif
+
 class Responsiveness : public kelvaro::testing::WindowTest {};
 
 TEST_F(Responsiveness, SavingExportingAndClosingABookKeepTheWindowAnswering) {
@@ -139,9 +147,8 @@ TEST_F(Responsiveness, SavingExportingAndClosingABookKeepTheWindowAnswering) {
     EXPECT_EQ(dw::load_document_package(ws / "book.kvz").text, text + "The end.");
 
     for (const auto& [step, gap] : longest)
-        EXPECT_LT(gap, std::chrono::seconds(2))
-            << step << " held the event loop for " << std::chrono::duration_cast<std::chrono::milliseconds>(gap).count()
-            << " ms";
+        EXPECT_LT(gap, LONGEST_HOLD) << step << " held the event loop for "
+                                     << std::chrono::duration_cast<std::chrono::milliseconds>(gap).count() << " ms";
 }
 
 }  // namespace

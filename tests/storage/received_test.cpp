@@ -249,7 +249,7 @@ TEST(ReceivedEncodings, WhatIsNotTextIsRefused) {
         std::optional<std::string> encoding;
         std::string message;
     } cases[] = {
-        {std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0", 33),
+        {std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0", 29),
          {},
          "The file is not text, or not in an encoding Kelvaro knows."},
         {std::string("\x7F"
