@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "base/unicode_text.h"
+
 #include <liblouis/liblouis.h>
 
 namespace {
@@ -77,42 +79,6 @@ void EXPORT_CALL collect_log(logLevels level, const char* message) {
     log_of_call += std::to_string(static_cast<int>(level)) + ':' + (message ? message : "") + '\n';
 }
 
-std::u32string from_utf8(const std::string& s) {
-    std::u32string out;
-    for (std::size_t i = 0; i < s.size();) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        const int extra = b < 0x80 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
-        char32_t c = extra == 0 ? b : extra == 1 ? b & 0x1F : extra == 2 ? b & 0x0F : b & 0x07;
-        for (int k = 1; k <= extra && i + k < s.size(); ++k)
-            c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-        out.push_back(c);
-        i += static_cast<std::size_t>(extra) + 1;
-    }
-    return out;
-}
-
-std::string to_utf8(const std::u32string& s) {
-    std::string out;
-    for (char32_t c : s) {
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
-    return out;
-}
-
 std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) fail("cannot read " + path);
@@ -145,7 +111,7 @@ std::vector<std::u32string> rule_words(const std::string& table_text) {
             } else if (quoted) {
                 std::size_t end = i + 1;
                 while (end < test.size() && (static_cast<unsigned char>(test[end]) & 0xC0) == 0x80) ++end;
-                word += from_utf8(test.substr(i, end - i));
+                word += kelvaro::text::to_u32(test.substr(i, end - i));
                 i = end - 1;
             }
         }
@@ -288,8 +254,8 @@ std::uint64_t digest(const Result& r) {
 }
 
 void show(const std::u32string& text, const Result& r) {
-    std::printf("input: %s\nok %d used %d outlen %d cursor %d\ncells:", to_utf8(text).c_str(), r.ok, r.used, r.outlen,
-                r.cursor);
+    std::printf("input: %s\nok %d used %d outlen %d cursor %d\ncells:", kelvaro::text::to_utf8(text).c_str(), r.ok,
+                r.used, r.outlen, r.cursor);
     for (auto c : r.cells) std::printf(" %x", static_cast<unsigned>(c));
     std::printf("\ninput positions:");
     for (int p : r.input_pos) std::printf(" %d", p);
@@ -308,7 +274,7 @@ int main(int argc, char** argv) {
     {
         std::istringstream lines(read_file(argv[3]));
         std::string line;
-        while (std::getline(lines, line)) corpus.push_back(from_utf8(line));
+        while (std::getline(lines, line)) corpus.push_back(kelvaro::text::to_u32(line));
     }
     const long lines = std::atol(argv[4]);
     const auto seed = static_cast<std::uint64_t>(std::atoll(argv[5]));
