@@ -9,7 +9,9 @@
 // Usage: louis_diff_helper LIBRARY TABLES_DIR CORPUS LINES SEED TABLE...
 // Inputs per table: the corpus, for zh-tw.ctb the text of each of its context
 // and correct rules, and LINES generated ones (a fifth of them for the other
-// tables). Output: "version V", then one line per input: "TABLE INDEX DIGEST".
+// tables). A third of the results are also translated back into text, which
+// walks the backward rule lists. Output: "version V", then one line per input:
+// "TABLE INDEX DIGEST".
 // With SHOW=TABLE:INDEX in the environment, prints that input and its result
 // in full instead (to look at a difference).
 #include <dlfcn.h>
@@ -19,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -34,6 +37,7 @@ static_assert(sizeof(widechar) == 4, "the program's liblouis uses 4-byte charact
 
 struct Louis {
     decltype(&lou_translate) translate = nullptr;
+    decltype(&lou_backTranslate) back_translate = nullptr;
     decltype(&lou_version) version = nullptr;
     decltype(&lou_setLogLevel) set_log_level = nullptr;
     decltype(&lou_registerLogCallback) register_log_callback = nullptr;
@@ -56,6 +60,7 @@ Louis open_louis(const std::string& path) {
     if (!library) fail("cannot load " + path + ": " + dlerror());
     Louis l;
     bind(library, "lou_translate", l.translate);
+    bind(library, "lou_backTranslate", l.back_translate);
     bind(library, "lou_version", l.version);
     bind(library, "lou_setLogLevel", l.set_log_level);
     bind(library, "lou_registerLogCallback", l.register_log_callback);
@@ -209,11 +214,11 @@ struct Result {
     std::string log;
 };
 
-// The call of louis_gate::translate: the same arguments, the same retry when
-// the output did not fit.
-Result translate(const Louis& louis, const std::string& table, const std::u32string& text, int mode, int cursor) {
-    std::vector<widechar> in(text.begin(), text.end());
-    static widechar empty_input = 0;
+// Calls liblouis as louis_gate does: output room for four cells a character,
+// doubled while the input did not all fit. `call` gets the input, its
+// length, the result to fill and the room.
+template <typename Call>
+Result with_retry(const std::vector<widechar>& in, int cursor, Call call) {
     const int inlen = static_cast<int>(in.size());
     std::size_t capacity = std::max<std::size_t>(64, in.size() * 4 + 16);
     while (true) {
@@ -225,8 +230,7 @@ Result translate(const Louis& louis, const std::string& table, const std::u32str
         r.outlen = static_cast<int>(capacity);
         r.cursor = cursor;
         log_of_call.clear();
-        r.ok = louis.translate(table.c_str(), in.empty() ? &empty_input : in.data(), &r.used, r.cells.data(), &r.outlen,
-                               nullptr, nullptr, r.output_pos.data(), r.input_pos.data(), &r.cursor, mode);
+        r.ok = call(r);
         r.log = log_of_call;
         if (r.ok && r.used < inlen && capacity < (std::size_t{1} << 24)) {
             capacity *= 2;
@@ -238,6 +242,26 @@ Result translate(const Louis& louis, const std::string& table, const std::u32str
         if (r.ok) r.output_pos.resize(static_cast<std::size_t>(inlen));
         return r;
     }
+}
+
+widechar empty_input = 0;
+
+// The call of louis_gate::translate: the same arguments.
+Result translate(const Louis& louis, const std::string& table, const std::u32string& text, int mode, int cursor) {
+    std::vector<widechar> in(text.begin(), text.end());
+    return with_retry(in, cursor, [&](Result& r) {
+        return louis.translate(table.c_str(), in.empty() ? &empty_input : in.data(), &r.used, r.cells.data(),
+                               &r.outlen, nullptr, nullptr, r.output_pos.data(), r.input_pos.data(), &r.cursor, mode);
+    });
+}
+
+// The cells translated back into text.
+Result back_translate(const Louis& louis, const std::string& table, const std::vector<widechar>& cells) {
+    return with_retry(cells, 0, [&](Result& r) {
+        return louis.back_translate(table.c_str(), cells.empty() ? &empty_input : cells.data(), &r.used,
+                                    r.cells.data(), &r.outlen, nullptr, nullptr, r.output_pos.data(),
+                                    r.input_pos.data(), nullptr, dotsIO);
+    });
 }
 
 std::uint64_t digest(const Result& r) {
@@ -309,11 +333,18 @@ int main(int argc, char** argv) {
             const int mode = i % 7 == 3 ? dotsIO | noUndefined : dotsIO;
             const int cursor = i % 5 == 2 ? static_cast<int>(inputs[i].size() / 2) : 0;
             const Result r = translate(louis, table, inputs[i], mode, cursor);
+            std::optional<Result> back;
+            if (i % 3 == 0 && r.ok) back = back_translate(louis, table, r.cells);
             if (!show_case.empty()) {
-                if (show_case == name + ":" + std::to_string(i)) show(inputs[i], r);
+                if (show_case == name + ":" + std::to_string(i)) {
+                    show(inputs[i], r);
+                    if (back) show(U"(its cells translated back)", *back);
+                }
                 continue;
             }
-            std::printf("%s %zu %016llx\n", name.c_str(), i, static_cast<unsigned long long>(digest(r)));
+            std::printf("%s %zu %016llx", name.c_str(), i, static_cast<unsigned long long>(digest(r)));
+            if (back) std::printf(" %016llx", static_cast<unsigned long long>(digest(*back)));
+            std::printf("\n");
         }
     }
     louis.set_log_level(LOU_LOG_OFF);

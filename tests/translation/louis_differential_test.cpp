@@ -1,8 +1,9 @@
-// The shipped liblouis carries our pass-rule index (patches/liblouis). It must
+// The shipped liblouis carries our patches (patches/liblouis). It must
 // translate exactly as the unpatched release does: this test has
 // louis_diff_helper translate the corpus and generated mixed text with every
 // table of the catalogue, once with each library (a process each), and
-// compares everything lou_translate gives back.
+// compares everything lou_translate gives back, and for a third of the inputs
+// what lou_backTranslate makes of the cells.
 //
 // KELVARO_LOUIS_DIFF_LINES sets the number of generated inputs for zh-tw.ctb,
 // a fifth of it for the other tables (the bench target louis_differential_full
