@@ -7,7 +7,6 @@
 
 #include "base/unicode_text.h"
 #include "platform/command_line.h"
-#include "translation/conversion.h"
 #include "translation/louis_gate.h"
 #include "translation/worker_protocol.h"
 
@@ -23,17 +22,7 @@ int serve() {
     int status = 0;
     for (auto piece = worker_protocol::read_frame(std::cin); piece && !piece->empty();
          piece = worker_protocol::read_frame(std::cin)) {
-        worker_protocol::Answer answer;
-        try {
-            answer.result = conversion::convert(text::to_u32(*piece), settings);
-        } catch (const conversion::NoTableError& e) {
-            answer.no_table = true;
-            answer.error = e.what();
-        } catch (const conversion::ConversionError& e) {
-            answer.failed_step = e.step();
-            answer.error = e.what();
-            if (e.message()) answer.message = *e.message();
-        }
+        const worker_protocol::Answer answer = worker_protocol::answer_piece(text::to_u32(*piece), settings);
         worker_protocol::write_frame(std::cout, worker_protocol::encode_answer(answer));
         if (!std::cout) {
             status = 1;

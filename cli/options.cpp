@@ -56,8 +56,8 @@ std::string usage() {
            "      --encoding NAME      the encoding of a text, web page or Markdown input, such as\n"
            "                           Big5, Big5-HKSCS, GB18030, UTF-16LE (default: detected)\n"
            "      --list-tables        the output tables: file name, TAB, display name\n"
-           "  -j, --jobs N             worker processes for a long text (default: one per core;\n"
-           "                           1 converts in this process)\n"
+           "  -j, --jobs N             processes that share a long text, this one included\n"
+           "                           (default: one per core; 1 converts in this process alone)\n"
            "  -h, --help               this text\n"
            "      --version            the program's version\n";
 }

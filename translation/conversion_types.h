@@ -58,7 +58,8 @@ struct Settings {
     dictionary_entries::Entries dictionary = {};
     // Decides which variant of a language a run gets ("zh" -> "zh_TW").
     std::string interface_language = DEFAULT_INTERFACE_LANGUAGE;
-    // Worker processes for a long text: 0 for one per core, 1 for none.
+    // Processes that share a long text (this one and workers): 0 for one
+    // per core, 1 for this process alone.
     unsigned workers = 0;
     // Why the user dictionary could not be read: the conversion then fails
     // with this message rather than go on without the user's entries.

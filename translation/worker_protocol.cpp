@@ -8,6 +8,7 @@
 
 #include "base/json_depth.h"
 #include "base/unicode_text.h"
+#include "translation/conversion.h"
 
 namespace kelvaro::worker_protocol {
 
@@ -89,6 +90,22 @@ conversion::Settings decode_settings(const std::string& bytes) {
     s.workers = 1;  // a worker converts in its own process
     s.source_as_typed = false;
     return s;
+}
+
+Answer answer_piece(const std::u32string& piece, const conversion::Settings& settings,
+                    const std::atomic<bool>* cancel) {
+    Answer answer;
+    try {
+        answer.result = conversion::convert(piece, settings, {}, cancel);
+    } catch (const conversion::NoTableError& e) {
+        answer.no_table = true;
+        answer.error = e.what();
+    } catch (const conversion::ConversionError& e) {
+        answer.failed_step = e.step();
+        answer.error = e.what();
+        if (e.message()) answer.message = *e.message();
+    }
+    return answer;
 }
 
 std::string encode_answer(const Answer& a) {

@@ -5,6 +5,7 @@
 // settings (JSON); each later one a piece of text (UTF-8). The worker
 // answers each piece with one frame: its result or its failure (JSON).
 
+#include <atomic>
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
@@ -55,6 +56,11 @@ struct Answer {
     std::string error;
     std::optional<Message> message;  // the error for the window's language, when it has one
 };
+// A piece converted as a worker converts it: its result, or its failure as
+// the answer carries it. Throws conversion::Cancelled when `cancel` is set.
+Answer answer_piece(const std::u32string& piece, const conversion::Settings& settings,
+                    const std::atomic<bool>* cancel = nullptr);
+
 std::string encode_answer(const Answer& answer);
 Answer decode_answer(const std::string& bytes);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <mutex>
 #include <string_view>
@@ -135,10 +136,18 @@ std::optional<conversion::Result> convert(const std::u32string& text, const conv
     const auto pieces = text_pieces::plan_pieces(text.size(), text_pieces::safe_cuts(text, settings), target);
     if (pieces.size() < 2) return std::nullopt;
     workers = std::min<unsigned>(workers, static_cast<unsigned>(pieces.size()));
+    // This process takes pieces too, beside workers - 1 worker processes: it
+    // starts at once, with its tables often compiled already, while a worker
+    // has to start and compile them first.
+    const unsigned processes = workers - 1;
 
     const std::string settings_frame = worker_protocol::encode_settings(settings);
+    // What a worker makes of the settings, for the pieces converted here.
+    const conversion::Settings here_settings = worker_protocol::decode_settings(settings_frame);
+    std::atomic<bool> stop_here = false;
     std::vector<std::optional<worker_protocol::Answer>> answers(pieces.size());
     std::mutex mutex;  // guards everything below that the threads share
+    std::condition_variable thread_ended;
     std::size_t next = 0, done_chars = 0;
     bool stop = false;
     Message failure;  // none while its format is empty
@@ -147,8 +156,8 @@ std::optional<conversion::Result> convert(const std::u32string& text, const conv
         bp::child* child = nullptr;
         Clock::time_point deadline = Clock::time_point::max();
     };
-    std::vector<Slot> slots(workers);
-    unsigned threads_left = workers;
+    std::vector<Slot> slots(processes);
+    unsigned threads_left = processes + 1;
 
     auto run_worker = [&](unsigned slot) {
         // Here, not in the try: the main thread may reach the child through
@@ -259,6 +268,34 @@ std::optional<conversion::Result> convert(const std::u32string& text, const conv
         }
     };
 
+    // Pieces converted in this process, as a worker converts them.
+    auto run_here = [&] {
+        for (;;) {
+            std::size_t index;
+            {
+                std::lock_guard lock(mutex);
+                if (stop || next == pieces.size()) return;
+                index = next++;
+            }
+            worker_protocol::Answer answer;
+            try {
+                answer = worker_protocol::answer_piece(std::u32string(text_pieces::text_to_send(text, pieces[index])),
+                                                       here_settings, &stop_here);
+            } catch (const conversion::Cancelled&) {
+                return;  // stopped for a cancel or another piece's failure
+            } catch (const std::exception& e) {
+                answer.failed_step = conversion::Step::Translation;
+                answer.error = e.what();
+            }
+            std::lock_guard lock(mutex);
+            if (answer.failed_step || answer.no_table) stop = true;
+            answers[index] = std::move(answer);
+            done_chars += pieces[index].second - pieces[index].first;
+            if (progress) progress(done_chars, text.size());
+            if (stop) return;
+        }
+    };
+
     auto work = [&](unsigned slot) {
         try {
             run_worker(slot);
@@ -269,16 +306,25 @@ std::optional<conversion::Result> convert(const std::u32string& text, const conv
         }
         std::lock_guard lock(mutex);
         --threads_left;
+        thread_ended.notify_one();
     };
 
     std::vector<std::thread> threads;
-    for (unsigned i = 0; i < workers; ++i) threads.emplace_back(work, i);
+    for (unsigned i = 0; i < processes; ++i) threads.emplace_back(work, i);
+    threads.emplace_back([&] {
+        run_here();
+        std::lock_guard lock(mutex);
+        --threads_left;
+        thread_ended.notify_one();
+    });
     // Cancel stops the workers where they are, not after their pieces; so
     // does a worker past its deadline. Watched until every worker is gone.
     bool cancelled = false;
     for (;;) {
         {
-            std::lock_guard lock(mutex);
+            std::unique_lock lock(mutex);
+            // Woken when a thread ends; otherwise a look every 20 ms.
+            thread_ended.wait_for(lock, std::chrono::milliseconds(20), [&] { return threads_left == 0; });
             const bool finished = threads_left == 0;
             if (cancel && cancel->load() && !stop) {
                 cancelled = true;
@@ -290,12 +336,13 @@ std::optional<conversion::Result> convert(const std::u32string& text, const conv
                     failure = {NO_ANSWER};
                     stop = true;
                 }
-            if (stop)
+            if (stop) {
+                stop_here = true;
                 for (const Slot& s : slots)
                     if (s.child) kill_worker(*s.child);
+            }
             if (finished) break;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     for (auto& t : threads) t.join();
 
@@ -311,7 +358,10 @@ std::optional<conversion::Result> convert(const std::u32string& text, const conv
 
     std::vector<conversion::Result> results;
     results.reserve(answers.size());
-    for (auto& a : answers) results.push_back(std::move(a->result));
+    for (auto& a : answers) {
+        if (!a) throw conversion::ConversionError(conversion::Step::Translation, Message{STOPPED});
+        results.push_back(std::move(a->result));
+    }
     return text_pieces::join(text, pieces, std::move(results));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// A long conversion shared among worker processes (liblouis translates one
-// text at a time in a process; separate processes are independent). The
+// A long conversion shared between this process and worker processes
+// (liblouis translates one text at a time in a process; separate processes
+// are independent). The
 // text is cut only at line feeds where the result provably does not depend
 // on the cut, so the joined result is byte for byte the one-process one.
 
@@ -29,9 +30,10 @@ void set_answer_time(std::chrono::steady_clock::duration base, std::chrono::micr
 // The machine's cores (at least 1).
 unsigned default_workers();
 
-// Converts a prepared text in up to `workers` worker processes; none when
-// there is nothing to share out (no safe cut, no worker program), and the
-// caller converts in its own process. Throws what conversion::convert
+// Converts a prepared text in `workers` processes at most: this one, on a
+// thread of its own, and worker processes for the rest. Returns none when
+// there is nothing to share out (fewer than two, no safe cut, no worker
+// program), and the caller converts in its own process. Throws what conversion::convert
 // throws, conversion::Cancelled when `cancel` is set, and ConversionError
 // when a worker dies or does not answer in answer_time(). Every worker has
 // ended and been reaped when it returns.
