@@ -200,6 +200,14 @@ const Command* find_in_menu_bar(const std::string& id) {
     return nullptr;
 }
 
+const Command* for_accelerator(const std::string& accelerator) {
+    if (accelerator.empty()) return nullptr;
+    for (const auto& menu : menu_bar())
+        for (const auto& row : menu.rows)
+            if (row.accelerator == accelerator) return &row;
+    return nullptr;
+}
+
 const Command* for_shortcut(const std::vector<Command>& rows, int key_code) {
     if (key_code == 0) return nullptr;
     for (const auto& row : rows)

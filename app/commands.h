@@ -97,6 +97,8 @@ const std::vector<Menu>& menu_bar();
 const Command* find(const std::vector<Command>& rows, const std::string& id);
 // The row of `id` anywhere in the menu bar, or null.
 const Command* find_in_menu_bar(const std::string& id);
+// The menu bar's row with this accelerator ("Ctrl+F"), or null.
+const Command* for_accelerator(const std::string& accelerator);
 // The top-level row run by `key_code`, or null.
 const Command* for_shortcut(const std::vector<Command>& rows, int key_code);
 // The labels of `rows`, separators left out.

@@ -1,6 +1,7 @@
 #include "app/documents_panel.h"
 
 #include <algorithm>
+#include <set>
 #include <tuple>
 
 #include <wx/choicdlg.h>
@@ -430,6 +431,20 @@ void DocumentsPanel::on_delete_all_documents() {
 }
 
 bool DocumentsPanel::on_document_list_key_down(wxKeyEvent& event) {
+    // GTK's list binds some Ctrl+letters of its own (Ctrl+F searches its
+    // rows, Ctrl+N moves down) before the menu bar sees them: the menu bar's
+    // commands come first here. Those of the clipboard and undo act on text,
+    // which the list has none of.
+    const int key = event.GetKeyCode();
+    if (event.GetModifiers() == wxMOD_CONTROL && key >= 'A' && key <= 'Z') {
+        const commands::Command* command = commands::for_accelerator("Ctrl+" + std::string(1, static_cast<char>(key)));
+        static const std::set<std::string> text_only = {"edit.undo", "edit.redo",  "edit.cut",
+                                                        "edit.copy", "edit.paste", "edit.select_all"};
+        if (command && command->action && !text_only.count(command->id)) {
+            callbacks_.run_command(*command);
+            return true;
+        }
+    }
     const commands::Command* command = commands::for_shortcut(commands::document_commands(), event.GetKeyCode());
     if (!command) return false;
     callbacks_.run_command(*command);

@@ -16,6 +16,7 @@
 #include "app/help_guide.h"
 #include "dialogs/find_replace_dialog.h"
 #include "dialogs/go_to_dialog.h"
+#include "platform/native_list.h"
 #include "platform/resource_folder.h"
 #include "tests/app/gui_test_support.h"
 #include "tests/test_support.h"
@@ -261,7 +262,7 @@ TEST_F(MenuBar, EveryMenuCommandRuns) {
     EXPECT_TRUE(asked);
 }
 
-TEST_F(MenuBar, KeysReachTheCommandsFromTheEditors) {
+TEST_F(MenuBar, KeysReachTheCommandsFromTheEditorsAndTheList) {
     open();
     frame->source_editor()->SetValue("one two");
     wxUIActionSimulator sim;
@@ -275,7 +276,9 @@ TEST_F(MenuBar, KeysReachTheCommandsFromTheEditors) {
         {'N', wxMOD_CONTROL, "Add Document"}, {WXK_F7, wxMOD_NONE, "Check Readings"},
     };
     for (const auto& c : cases) {
-        for (wxTextCtrl* editor : {frame->source_editor(), frame->braille_editor()}) {
+        // The list's own key bindings (GTK's search on Ctrl+F) must not take them.
+        for (wxWindow* editor : std::initializer_list<wxWindow*>{frame->source_editor(), frame->braille_editor(),
+                                                                 frame->document_list().window()}) {
             focus(editor);
             std::vector<std::string> seen;
             wxTEST_DIALOG(
