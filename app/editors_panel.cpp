@@ -12,6 +12,7 @@
 #include "platform/accessible_name.h"
 #include "platform/private_font.h"
 #include "platform/text_control.h"
+#include "platform/text_positions.h"
 
 namespace kelvaro {
 
@@ -141,7 +142,7 @@ void EditorsPanel::undo_or_redo(bool redo) {
     // Quietly: the history already knows this text.
     const std::string text = text::to_utf8(state->text);
     replace_texts(&text, nullptr);
-    source_editor_->SetInsertionPoint(static_cast<long>(state->caret));
+    source_editor_->SetInsertionPoint(platform::text_positions::to_control(state->text, state->caret));
     update_caret_status(source_editor_);
     // A change of the text like any other: the braille and the snapshot follow.
     events_.source_edited();
@@ -151,7 +152,7 @@ void EditorsPanel::replace_source_text(const std::u32string& text, std::size_t c
     history_.record_step(text);
     // ChangeValue: the history already knows this text.
     source_editor_->ChangeValue(text_format::utf8(text::to_utf8(text)));
-    source_editor_->SetInsertionPoint(static_cast<long>(caret));
+    source_editor_->SetInsertionPoint(platform::text_positions::to_control(text, caret));
     update_caret_status(source_editor_);
     events_.source_edited();
 }

@@ -11,6 +11,7 @@
 #include "app/text_search.h"
 #include "base/unicode_text.h"
 #include "output/paging.h"
+#include "platform/text_positions.h"
 
 namespace kelvaro {
 
@@ -73,12 +74,12 @@ wxString FindCommands::search(const FindReplaceDialog::Request& request, Landing
     const std::u32string text = u32(editor->GetValue());
     long from = 0, to = 0;
     editor->GetSelection(&from, &to);
-    const auto start = static_cast<std::size_t>(std::max(from, to));
+    const std::size_t start = platform::text_positions::from_control(text, std::max(from, to));
     const auto found = request.in_braille ? text_search::find_next_in_braille(text, u32(request.find), start)
                                           : text_search::find_next(text, u32(request.find), start, options_of(request));
     if (!found) return not_found(request);
-    const auto begin = static_cast<long>(found->match.position);
-    const auto end = static_cast<long>(found->match.position + found->match.length);
+    const long begin = platform::text_positions::to_control(text, found->match.position);
+    const long end = platform::text_positions::to_control(text, found->match.position + found->match.length);
     editor->SetSelection(begin, end);
     editor->ShowPosition(begin);
     if (landing == Landing::Focus) editor->SetFocus();
@@ -96,12 +97,13 @@ wxString FindCommands::replace_one(const FindReplaceDialog::Request& request) {
     const std::u32string text = u32(editor->GetValue());
     long from = 0, to = 0;
     editor->GetSelection(&from, &to);
-    const auto start = static_cast<std::size_t>(from);
+    const std::size_t start = platform::text_positions::from_control(text, from);
     // The selection is replaced only when it is a match; otherwise the first
     // press finds one.
     const auto found = text_search::find_next(text, u32(request.find), start, options_of(request));
     if (!found) return not_found(request);
-    if (found->match.position != start || found->match.position + found->match.length != static_cast<std::size_t>(to))
+    if (found->match.position != start ||
+        found->match.position + found->match.length != platform::text_positions::from_control(text, to))
         return search(request, Landing::StayInDialog);
     std::u32string replaced = text;
     const std::u32string replacement = u32(request.replace);
@@ -119,7 +121,8 @@ void FindCommands::replace_all(wxWindow* parent, const FindReplaceDialog::Reques
         message_box::show(parent, not_found(request), _("Replace"), wxICON_INFORMATION);
         return;
     }
-    const auto caret = std::min(static_cast<std::size_t>(editor->GetInsertionPoint()), result.text.size());
+    const auto caret =
+        std::min(platform::text_positions::from_control(text, editor->GetInsertionPoint()), result.text.size());
     editors_.replace_source_text(result.text, caret);
     const wxString report = result.count == 1 ? _("Replaced 1 occurrence.")
                                               : text_format::fill(_("Replaced {count} occurrences."),
