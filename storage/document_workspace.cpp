@@ -1,7 +1,10 @@
 #include "storage/document_workspace.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
+#include <optional>
+#include <thread>
 #include <tuple>
 
 #include <zip.h>
@@ -397,28 +400,53 @@ bool empty_entry(const zip_stat_t& st) { return (st.valid & ZIP_STAT_SIZE) && st
 
 // Reads each of `files` with `read`, in document order; the ones that
 // cannot be read become invalid packages, with why.
+constexpr std::size_t PACKAGES_PER_THREAD = 64;
+constexpr unsigned MAX_READ_THREADS = 8;
 template <typename Item, typename Read>
 std::pair<std::vector<Item>, std::vector<InvalidPackage>> read_packages(const std::vector<fs::path>& files, Read read) {
-    std::vector<Item> items;
-    std::vector<InvalidPackage> invalid;
-    for (const auto& p : files) {
+    struct Outcome {
+        std::optional<Item> item;
+        std::optional<InvalidPackage> invalid;
+    };
+    std::vector<Outcome> outcomes(files.size());
+    auto read_one = [&](std::size_t i) {
+        const fs::path& p = files[i];
         // A name the rules refuse (perhaps from an older version) says
         // nothing against the document inside.
         if (auto refusal = name_refusal(p)) {
-            invalid.push_back({p, InvalidKind::RefusedName, *refusal});
-            continue;
+            outcomes[i].invalid = {p, InvalidKind::RefusedName, *refusal};
+            return;
         }
         try {
-            items.push_back(read(p));
+            outcomes[i].item = read(p);
         } catch (const PackageTooLargeError& e) {
-            invalid.push_back({p, InvalidKind::TooLarge, e.what()});
+            outcomes[i].invalid = {p, InvalidKind::TooLarge, e.what()};
         } catch (const FileSystemError& e) {
-            invalid.push_back({p, InvalidKind::Unreadable, e.what()});
+            outcomes[i].invalid = {p, InvalidKind::Unreadable, e.what()};
         } catch (const std::bad_alloc&) {
-            invalid.push_back({p, InvalidKind::Unreadable, "Not enough memory to read the package."});
+            outcomes[i].invalid = {p, InvalidKind::Unreadable, "Not enough memory to read the package."};
         } catch (const std::exception& e) {
-            invalid.push_back({p, InvalidKind::IllFormed, e.what()});
+            outcomes[i].invalid = {p, InvalidKind::IllFormed, e.what()};
         }
+    };
+    // Each package is an archive of its own: a workspace of thousands is
+    // opened on every core, which is most of what a start waits for.
+    std::atomic<std::size_t> next = 0;
+    auto run = [&] {
+        for (std::size_t i; (i = next++) < files.size();) read_one(i);
+    };
+    const unsigned helpers =
+        files.size() < PACKAGES_PER_THREAD ? 0 : std::min(std::thread::hardware_concurrency(), MAX_READ_THREADS) - 1;
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < helpers; ++t) threads.emplace_back(run);
+    run();
+    for (auto& t : threads) t.join();
+
+    std::vector<Item> items;
+    std::vector<InvalidPackage> invalid;
+    for (auto& o : outcomes) {
+        if (o.item) items.push_back(std::move(*o.item));
+        if (o.invalid) invalid.push_back(std::move(*o.invalid));
     }
     sort_by_folded_name(items, [](const Item& item) { return item.name; });
     return {std::move(items), std::move(invalid)};
