@@ -234,7 +234,10 @@ void EditorsPanel::apply_font(const ViewSettings& view) {
 
 void EditorsPanel::apply_view(const ViewSettings& view) {
     apply_font(view);
+    // Colouring a book's text takes a while: only for a new scheme.
+    if (view.scheme == applied_scheme_) return;
     const SchemeColours& colours = view_schemes().at(view.scheme);
+    applied_scheme_ = view.scheme;
     for (wxTextCtrl* editor : {source_editor_, braille_editor_}) {
         editor->SetBackgroundColour(colours.background);
         editor->SetForegroundColour(colours.foreground);

@@ -107,6 +107,7 @@ private:
     bool simbraille_available_ = false;
     bool replacing_ = false;  // replace_texts is at work
     wxFont default_braille_font_;
+    std::string applied_scheme_;  // the colours the editors have
 };
 
 }  // namespace kelvaro
