@@ -156,16 +156,14 @@ void EditorsPanel::on_mousewheel(wxMouseEvent& event) {
     events_.font_size_step(step);
 }
 
-bool EditorsPanel::apply_edits(const std::vector<EditHistory::Edit>& edits) {
-    bool applied = true;
+std::size_t EditorsPanel::apply_edits(const std::vector<EditHistory::Edit>& edits) {
+    std::size_t applied = 0;
     quietly([&] {
         for (const auto& edit : edits) {
             const std::size_t end = edit.position + edit.removed.size();
-            if (platform::text_range(source_editor_, edit.position, end) != text::to_utf8(edit.removed)) {
-                applied = false;
-                return;
-            }
+            if (platform::text_range(source_editor_, edit.position, end) != text::to_utf8(edit.removed)) return;
             platform::replace_range(source_editor_, edit.position, end, text::to_utf8(edit.inserted));
+            ++applied;
         }
     });
     return applied;
@@ -175,10 +173,12 @@ void EditorsPanel::undo_or_redo(bool redo) {
     const auto replay = redo ? history_.redo() : history_.undo();
     if (!replay) return;
     // Only the span each step changed: the history knows these edits already.
-    if (!apply_edits(replay->edits)) {
+    const std::size_t applied = apply_edits(replay->edits);
+    if (applied < replay->edits.size()) {
         // Never replay edits onto a text they do not fit: start afresh from it.
         history_.reset();
         source_watch_->resync();
+        if (applied == 0) return;
     } else {
         source_editor_->SetInsertionPoint(static_cast<long>(replay->caret));
     }
@@ -190,7 +190,7 @@ void EditorsPanel::undo_or_redo(bool redo) {
 void EditorsPanel::replace_source_text(const std::u32string& text, std::size_t caret) {
     // The one span between the first and the last replacement changes.
     text::TextChange change = text::change_between(text::to_u32(source_text()), text);
-    if (apply_edits({change})) history_.record_step(std::move(change));
+    if (apply_edits({change}) == 1) history_.record_step(std::move(change));
     source_editor_->SetInsertionPoint(static_cast<long>(caret));
     update_caret_status(source_editor_);
     events_.source_edited();

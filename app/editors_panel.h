@@ -90,10 +90,11 @@ private:
     void on_mousewheel(wxMouseEvent& event);
     // Puts whole texts into the editors; their text events do nothing meanwhile.
     void replace_texts(const std::string* text, const std::string* braille);
-    // Applies the edits to the source text as the program's own: no text
-    // events, nothing recorded. False when the text does not hold what an
-    // edit removes (the history is then out of step with it).
-    bool apply_edits(const std::vector<EditHistory::Edit>& edits);
+    // Applies the edits in turn to the source text as the program's own: no
+    // text events, nothing recorded. Stops at an edit whose removed text is
+    // not there (the history is then out of step with the text); returns how
+    // many it applied.
+    std::size_t apply_edits(const std::vector<EditHistory::Edit>& edits);
     // Runs `change` with the editors' text events and the source text's
     // watch quiet.
     void quietly(const std::function<void()>& change);
