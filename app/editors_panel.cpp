@@ -8,11 +8,11 @@
 #include "app/gui.h"
 #include "app/input_shortcuts.h"
 #include "app/text_format.h"
+#include "base/text_change.h"
 #include "base/unicode_text.h"
 #include "platform/accessible_name.h"
 #include "platform/private_font.h"
 #include "platform/text_control.h"
-#include "platform/text_positions.h"
 
 namespace kelvaro {
 
@@ -38,6 +38,14 @@ wxSizer* EditorsPanel::build(wxWindow* parent) {
     sizer->Add(braille_editor_, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
     default_braille_font_ = braille_editor_->GetFont();
 
+    // Each edit of the user's goes into the history as it is made.
+    source_watch_ = std::make_unique<platform::TextChangeWatch>(
+        source_editor_, platform::TextChangeWatch::Listener{
+                            .changed = [this](text::TextChange change) { history_.record(std::move(change)); },
+                            .action_began = [this] { history_.begin_action(); },
+                            .action_ended = [this] { history_.end_action(); },
+                        });
+
     platform::set_accessible_name(source_editor_, _("Source Text"));
     platform::set_accessible_name(braille_editor_, _("Braille Result"));
     platform::link_label(source_label, source_editor_);
@@ -53,7 +61,6 @@ void EditorsPanel::bind_events() {
             e.Skip();
             return;
         }
-        history_.record(text::to_u32(source_text()));
         update_caret_status(source_editor_);
         events_.source_edited();
         e.Skip();
@@ -78,28 +85,41 @@ void EditorsPanel::bind_events() {
     }
 }
 
+void EditorsPanel::quietly(const std::function<void()>& change) {
+    struct Quiet {
+        EditorsPanel& panel;
+        explicit Quiet(EditorsPanel& p) : panel(p) {
+            panel.replacing_ = true;
+            panel.source_watch_->pause(true);
+        }
+        ~Quiet() {
+            panel.replacing_ = false;
+            panel.source_watch_->pause(false);
+        }
+    } quiet(*this);
+    change();
+}
+
 void EditorsPanel::replace_texts(const std::string* text, const std::string* braille) {
-    replacing_ = true;
-    try {
+    quietly([&] {
         if (text) platform::set_text(source_editor_, *text);
         if (braille) platform::set_text(braille_editor_, *braille);
-    } catch (...) {
-        replacing_ = false;
-        throw;
-    }
-    replacing_ = false;
+    });
     if (text) update_caret_status(source_editor_);
     if (braille) update_page_view(braille);
 }
 
 void EditorsPanel::load(const std::string& text, const std::string& braille) {
     replace_texts(&text, &braille);
-    history_.reset(text::to_u32(text));
+    reset_history();
 }
 
 void EditorsPanel::clear() { load(std::string(), std::string()); }
 
-void EditorsPanel::reset_history() { history_.reset(text::to_u32(source_text())); }
+void EditorsPanel::reset_history() {
+    history_.reset();
+    source_watch_->resync();
+}
 
 void EditorsPanel::show_braille(const std::string& braille) {
     replace_texts(nullptr, &braille);
@@ -136,23 +156,42 @@ void EditorsPanel::on_mousewheel(wxMouseEvent& event) {
     events_.font_size_step(step);
 }
 
+std::size_t EditorsPanel::apply_edits(const std::vector<EditHistory::Edit>& edits) {
+    std::size_t applied = 0;
+    quietly([&] {
+        for (const auto& edit : edits) {
+            const std::size_t end = edit.position + edit.removed.size();
+            if (platform::text_range(source_editor_, edit.position, end) != text::to_utf8(edit.removed)) return;
+            platform::replace_range(source_editor_, edit.position, end, text::to_utf8(edit.inserted));
+            ++applied;
+        }
+    });
+    return applied;
+}
+
 void EditorsPanel::undo_or_redo(bool redo) {
-    const auto state = redo ? history_.redo() : history_.undo();
-    if (!state) return;
-    // Quietly: the history already knows this text.
-    const std::string text = text::to_utf8(state->text);
-    replace_texts(&text, nullptr);
-    source_editor_->SetInsertionPoint(platform::text_positions::to_control(state->text, state->caret));
+    const auto replay = redo ? history_.redo() : history_.undo();
+    if (!replay) return;
+    // Only the span each step changed: the history knows these edits already.
+    const std::size_t applied = apply_edits(replay->edits);
+    if (applied < replay->edits.size()) {
+        // Never replay edits onto a text they do not fit: start afresh from it.
+        history_.reset();
+        source_watch_->resync();
+        if (applied == 0) return;
+    } else {
+        platform::set_caret(source_editor_, replay->caret);
+    }
     update_caret_status(source_editor_);
     // A change of the text like any other: the braille and the snapshot follow.
     events_.source_edited();
 }
 
 void EditorsPanel::replace_source_text(const std::u32string& text, std::size_t caret) {
-    history_.record_step(text);
-    // ChangeValue: the history already knows this text.
-    source_editor_->ChangeValue(text_format::utf8(text::to_utf8(text)));
-    source_editor_->SetInsertionPoint(platform::text_positions::to_control(text, caret));
+    // The one span between the first and the last replacement changes.
+    text::TextChange change = text::change_between(text::to_u32(source_text()), text);
+    if (apply_edits({change}) == 1) history_.record_step(std::move(change));
+    platform::set_caret(source_editor_, caret);
     update_caret_status(source_editor_);
     events_.source_edited();
 }
@@ -181,7 +220,7 @@ void EditorsPanel::update_caret_status(wxTextCtrl* editor) {
 void EditorsPanel::apply_font(const ViewSettings& view) {
     wxFont source_font = source_editor_->GetFont();
     source_font.SetPointSize(view.font_size);
-    source_editor_->SetFont(source_font);
+    platform::set_font(source_editor_, source_font);
 
     wxFont braille_font = default_braille_font_;
     braille_font.SetPointSize(view.font_size);
@@ -190,12 +229,15 @@ void EditorsPanel::apply_font(const ViewSettings& view) {
     else if (view.output_mode == conversion::OUTPUT_ASCII)
         // ASCII braille lines up cell by cell only in a fixed-width face.
         braille_font = wxFont(wxFontInfo(view.font_size).Family(wxFONTFAMILY_TELETYPE));
-    braille_editor_->SetFont(braille_font);
+    platform::set_font(braille_editor_, braille_font);
 }
 
 void EditorsPanel::apply_view(const ViewSettings& view) {
     apply_font(view);
+    // Colouring a book's text takes a while: only for a new scheme.
+    if (view.scheme == applied_scheme_) return;
     const SchemeColours& colours = view_schemes().at(view.scheme);
+    applied_scheme_ = view.scheme;
     for (wxTextCtrl* editor : {source_editor_, braille_editor_}) {
         editor->SetBackgroundColour(colours.background);
         editor->SetForegroundColour(colours.foreground);

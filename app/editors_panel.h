@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "app/edit_history.h"
 #include "output/document_export.h"
 #include "output/paging.h"
+#include "platform/text_control.h"
 
 namespace kelvaro {
 
@@ -88,15 +90,25 @@ private:
     void on_mousewheel(wxMouseEvent& event);
     // Puts whole texts into the editors; their text events do nothing meanwhile.
     void replace_texts(const std::string* text, const std::string* braille);
+    // Applies the edits in turn to the source text as the program's own: no
+    // text events, nothing recorded. Stops at an edit whose removed text is
+    // not there (the history is then out of step with the text); returns how
+    // many it applied.
+    std::size_t apply_edits(const std::vector<EditHistory::Edit>& edits);
+    // Runs `change` with the editors' text events and the source text's
+    // watch quiet.
+    void quietly(const std::function<void()>& change);
 
     Events events_;
     wxTextCtrl* source_editor_ = nullptr;
     wxTextCtrl* braille_editor_ = nullptr;
     EditHistory history_;
-    std::vector<paging::Place> braille_places_;  // per line of the braille result; empty without pages
+    std::unique_ptr<platform::TextChangeWatch> source_watch_;  // feeds history_
+    std::vector<paging::Place> braille_places_;                // per line of the braille result; empty without pages
     bool simbraille_available_ = false;
     bool replacing_ = false;  // replace_texts is at work
     wxFont default_braille_font_;
+    std::string applied_scheme_;  // the colours the editors have
 };
 
 }  // namespace kelvaro

@@ -1,6 +1,7 @@
 // The main window with a book in it: how long showing a conversion's result,
-// opening a converted document and starting with a full workspace keep the
-// window from answering. Needs a display (`make bench` gives it Xvfb).
+// opening a converted document, starting with a full workspace, typing and
+// changing the font keep the window from answering. Needs a display
+// (`make bench` gives it Xvfb).
 //
 // Each figure is the time of the call the window makes, during which it
 // answers nothing. After it the event loop runs until the toolkit is idle
@@ -16,12 +17,17 @@
 
 #include <unistd.h>
 
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
+
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
 #include <wx/log.h>
 #include <wx/modalhook.h>
+#include <wx/uiaction.h>
 
 #include "app/gui.h"
 #include "base/unicode_text.h"
@@ -37,6 +43,12 @@ namespace kelvaro {
 struct FrameTestAccess {
     // What ConversionController does with a finished conversion's result.
     static void show_result(BrailleFrame& frame, const std::string& braille) { frame.editors_->show_braille(braille); }
+    // What the View group does when the font size or braille font changes.
+    static void set_font_size(BrailleFrame& frame, int size) { frame.settings_->set_font_size(size); }
+    static void set_simbraille(BrailleFrame& frame, bool on) {
+        frame.settings_->braille_font_choice()->SetSelection(on ? 1 : 0);  // Default, SimBraille
+        frame.settings_->on_braille_font_change();
+    }
 };
 }  // namespace kelvaro
 
@@ -226,6 +238,107 @@ void BM_OpenConverted(benchmark::State& state) {
     fs::remove_all(w.root);
 }
 BENCHMARK(BM_OpenConverted)->Arg(100'000)->Arg(350'000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+
+// A converted book of `chars` characters (three braille cells for each),
+// open in a new window with pages on.
+BrailleFrame* open_book(const Workspace& w, std::size_t chars) {
+    save(w, "book", book_text(chars, 3), book_braille(chars * 3, 5));
+    BrailleFrame* frame = open_window(w);
+    frame->open_files({document_workspace::document_package_path_for_name("book", w.workspace())});
+    settle();
+    return frame;
+}
+
+// One key typed into the focused editor, as the toolkit delivers it: on GTK
+// the text view inserts the character at the caret, as for an input
+// method's commit; elsewhere wx writes it.
+void type_character(wxTextCtrl* editor, const char* utf8) {
+#ifdef __WXGTK__
+    g_signal_emit_by_name(editor->GetConnectWidget(), "insert-at-cursor", utf8);
+#else
+    editor->WriteText(wxString::FromUTF8(utf8));
+#endif
+}
+
+// range(0): characters of the book's text. Each iteration types 50
+// characters in the middle of the text, one at a time; the time is the
+// mean per character, from the key until the window is idle again (the
+// text event, the undo history, the status bar, the redraw).
+// "xtest_key_ms" is the same through the X server (wxUIActionSimulator),
+// which adds its round trips.
+void BM_TypeInBook(benchmark::State& state) {
+    const auto w = make_folder("type");
+    const auto chars = static_cast<std::size_t>(state.range(0));
+    BrailleFrame* frame = open_book(w, chars);
+    wxTextCtrl* editor = frame->source_editor();
+    editor->SetFocus();
+    editor->SetInsertionPoint(static_cast<long>(chars / 2));
+    settle();
+    constexpr int KEYS = 50;
+    double longest = 0;
+    for (auto _ : state) {
+        double total = 0;
+        for (int i = 0; i < KEYS; ++i) {
+            const auto start = Clock::now();
+            type_character(editor, i % 2 ? "\xe5\xad\x97" : "a");  // 字
+            settle();
+            const double seconds = since(start);
+            total += seconds;
+            longest = std::max(longest, seconds);
+        }
+        state.SetIterationTime(total / KEYS);
+    }
+    wxUIActionSimulator sim;
+    double simulated = 0;
+    for (int i = 0; i < KEYS; ++i) {
+        const long before = editor->GetLastPosition();
+        const auto start = Clock::now();
+        sim.Char('a' + i % 26);
+        for (const auto deadline = start + std::chrono::seconds(10);
+             editor->GetLastPosition() == before && Clock::now() < deadline;) {
+            if (wxTheApp->Pending())
+                wxTheApp->Dispatch();
+            else
+                wxTheApp->ProcessIdle();
+        }
+        settle();
+        simulated += since(start);
+    }
+    state.counters["longest_key_ms"] = longest * 1000;
+    state.counters["xtest_key_ms"] = simulated / KEYS * 1000;
+    state.counters["text_MB_utf8"] = static_cast<double>(book_text(chars, 3).size()) / 1e6;
+    close_window(frame);
+    fs::remove_all(w.root);
+}
+BENCHMARK(BM_TypeInBook)->Arg(10'000)->Arg(350'000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+
+// range(0): characters of the book's text. Each iteration sets the font
+// size one point up or down, then switches the braille font; the time is
+// that of the two calls, "settle_ms" the layout after them.
+void BM_ChangeFontWithBook(benchmark::State& state) {
+    const auto w = make_folder("font");
+    BrailleFrame* frame = open_book(w, static_cast<std::size_t>(state.range(0)));
+    std::vector<Settled> runs;
+    int size = frame->settings().font_size_spin()->GetValue();
+    bool simbraille = false;
+    for (auto _ : state) {
+        size += size % 2 == 0 ? 1 : -1;
+        simbraille = !simbraille;
+        runs.push_back(timed(state, [&] {
+            FrameTestAccess::set_font_size(*frame, size);
+            FrameTestAccess::set_simbraille(*frame, simbraille);
+        }));
+    }
+    report(state, runs);
+    close_window(frame);
+    fs::remove_all(w.root);
+}
+BENCHMARK(BM_ChangeFontWithBook)
+    ->Arg(10'000)
+    ->Arg(350'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseManualTime();
 
 // range(0): packages in the workspace, each a converted document of a few
 // thousand characters.

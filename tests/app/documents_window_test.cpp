@@ -10,6 +10,7 @@
 #include <gtk/gtk.h>
 #endif
 
+#include "app/font_support.h"
 #include "app/gui.h"
 #include "base/unicode_text.h"
 #include "dialogs/file_issues_dialog.h"
@@ -698,6 +699,46 @@ TEST_F(BrailleState, CtrlSAfterAnEditAsksAndWritesWhatTheUserChose) {
     EXPECT_EQ(read_file(tmp / "converted.brl"), converted("first second"));
     EXPECT_EQ(frame->braille_editor()->GetValue().utf8_string(), converted("first second"));
     EXPECT_EQ(open_row_state(), "Open now");
+}
+
+TEST_F(BrailleState, ANewFontKeepsTheTextItsHistoryItsPagesAndItsCurrentBraille) {
+    open({{"doc", "one\ntwo\nthree\nfour\nfive", std::nullopt}});
+    FrameTestAccess::set_page_setup(*frame, 2, false);
+    convert_expecting("Conversion completed.");
+    ASSERT_EQ(frame->status_bar()->GetStatusText(1), "Braille current");
+    const wxString text = frame->source_editor()->GetValue();
+    const wxString braille = frame->braille_editor()->GetValue();
+    const long page_end = frame->braille_editor()->XYToPosition(0, 1);  // the last line of page 1
+    wxTextAttr style;
+    ASSERT_TRUE(frame->braille_editor()->GetStyle(page_end, style));
+    ASSERT_TRUE(style.GetFontUnderlined());
+
+    FrameTestAccess::set_view_font_size(*frame, 20);
+    frame->settings().braille_font_choice()->SetSelection(1);  // SimBraille
+    frame->settings().on_braille_font_change();
+    pump_events();
+    // The texts in the new font, the text already there included.
+    for (wxTextCtrl* editor : {frame->source_editor(), frame->braille_editor()}) {
+        ASSERT_TRUE(editor->GetStyle(1, style));
+        EXPECT_EQ(style.GetFont().GetPointSize(), 20);
+    }
+    EXPECT_EQ(style.GetFont().GetFaceName(), font_support::SIMBRAILLE_FACE_NAME);
+    EXPECT_EQ(frame->source_editor()->GetValue(), text);
+    EXPECT_EQ(frame->braille_editor()->GetValue(), braille);
+    ASSERT_TRUE(frame->braille_editor()->GetStyle(page_end, style));
+    EXPECT_TRUE(style.GetFontUnderlined()) << "the page break stays marked";
+    // No edit of the user's: the braille is still current, nothing to undo.
+    EXPECT_EQ(frame->status_bar()->GetStatusText(1), "Braille current");
+    EXPECT_EQ(open_row_state(), "Open now");
+    EXPECT_EQ(platform::get_accessible_description(frame->braille_editor()).utf8_string().find("out of date"),
+              std::string::npos);
+    EXPECT_EQ(platform::get_accessible_name(frame->braille_editor()), "Braille Result");
+    frame->commands().on_undo();
+    EXPECT_EQ(frame->source_editor()->GetValue(), text);
+    // What is typed after takes the new font too.
+    frame->source_editor()->AppendText("!");
+    ASSERT_TRUE(frame->source_editor()->GetStyle(frame->source_editor()->GetLastPosition() - 1, style));
+    EXPECT_EQ(style.GetFont().GetPointSize(), 20);
 }
 
 TEST_F(BrailleState, ExportAllConvertsANeverConvertedDocument) {

@@ -126,6 +126,8 @@ struct FrameTestAccess {
     }
     static void set_view_font_size(BrailleFrame& f, int size) { f.settings_->set_font_size(size); }
     static bool simbraille_available(const BrailleFrame& f) { return f.editors_->simbraille_available(); }
+    // The source text as it is now is where undo stops.
+    static void reset_history(BrailleFrame& f) { f.editors_->reset_history(); }
     // Every listed document, read as a command would.
     static std::vector<document_workspace::Document> documents(const BrailleFrame& f) {
         std::vector<document_workspace::Document> all;

@@ -2,6 +2,7 @@
 // keyboard, saving at close.
 #include <functional>
 
+#include <wx/clipbrd.h>
 #include <wx/dataview.h>
 #include <wx/uiaction.h>
 #ifdef __WXGTK__
@@ -770,6 +771,60 @@ TEST_F(MainWindow, UndoAndRedoInTheSourceEditor) {
     sim.Char('Z', wxMOD_CONTROL);
     sim.Char('Z', wxMOD_CONTROL | wxMOD_SHIFT);
     EXPECT_TRUE(wait_until([&] { return frame->source_editor()->GetValue() == "start abc"; }));
+}
+
+TEST_F(MainWindow, EachActionOfTheUserIsOneUndoStep) {
+    open();
+    wxTextCtrl* editor = frame->source_editor();
+    wxUIActionSimulator sim;
+    const struct Case {
+        const char* name;
+        long from, to;  // the selection, or the caret
+        std::function<void()> act;
+        const char* after;
+    } cases[] = {
+        {"typing over a selection", 1, 3, [&] { sim.Text("x"); }, "axd ef"},
+        {"Backspace three times", 4, 4,
+         [&] {
+             for (int i = 0; i < 3; ++i) sim.Char(WXK_BACK);
+         },
+         "a ef"},
+        {"pasting over a selection", 2, 4,
+         [&] {
+             ASSERT_TRUE(wxTheClipboard->Open());
+             wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8("貼上\n")));
+             wxTheClipboard->Close();
+             editor->Paste();
+         },
+         "ab貼上\n ef"},
+        {"cutting a selection", 0, 2, [&] { editor->Cut(); }, "cd ef"},
+#ifdef __WXGTK__
+        // What an input method's text goes through, in the text view.
+        {"text inserted at the caret", 5, 5,
+         [&] { g_signal_emit_by_name(editor->GetConnectWidget(), "insert-at-cursor", "中文"); }, "abcd 中文ef"},
+#endif
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const wxString before = "abcd ef";
+        editor->ChangeValue(before);
+        FrameTestAccess::reset_history(*frame);
+        editor->SetFocus();
+        ASSERT_TRUE(wait_until([&] { return wxWindow::FindFocus() == editor; }));
+        editor->SetSelection(c.from, c.to);
+        c.act();
+        const wxString after = wxString::FromUTF8(c.after);
+        ASSERT_TRUE(wait_until([&] { return editor->GetValue() == after; })) << editor->GetValue();
+        pump_events();
+        frame->commands().on_undo();
+        EXPECT_EQ(editor->GetValue(), before);
+        frame->commands().on_undo();
+        EXPECT_EQ(editor->GetValue(), before) << "one step, and nothing before it";
+        frame->commands().on_redo();
+        EXPECT_EQ(editor->GetValue(), after);
+        frame->commands().on_undo();
+        EXPECT_EQ(editor->GetValue(), before);
+    }
 }
 
 TEST_F(MainWindow, CharactersNoTableDefinesAreNamedAfterTheConversion) {
