@@ -140,7 +140,8 @@ void name_widget(GtkWidget* widget, const wxString& name, const wxString& descri
     AtkObject* acc = gtk_widget_get_accessible(widget);
     if (!acc) return;
     atk_object_set_name(acc, name.utf8_str());
-    if (!description.empty()) atk_object_set_description(acc, description.utf8_str());
+    // Also when empty: a description that no longer holds must go.
+    atk_object_set_description(acc, description.utf8_str());
 }
 
 }  // namespace

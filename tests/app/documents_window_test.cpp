@@ -660,7 +660,10 @@ TEST_F(BrailleState, ConvertThenASavePointKeepsTheResultAndDoesNotConvertAgain) 
 TEST_F(BrailleState, CtrlSAfterAnEditAsksAndWritesWhatTheUserChose) {
     open({{"doc", "", ""}});
     frame->source_editor()->SetValue(wxString::FromUTF8("first"));
+    EXPECT_NE(platform::get_accessible_description(frame->braille_editor()).utf8_string().find("Ctrl+Enter"),
+              std::string::npos);
     convert_expecting("Conversion completed.");
+    EXPECT_EQ(platform::get_accessible_description(frame->braille_editor()), "") << "current: nothing left to say";
     const std::string old_braille = frame->braille_editor()->GetValue().utf8_string();
     frame->source_editor()->AppendText(wxString::FromUTF8(" second"));
     EXPECT_EQ(open_row_state(), "Open now, braille out of date");
