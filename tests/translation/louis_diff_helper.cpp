@@ -250,17 +250,17 @@ widechar empty_input = 0;
 Result translate(const Louis& louis, const std::string& table, const std::u32string& text, int mode, int cursor) {
     std::vector<widechar> in(text.begin(), text.end());
     return with_retry(in, cursor, [&](Result& r) {
-        return louis.translate(table.c_str(), in.empty() ? &empty_input : in.data(), &r.used, r.cells.data(),
-                               &r.outlen, nullptr, nullptr, r.output_pos.data(), r.input_pos.data(), &r.cursor, mode);
+        return louis.translate(table.c_str(), in.empty() ? &empty_input : in.data(), &r.used, r.cells.data(), &r.outlen,
+                               nullptr, nullptr, r.output_pos.data(), r.input_pos.data(), &r.cursor, mode);
     });
 }
 
 // The cells translated back into text.
 Result back_translate(const Louis& louis, const std::string& table, const std::vector<widechar>& cells) {
     return with_retry(cells, 0, [&](Result& r) {
-        return louis.back_translate(table.c_str(), cells.empty() ? &empty_input : cells.data(), &r.used,
-                                    r.cells.data(), &r.outlen, nullptr, nullptr, r.output_pos.data(),
-                                    r.input_pos.data(), nullptr, dotsIO);
+        return louis.back_translate(table.c_str(), cells.empty() ? &empty_input : cells.data(), &r.used, r.cells.data(),
+                                    &r.outlen, nullptr, nullptr, r.output_pos.data(), r.input_pos.data(), nullptr,
+                                    dotsIO);
     });
 }
 
