@@ -8,6 +8,7 @@
 #include "app/text_format.h"
 #include "app/window_placement.h"
 #include "platform/accessible_name.h"
+#include "platform/announcement.h"
 #include "platform/native_list.h"
 #include "storage/dictionary_manager.h"
 
@@ -152,7 +153,7 @@ void BrailleFrame::build_controls() {
     SetClientSize(
         wxSize(std::max(GetClientSize().x, best.x), std::max(GetClientSize().y, best.y + status_bar_->GetSize().y)));
 
-    platform::set_accessible_name(status_bar_, _("Status"));
+    platform::name_status_bar(status_bar_, _("Status"));
 }
 
 void BrailleFrame::bind_events() {

@@ -26,6 +26,12 @@ target_compile_definitions(Boost::filesystem INTERFACE BOOST_ALL_NO_LIB BOOST_FI
     WIN32_LEAN_AND_MEAN NOMINMAX __kernel_entry=)
 target_link_libraries(Boost::filesystem INTERFACE ${_p}/lib/libboost_filesystem.a ws2_32 mswsock)
 
+# Markdown (cmark) for the imports.
+add_library(PkgConfig::CMARK INTERFACE IMPORTED)
+target_include_directories(PkgConfig::CMARK INTERFACE ${_p}/include)
+target_compile_definitions(PkgConfig::CMARK INTERFACE CMARK_STATIC_DEFINE)
+target_link_libraries(PkgConfig::CMARK INTERFACE ${_p}/lib/libcmark.a)
+
 # liblouis is linked in; its tables go into the program folder.
 add_library(louis STATIC IMPORTED GLOBAL)
 set_target_properties(louis PROPERTIES

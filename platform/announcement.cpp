@@ -8,10 +8,15 @@
 #endif
 
 #ifdef __WXMSW__
+// wx's Windows headers first: they bring winsock2.h before windows.h.
+#include <wx/msw/wrapwin.h>
+// clang-format off
 #include <ole2.h>
 #include <uiautomationcore.h>
-#include <wx/msw/wrapwin.h>
+// clang-format on
 #endif
+
+#include "platform/accessible_name.h"
 
 namespace kelvaro::platform {
 
@@ -156,6 +161,15 @@ void announce(wxWindow* source, const wxString& text) {
     atk_object_notify_state_change(ATK_OBJECT(note), ATK_STATE_SHOWING, TRUE);
 #elif defined(__WXMSW__)
     raise_notification(static_cast<HWND>(source->GetHWND()), text);
+#endif
+}
+
+void name_status_bar(wxWindow* bar, const wxString& name) {
+#ifdef __WXMSW__
+    (void)bar;
+    (void)name;
+#else
+    set_accessible_name(bar, name);
 #endif
 }
 

@@ -12,6 +12,11 @@ namespace kelvaro::platform {
 // Has a screen reader speak `text`, on behalf of `source` (the status bar).
 void announce(wxWindow* source, const wxString& text);
 
+// Names the status bar for a screen reader. On Windows it keeps the system's
+// own accessible object, whose fields carry their text: a name of ours would
+// stand in for all of it.
+void name_status_bar(wxWindow* bar, const wxString& name);
+
 // A status bar's text as its accessible text, changing with it: a screen
 // reader's "read the status bar" command finds it there. Windows reads the
 // native status bar's own text.

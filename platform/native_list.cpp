@@ -34,11 +34,6 @@ NativeList::NativeList(wxWindow* parent, const std::vector<Column>& columns)
     list_->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
         if (!on_key_down || !on_key_down(e)) e.Skip();
     });
-    // The pane around the rows would take the focus too (the label's
-    // mnemonic sent it there), where the arrow keys do nothing and a screen
-    // reader hears an unnamed pane: only the rows take it.
-    if (GtkWidget* pane = list_->GetHandle(); pane && pane != list_->GtkGetTreeView())
-        gtk_widget_set_can_focus(pane, FALSE);
 }
 
 wxWindow* NativeList::window() const { return list_; }

@@ -31,6 +31,7 @@ declare -A VERSION=(
     [wxwidgets3.2]=3.2.2+dfsg-2
     [pugixml]=1.13-0.2
     [boost1.74]=1.74.0+ds1-21
+    [cmark]=0.30.2-6
 )
 
 die() { echo "windows_deps: $*" >&2; exit 1; }
@@ -261,6 +262,14 @@ build_boost() {
     rm -rf "$work"
 }
 
+# cmark (Markdown), the static library only. gumbo (web pages, EPUB) is not
+# here: the mirror keeps no source of any of Debian's gumbo-parser releases.
+build_cmark() {
+    local src; src=$(source_tree cmark)
+    cmake_project cmark "$src" -DCMARK_TESTS=OFF -DCMARK_SHARED=OFF -DCMARK_STATIC=ON
+    [ -f "$PREFIX/lib/libcmark.a" ] || die "cmark did not install libcmark.a"
+}
+
 # Headers only: copied, so that the cross build never sees the host's /usr/include.
 copy_headers() {
     [ -f /usr/include/nlohmann/json.hpp ] || die "missing nlohmann-json3-dev"
@@ -282,6 +291,7 @@ step libzip "${VERSION[libzip]} static no-crypto" build_libzip
 step liblouis "${VERSION[liblouis]} static ucs4 no-yaml patches $(louis_patches_id)" build_liblouis
 step pugixml "${VERSION[pugixml]} static" build_pugixml
 step boost "${VERSION[boost1.74]} headers filesystem" build_boost
+step cmark "${VERSION[cmark]} static" build_cmark
 step gtest "googletest $(dpkg-query -W -f='${Version}' googletest 2>/dev/null || echo unknown) static" build_gtest
 step icu "${VERSION[icu]} static data-archive-in-library" build_icu "(about 10 minutes on 2 cores)"
 step wx "${VERSION[wxwidgets3.2]} static msw accessibility no-images" build_wx "(about 20 minutes on 2 cores)"

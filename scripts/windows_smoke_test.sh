@@ -160,7 +160,7 @@ import sys
 rows = [line.rstrip("\n").split("|") for line in open(sys.argv[1], encoding="utf-8")]
 by_name = {r[3]: r for r in rows if len(r) == 7}
 problems = []
-for wanted in ["Translation Tables...", "Braille Type", "Width", "Dictionary", "Actions \u25bc", "Convert",
+for wanted in ["Translation Tables...", "Braille Type", "Width", "Dictionary", "Actions", "Convert",
                "Lines per Page", "Page Numbers", "Document List", "Font Size", "Scheme", "Braille Font",
                "Source Text", "Braille Result"]:
     if wanted not in by_name:
@@ -178,11 +178,35 @@ if docs:
         problems.append("the list's row is read as the list's name")
 if not any(r[3] == "Lines per Page" and r[4].startswith("0 for no pages") for r in rows if len(r) == 7):
     problems.append("Lines per Page has no description")
+# The status bar's text is what a screen reader's key for it reads.
+status = [r for r in rows if len(r) == 7 and r[1] == "msctls_statusbar32"]
+if not status:
+    problems.append("no status bar")
+elif not any(("line 1" in field) for field in status[0][3:]):
+    problems.append("the status bar reads %r, not where the caret is" % status[0][3:])
 for p in problems:
     print("windows-test:   " + p, file=sys.stderr)
 sys.exit(1 if problems else 0)
 PY
-step "  every control that takes the focus has its name; the list keeps its rows' own names"
+step "  every control that takes the focus has its name; the list keeps its rows' own names; the status bar reads the caret's place"
+
+# One window per workspace: a second start hands its file to the first
+# (DDE, the toolkit's single-instance support) and ends.
+step "a second kelvaro.exe on the same workspace"
+(cd "$english" && wine kelvaro.exe > "$tmp/first.log" 2>&1) &
+gui=$!
+wait_for_window Kelvaro || fail "kelvaro.exe opened no window"
+sleep 3
+printf 'second start\n' > "$english/second.txt"
+(cd "$english" && timeout 60 wine kelvaro.exe second.txt > "$tmp/second.log" 2>&1) \
+    || fail "the second kelvaro.exe did not end: $(cat "$tmp/second.log")"
+# Wine's list gives MSAA no row count: the title says what is open.
+wait_for_window '^second — Kelvaro$' || fail "the running window did not open the second start's file"
+[ -f "$english/workspace/second.kvz" ] || fail "no package for the second start's file"
+windows_shown=$(xdotool search --onlyvisible --name 'Kelvaro$' 2>/dev/null | wc -l)
+[ "$windows_shown" = "1" ] || fail "$windows_shown Kelvaro windows after the second start"
+close_with_alt_f4 running "$gui" || { kill "$gui"; fail "kelvaro.exe did not close"; }
+step "  one window, which imported the second start's file"
 installer=""
 for f in "$windows"/kelvaro-*-win64.exe; do [ -f "$f" ] && installer=$f; done
 if [ -n "$installer" ]; then

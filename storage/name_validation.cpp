@@ -41,6 +41,18 @@ NameProblem find_name_problem(const std::string& name, const std::set<std::strin
     const std::string folded = text::case_fold(text::to_utf8(trimmed));
     for (const auto& r : reserved)
         if (text::case_fold(r) == folded) return NameProblem::Reserved;
+#ifdef _WIN32
+    // Windows gives these names to devices, whatever the extension.
+    static const std::set<std::string> devices = [] {
+        std::set<std::string> names = {"con", "prn", "aux", "nul"};
+        for (char digit = '1'; digit <= '9'; ++digit) {
+            names.insert(std::string("com") + digit);
+            names.insert(std::string("lpt") + digit);
+        }
+        return names;
+    }();
+    if (devices.count(folded)) return NameProblem::Reserved;
+#endif
     return NameProblem::None;
 }
 

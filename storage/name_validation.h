@@ -10,7 +10,13 @@
 namespace kelvaro::name_validation {
 
 inline constexpr int MAX_NAME_LENGTH = 16;
+#ifdef _WIN32
+// A Windows file name cannot hold the others (":" would even name a stream
+// of another file).
+inline constexpr char32_t INVALID_NAME_CHARS[] = {U'.', U'/', U'\\', U':', U'*', U'?', U'"', U'<', U'>', U'|'};
+#else
 inline constexpr char32_t INVALID_NAME_CHARS[] = {U'.', U'/', U'\\'};
+#endif
 
 // Control characters (C0 including tab and line breaks, DEL, C1) and the
 // two noncharacters U+FFFE and U+FFFF: no file system, ZIP reader or XML

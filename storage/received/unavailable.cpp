@@ -1,5 +1,5 @@
-// The Windows build has no gumbo, cmark or poppler yet: those formats are
-// refused with a message instead of failing the build.
+// The Windows build has no gumbo or poppler: web pages, EPUB books and PDF
+// files are refused with a message instead of failing the build.
 #include "storage/received/html_text.h"
 #include "storage/received/readers.h"
 
@@ -16,7 +16,6 @@ namespace {
 void html_to_text(std::string_view, PlainText&) { unavailable("HTML"); }
 Reading read_html(std::string_view) { unavailable("HTML"); }
 Reading read_epub(std::string_view) { unavailable("EPUB"); }
-Reading read_markdown(std::string_view) { unavailable("Markdown"); }
 Reading read_pdf(std::string_view) { unavailable("PDF"); }
 
 }  // namespace kelvaro::received

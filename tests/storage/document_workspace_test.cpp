@@ -337,21 +337,25 @@ TEST_F(Workspace, InvalidPackagesCarryTheirReasonAndWhetherTheyMayGo) {
     make_zip(ws / "mixed.kvz", {{"other.txt", ""}, {"other.brl", ""}});
     save_document_package(ws / "copy.kvz", Document{"copy", "t", std::string("b")});
     fs::rename(ws / "copy.kvz", ws / "copy.v2.kvz");
-    save_document_package(ws / "tab.kvz", Document{"tab", "t", std::string("b")});
-    fs::rename(ws / "tab.kvz", ws / "t\tab.kvz");
-    const auto [documents, invalid] = load_workspace_documents(ws);
-    ASSERT_EQ(documents.size(), 1u);
     struct Expected {
         std::string file;
         InvalidKind kind;
         std::string reason;
-    } expected[] = {
+    };
+    std::vector<Expected> expected = {
         {"copy.v2.kvz", InvalidKind::RefusedName, "Name contains the invalid character \".\"."},
         {"junk.kvz", InvalidKind::IllFormed, "Not a zip archive"},
         {"mixed.kvz", InvalidKind::IllFormed, "Document package names do not match."},
-        {"t\tab.kvz", InvalidKind::RefusedName, "Name contains the control character U+0009."},
     };
-    ASSERT_EQ(invalid.size(), std::size(expected));
+#ifndef _WIN32
+    // A Windows file name cannot hold a tab.
+    save_document_package(ws / "tab.kvz", Document{"tab", "t", std::string("b")});
+    fs::rename(ws / "tab.kvz", ws / "t\tab.kvz");
+    expected.push_back({"t\tab.kvz", InvalidKind::RefusedName, "Name contains the control character U+0009."});
+#endif
+    const auto [documents, invalid] = load_workspace_documents(ws);
+    ASSERT_EQ(documents.size(), 1u);
+    ASSERT_EQ(invalid.size(), expected.size());
     EXPECT_EQ(list_workspace_documents(ws).second, invalid) << "the start-up listing refuses the same";
     for (std::size_t i = 0; i < invalid.size(); ++i) {
         EXPECT_EQ(invalid[i].path, ws / expected[i].file);
@@ -362,7 +366,11 @@ TEST_F(Workspace, InvalidPackagesCarryTheirReasonAndWhetherTheyMayGo) {
 }
 
 TEST_F(Workspace, AnUnreadablePackageIsKept) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no permission bits to take away";
+#else
     if (geteuid() == 0) GTEST_SKIP() << "root reads any file";
+#endif
     save_document_package(ws / "locked.kvz", Document{"locked", "t", std::string("b")});
     fs::permissions(ws / "locked.kvz", fs::perms::none);
     const auto [documents, invalid] = load_workspace_documents(ws);

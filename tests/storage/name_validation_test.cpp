@@ -77,3 +77,16 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"a\uFFFDb", false, "a\uFFFDb", false}, Case{"a\uFDD0b", false, "a\uFDD0b", false}));
 
 }  // namespace
+
+#ifdef _WIN32
+// What a Windows file name cannot be is refused there before a file is made.
+TEST(WindowsNames, RefusedWhereTheFileSystemCannotHoldThem) {
+    using kelvaro::name_validation::find_name_problem;
+    using kelvaro::name_validation::NameProblem;
+    for (const char* name : {"a:b", "a*", "a?", "a\"b", "a<b", "a>b", "a|b"})
+        EXPECT_EQ(find_name_problem(name), NameProblem::InvalidCharacter) << name;
+    for (const char* name : {"CON", "nul", "Com1", "LPT9"})
+        EXPECT_EQ(find_name_problem(name), NameProblem::Reserved) << name;
+    EXPECT_EQ(find_name_problem("console"), NameProblem::None);
+}
+#endif

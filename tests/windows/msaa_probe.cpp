@@ -1,8 +1,9 @@
 // Reads the running Kelvaro window through MSAA, the interface NVDA and JAWS
 // ask first, and prints what they would hear for every control that takes
-// the focus, one line each, in UTF-8:
+// the focus, and for the status bar, one line each, in UTF-8:
 //   tab order | window class | role | name | description | children | first child's name
-// Usage: msaa_probe [TITLE_PREFIX]   (default "Kelvaro")
+// Usage: msaa_probe [TITLE]   (default "Kelvaro": a window whose title starts
+// or ends with it)
 #include <oleacc.h>
 #include <windows.h>
 
@@ -53,7 +54,12 @@ BOOL CALLBACK find_top(HWND hwnd, LPARAM data) {
     auto* search = reinterpret_cast<Search*>(data);
     wchar_t title[256] = L"";
     GetWindowTextW(hwnd, title, 256);
-    if (IsWindowVisible(hwnd) && std::wstring(title).rfind(search->prefix, 0) == 0) {
+    // "Kelvaro", or a document's "NAME — Kelvaro"; a dialog by its title's start.
+    const std::wstring text(title);
+    const bool ends_with =
+        text.size() >= search->prefix.size() &&
+        text.compare(text.size() - search->prefix.size(), search->prefix.size(), search->prefix) == 0;
+    if (IsWindowVisible(hwnd) && (text.rfind(search->prefix, 0) == 0 || ends_with)) {
         search->found = hwnd;
         return FALSE;
     }
@@ -109,7 +115,11 @@ int wmain(int argc, wchar_t** argv) {
     int order = 0;
     for (HWND hwnd : windows) {
         const LONG style = GetWindowLongW(hwnd, GWL_STYLE);
-        if ((style & WS_TABSTOP) && IsWindowVisible(hwnd)) describe(hwnd, order++);
+        wchar_t cls[128] = L"";
+        GetClassNameW(hwnd, cls, 128);
+        // The status bar takes no focus, but a screen reader reads it on a key.
+        const bool status_bar = std::wstring(cls) == L"msctls_statusbar32";
+        if (((style & WS_TABSTOP) || status_bar) && IsWindowVisible(hwnd)) describe(hwnd, order++);
     }
     std::fflush(stdout);
     CoUninitialize();

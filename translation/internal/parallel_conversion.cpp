@@ -11,6 +11,8 @@
 
 #ifdef _WIN32
 #include <windows.h>  // before Boost.Process, which uses DWORD unqualified
+// Boost 1.74's Process uses these in extend.hpp without including them.
+#include <boost/winapi/handle_info.hpp>
 #endif
 
 #include <boost/process/child.hpp>
