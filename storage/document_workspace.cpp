@@ -4,6 +4,7 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <tuple>
 
@@ -435,10 +436,15 @@ std::pair<std::vector<Item>, std::vector<InvalidPackage>> read_packages(const st
     auto run = [&] {
         for (std::size_t i; (i = next++) < files.size();) read_one(i);
     };
-    const unsigned helpers =
-        files.size() < PACKAGES_PER_THREAD ? 0 : std::min(std::thread::hardware_concurrency(), MAX_READ_THREADS) - 1;
+    const unsigned helpers = files.size() < PACKAGES_PER_THREAD
+                                 ? 0
+                                 : std::clamp(std::thread::hardware_concurrency(), 1u, MAX_READ_THREADS) - 1;
     std::vector<std::thread> threads;
-    for (unsigned t = 0; t < helpers; ++t) threads.emplace_back(run);
+    try {
+        for (unsigned t = 0; t < helpers; ++t) threads.emplace_back(run);
+    } catch (const std::system_error&) {
+        // No more threads to be had: this one reads the rest.
+    }
     run();
     for (auto& t : threads) t.join();
 
