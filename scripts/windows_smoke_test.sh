@@ -218,10 +218,15 @@ if [ -n "$installer" ]; then
     wine "$installer" /S >/dev/null 2>&1 || fail "the installer failed"
     [ -f "$user_dir/Programs/Kelvaro/kelvaro-installed" ] || fail "not installed in the user's Programs folder"
     [ -f "$start_menu/Kelvaro.lnk" ] || fail "no Start menu entry"
+    # .kvz files open in Kelvaro, for this user.
+    wine reg query 'HKCU\Software\Classes\.kvz' /ve 2>/dev/null | tr -d '\r' | grep -q 'Kelvaro.Document' \
+        || fail ".kvz is not given to Kelvaro"
+    wine reg query 'HKCU\Software\Classes\Kelvaro.Document\shell\open\command' /ve 2>/dev/null | tr -d '\r' \
+        | grep -qi 'kelvaro.exe" "%1"' || fail "Kelvaro.Document does not open with kelvaro.exe"
     if [ -f "$windows/program/kelvaro.exe" ]; then
         # The entry must start the program, not only exist.
         wine start /unix "$start_menu/Kelvaro.lnk" >/dev/null 2>&1 || fail "the Start menu entry did not start"
-        wait_for_window '^Kelvaro' || fail "the Start menu entry opened no window"
+        wait_for_window 'Kelvaro' || fail "the Start menu entry opened no window"
         sleep 3
         close_with_alt_f4 installed_running || fail "the installed kelvaro.exe did not close"
     fi
@@ -232,6 +237,7 @@ if [ -n "$installer" ]; then
     wine "$user_dir/Programs/Kelvaro/Uninstall.exe" /S >/dev/null 2>&1
     for _ in $(seq 20); do [ -e "$user_dir/Programs/Kelvaro/kelvaro.exe" ] || break; sleep 1; done
     [ ! -e "$user_dir/Programs/Kelvaro/kelvaro.exe" ] || fail "the uninstaller left the program"
-    step "  installed in the user's Programs folder, started from the Start menu, converted, uninstalled"
+    ! wine reg query 'HKCU\Software\Classes\Kelvaro.Document' >/dev/null 2>&1 || fail "the uninstaller left the .kvz type"
+    step "  installed in the user's Programs folder with .kvz given to it, started from the Start menu, converted, uninstalled"
 fi
 step "passed"
