@@ -276,6 +276,13 @@ TEST_F(MainWindow, NoWorkerOutlivesTheWindow) {
     std::u32string text;
     for (int i = 0; i < 10000; ++i) text += U"第一段的文字，這是一行中文。\n";
     frame->source_editor()->SetValue(wxString::FromUTF8(text::to_utf8(text)));
+    // The real conversion, its worker processes and threads, and then a wait
+    // for the cancel: a fast machine would otherwise finish before the window goes.
+    FrameTestAccess::runner(*frame).set_convert([](const std::u32string& text, const conversion::Settings& settings,
+                                                   const driver::Progress& progress, const std::atomic<bool>* cancel) {
+        conversion::convert(text, settings, progress, cancel);
+        return kelvaro::testing::run_until_cancelled(text, settings, progress, cancel);
+    });
     frame->conversion().convert();
     ASSERT_TRUE(FrameTestAccess::runner(*frame).running());
     // As when the system ends the session: the window goes without a question.
