@@ -5,7 +5,7 @@
 #      and with worker processes;
 #   3. kelvaro.exe: starts, shows its window (docs/screenshot-windows.png),
 #      converts, saves the document when closed; what a screen reader reads
-#      of it through MSAA;
+#      of it through MSAA; Replace and Go To; one window per workspace;
 #   4. the installer, when make package has made it.
 # Usage: windows_smoke_test.sh LINUX_BUILD WINDOWS_BUILD CACHE_DIR
 set -euo pipefail
@@ -189,6 +189,54 @@ for p in problems:
 sys.exit(1 if problems else 0)
 PY
 step "  every control that takes the focus has its name; the list keeps its rows' own names; the status bar reads the caret's place"
+
+# A Windows edit control counts UTF-16 units and each line end as two (CR
+# LF): Replace and Go To must land on the text they name, past a character
+# outside the BMP and past line ends.
+step "Replace and Go To in kelvaro.exe"
+finder="$tmp/find"
+mkdir -p "$finder/workspace"
+cp "$windows/program/kelvaro.exe" "$finder/"
+for entry in data louis; do ln -s "$windows/program/$entry" "$finder/$entry"; done
+/usr/bin/python3 - "$finder/workspace" <<'PY'
+import sys, zipfile
+with zipfile.ZipFile(f"{sys.argv[1]}/find.kvz", "w", zipfile.ZIP_DEFLATED) as z:
+    z.writestr("find.txt", "\U00020000一 abc\n\n二 abc 三\nabc")
+    z.writestr("find.brl", "")
+PY
+(cd "$finder" && wine kelvaro.exe > "$tmp/find.log" 2>&1) &
+gui=$!
+wait_for_window '^find — Kelvaro$' || fail "kelvaro.exe opened no window"
+sleep 3
+xdotool key ctrl+h
+wait_for_window '^Replace$' || fail "Ctrl+H opened no Replace dialog"
+sleep 1
+xdotool type abc
+xdotool key alt+p
+xdotool type XY
+# Replace finds the first match, then replaces each and finds the next.
+for _ in 1 2 3 4; do xdotool key alt+r; sleep 0.5; done
+xdotool key Escape
+sleep 1
+xdotool key ctrl+g
+wait_for_window '^Go To$' || fail "Ctrl+G opened no Go To dialog"
+sleep 1
+xdotool key alt+s alt+l ctrl+a
+xdotool type 3
+xdotool key Return
+sleep 1
+xdotool type Q            # at the start of source line 3
+sleep 1
+close_with_alt_f4 running "$gui" || { kill "$gui"; fail "kelvaro.exe did not close"; }
+/usr/bin/python3 - "$finder/workspace/find.kvz" <<'PY' || fail "Replace or Go To changed the wrong text (above)"
+import sys, zipfile
+saved = zipfile.ZipFile(sys.argv[1]).read("find.txt").decode("utf-8").replace("\r\n", "\n")
+expected = "\U00020000一 XY\n\nQ二 XY 三\nXY"
+if saved != expected:
+    print("windows-test:   saved %r, expected %r" % (saved, expected), file=sys.stderr)
+sys.exit(0 if saved == expected else 1)
+PY
+step "  three matches replaced one by one, and a line gone to, each where the text says"
 
 # One window per workspace: a second start hands its file to the first
 # (DDE, the toolkit's single-instance support) and ends.
