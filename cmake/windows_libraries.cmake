@@ -32,6 +32,14 @@ target_include_directories(PkgConfig::CMARK INTERFACE ${_p}/include)
 target_compile_definitions(PkgConfig::CMARK INTERFACE CMARK_STATIC_DEFINE)
 target_link_libraries(PkgConfig::CMARK INTERFACE ${_p}/lib/libcmark.a)
 
+# PDF (poppler's C++ interface, patched for Windows; FreeType beneath it).
+add_library(PkgConfig::POPPLER_CPP INTERFACE IMPORTED)
+target_include_directories(PkgConfig::POPPLER_CPP INTERFACE ${_p}/include/poppler/cpp)
+target_compile_definitions(PkgConfig::POPPLER_CPP INTERFACE POPPLER_CPP_STATIC_DEFINE)
+target_link_libraries(PkgConfig::POPPLER_CPP INTERFACE
+    ${_p}/lib/libpoppler-cpp.a ${_p}/lib/libpoppler.a ${_p}/lib/libfreetype.a ${_p}/lib/libz.a
+    gdi32 advapi32 shell32)
+
 # liblouis is linked in; its tables go into the program folder.
 add_library(louis STATIC IMPORTED GLOBAL)
 set_target_properties(louis PROPERTIES

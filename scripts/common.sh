@@ -20,17 +20,18 @@ install_missing_packages() {
     apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# The Debian mirror this machine already uses, from its apt sources.
+# The Debian mirror this machine already uses, from its apt sources: the
+# archive named $1 (default debian; debian-security for security updates).
 debian_mirror_uri() {
-    local uri="" f
+    local archive=${1:-debian} uri="" f
     shopt -s nullglob
     for f in /etc/apt/sources.list.d/*.sources; do
-        uri=$(awk '/^URIs:/ { for (i = 2; i <= NF; i++) if ($i ~ /\/debian\/?$/) { print $i; exit } }' "$f")
+        uri=$(awk -v a="$archive" '/^URIs:/ { for (i = 2; i <= NF; i++) if ($i ~ ("/" a "/?$")) { print $i; exit } }' "$f")
         [ -n "$uri" ] && { echo "$uri"; return; }
     done
     for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
         [ -f "$f" ] || continue
-        uri=$(awk '$1 == "deb" { for (i = 2; i <= NF; i++) if ($i ~ /^[a-z]+:\/\// && $i ~ /\/debian\/?$/) { print $i; exit } }' "$f")
+        uri=$(awk -v a="$archive" '$1 == "deb" { for (i = 2; i <= NF; i++) if ($i ~ /^[a-z]+:\/\// && $i ~ ("/" a "/?$")) { print $i; exit } }' "$f")
         [ -n "$uri" ] && { echo "$uri"; return; }
     done
 }

@@ -32,6 +32,8 @@ declare -A VERSION=(
     [pugixml]=1.13-0.2
     [boost1.74]=1.74.0+ds1-21
     [cmark]=0.30.2-6
+    [freetype]=2.12.1+dfsg-5+deb12u4
+    [poppler]=22.12.0-2+deb12u3
 )
 
 die() { echo "windows_deps: $*" >&2; exit 1; }
@@ -56,13 +58,16 @@ apt_opts=(
 )
 apt_ready() {
     [ "$APT_READY" = 1 ] && return
-    local uri keyring=/usr/share/keyrings/debian-archive-keyring.gpg
+    local uri security keyring=/usr/share/keyrings/debian-archive-keyring.gpg
     uri=$(debian_mirror_uri)
+    security=$(debian_mirror_uri debian-security)
     [ -n "$uri" ] || die "no Debian mirror found in the apt sources"
     mkdir -p "$APT/lists/partial" "$APT/cache/archives/partial"
     {
         echo "deb-src [signed-by=$keyring] $uri bookworm main"
         echo "deb-src [signed-by=$keyring] $uri unstable main"
+        # Security updates (poppler reads files from outside).
+        [ -z "$security" ] || echo "deb-src [signed-by=$keyring] $security bookworm-security main"
     } > "$APT/sources.list"
     apt-get "${apt_opts[@]}" -qq update || die "apt-get update of the private source list failed"
     APT_READY=1
@@ -270,6 +275,44 @@ build_cmark() {
     [ -f "$PREFIX/lib/libcmark.a" ] || die "cmark did not install libcmark.a"
 }
 
+# FreeType, which poppler needs to lay out a page's text.
+build_freetype() {
+    local src; src=$(source_tree freetype)
+    # Our zlib, not FreeType's copy of it, whose symbols would clash with it.
+    cmake_project freetype "$src" -DFT_REQUIRE_ZLIB=ON -DZLIB_INCLUDE_DIR="$PREFIX/include" \
+        -DZLIB_LIBRARY="$PREFIX/lib/libz.a" -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+        -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+    [ -f "$PREFIX/lib/libfreetype.a" ] || die "freetype did not install libfreetype.a"
+}
+
+# Our patches to poppler (patches/poppler): Windows has no iconv, which
+# poppler's C++ interface uses to give a page's text as UTF-8.
+POPPLER_PATCHES=$(cd "$(dirname "$0")/.." && pwd)/patches/poppler
+poppler_patches_id() { cat "$POPPLER_PATCHES"/*.patch | sha256sum | cut -c1-16; }
+
+# poppler's core and C++ interface, static, for PDF text: no rendering
+# back ends, image decoders, colour management or signatures.
+build_poppler() {
+    local pristine; pristine=$(source_tree poppler)
+    local src=$CACHE/build/poppler-src p
+    rm -rf "$src"
+    cp -a "$pristine" "$src"
+    for p in "$POPPLER_PATCHES"/*.patch; do
+        patch -d "$src" -p1 --forward --no-backup-if-mismatch -s < "$p" \
+            || die "the patch $(basename "$p") does not apply to poppler ${VERSION[poppler]}"
+    done
+    # Only the prefix's libraries: none of this machine's .pc files.
+    PKG_CONFIG_LIBDIR="$PREFIX/lib/pkgconfig" PKG_CONFIG_PATH="" cmake_project poppler "$src" \
+        -DENABLE_UTILS=OFF -DENABLE_CPP=ON -DENABLE_GLIB=OFF -DENABLE_GOBJECT_INTROSPECTION=OFF \
+        -DENABLE_QT5=OFF -DENABLE_QT6=OFF -DENABLE_BOOST=OFF -DENABLE_LIBCURL=OFF -DENABLE_NSS3=OFF \
+        -DENABLE_GPGME=OFF -DENABLE_LIBOPENJPEG=none -DENABLE_DCTDECODER=none -DENABLE_CMS=none \
+        -DENABLE_ZLIB=OFF -DWITH_Cairo=OFF -DWITH_JPEG=OFF -DWITH_PNG=OFF -DWITH_TIFF=OFF -DWITH_NSS3=OFF \
+        -DBUILD_GTK_TESTS=OFF -DBUILD_QT5_TESTS=OFF -DBUILD_QT6_TESTS=OFF -DBUILD_CPP_TESTS=OFF \
+        -DBUILD_MANUAL_TESTS=OFF -DRUN_GPERF_IF_PRESENT=OFF -DFONT_CONFIGURATION=win32
+    [ -f "$PREFIX/lib/libpoppler-cpp.a" ] || die "poppler did not install libpoppler-cpp.a"
+    rm -rf "$src" "$CACHE/build/poppler"
+}
+
 # Headers only: copied, so that the cross build never sees the host's /usr/include.
 copy_headers() {
     [ -f /usr/include/nlohmann/json.hpp ] || die "missing nlohmann-json3-dev"
@@ -292,6 +335,8 @@ step liblouis "${VERSION[liblouis]} static ucs4 no-yaml patches $(louis_patches_
 step pugixml "${VERSION[pugixml]} static" build_pugixml
 step boost "${VERSION[boost1.74]} headers filesystem" build_boost
 step cmark "${VERSION[cmark]} static" build_cmark
+step freetype "${VERSION[freetype]} static our-zlib no-png no-harfbuzz" build_freetype
+step poppler "${VERSION[poppler]} static cpp text-only patches $(poppler_patches_id)" build_poppler "(about 10 minutes on 2 cores)"
 step gtest "googletest $(dpkg-query -W -f='${Version}' googletest 2>/dev/null || echo unknown) static" build_gtest
 step icu "${VERSION[icu]} static data-archive-in-library" build_icu "(about 10 minutes on 2 cores)"
 step wx "${VERSION[wxwidgets3.2]} static msw accessibility no-images" build_wx "(about 20 minutes on 2 cores)"

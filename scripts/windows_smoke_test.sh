@@ -2,7 +2,7 @@
 # make windows-test: the Windows program under Wine, on Xvfb.
 #   1. the storage tests, as Windows programs;
 #   2. kelvaro-convert.exe against the Linux build's braille, in one process
-#      and with worker processes;
+#      and with worker processes, and from a PDF;
 #   3. kelvaro.exe: starts, shows its window (docs/screenshot-windows.png),
 #      converts, saves the document when closed; what a screen reader reads
 #      of it through MSAA; Replace and Go To; one window per workspace;
@@ -82,6 +82,15 @@ wine "$windows/program/kelvaro-convert.exe" -f pef "$named" 2>"$tmp/windows.err"
     > "$tmp/windows.out" || fail "kelvaro-convert.exe on a Chinese file name: $(cat "$tmp/windows.err")"
 cmp -s "$tmp/linux.out" "$tmp/windows.out" || fail "PEF of a Chinese file name differs from the Linux build"
 step "  -f pef on a Chinese file name: the same PEF (title included) but its random identifier and date"
+
+# PDF text through poppler, which the Windows build converts to UTF-8
+# without iconv (patches/poppler): the same braille as the Linux build.
+/usr/bin/python3 "$top/tests/windows/make_cjk_pdf.py" "$tmp/cjk.pdf"
+HOME=$tmp/home "$linux/program/kelvaro-convert" "$tmp/cjk.pdf" > "$tmp/linux.out" 2>/dev/null
+wine "$windows/program/kelvaro-convert.exe" "$tmp/cjk.pdf" > "$tmp/windows.out" 2>"$tmp/windows.err" \
+    || fail "kelvaro-convert.exe on a PDF: $(cat "$tmp/windows.err")"
+cmp -s "$tmp/linux.out" "$tmp/windows.out" || fail "the braille of a PDF differs from the Linux build's"
+step "  a PDF with Chinese text in a CID font: the same braille"
 
 # A program folder whose name the ANSI code page cannot hold (a Chinese
 # user name under %LOCALAPPDATA%): liblouis and the workers still start.

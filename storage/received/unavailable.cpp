@@ -1,5 +1,5 @@
-// The Windows build has no gumbo or poppler: web pages, EPUB books and PDF
-// files are refused with a message instead of failing the build.
+// The Windows build has no gumbo: web pages and EPUB books are refused with
+// a message instead of failing the build.
 #include "storage/received/html_text.h"
 #include "storage/received/readers.h"
 
@@ -13,9 +13,9 @@ namespace {
 
 }  // namespace
 
+bool reads_html() { return false; }
 void html_to_text(std::string_view, PlainText&) { unavailable("HTML"); }
 Reading read_html(std::string_view) { unavailable("HTML"); }
 Reading read_epub(std::string_view) { unavailable("EPUB"); }
-Reading read_pdf(std::string_view) { unavailable("PDF"); }
 
 }  // namespace kelvaro::received
