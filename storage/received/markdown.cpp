@@ -1,10 +1,12 @@
 // Markdown through cmark: headings, paragraphs and list items on lines of
 // their own, a blank line between blocks as the source has them (none
 // between the items of a tight list); emphasis and link marks dropped,
-// HTML read as a web page.
+// HTML read as a web page (kept as written where the build reads no HTML).
 #include <cmark.h>
 
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "storage/received/html_text.h"
@@ -62,7 +64,15 @@ public:
         case CMARK_NODE_HTML_BLOCK: {
             out_.end_line();
             put_marker();
-            html_to_text(literal(node), out_);
+            if (reads_html()) {
+                html_to_text(literal(node), out_);
+            } else {
+                // Kept as written rather than lost, and said once.
+                out_.add_lines(literal(node));
+                if (problems_.empty())
+                    problems_.push_back(Message{translatable(
+                        "This build of Kelvaro cannot read HTML: the HTML in the Markdown text is kept as written.")});
+            }
             end_block(node);
             break;
         }
@@ -94,6 +104,7 @@ public:
     }
 
     std::string finish() { return out_.finish(); }
+    std::vector<Message> take_problems() { return std::move(problems_); }
 
 private:
     static std::string literal(cmark_node* node) {
@@ -121,6 +132,7 @@ private:
     }
 
     PlainText out_;
+    std::vector<Message> problems_;
     std::vector<int> numbers_;
     std::string marker_;
     int depth_ = 0;
@@ -141,7 +153,8 @@ Reading read_markdown(std::string_view utf8) {
         else if (event == CMARK_EVENT_EXIT)
             writer.exit(node);
     }
-    return {writer.finish(), {}, {}};
+    std::string text = writer.finish();
+    return {std::move(text), writer.take_problems(), {}};
 }
 
 }  // namespace kelvaro::received
