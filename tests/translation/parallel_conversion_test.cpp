@@ -6,7 +6,6 @@
 #include <fstream>
 #include <random>
 #include <sstream>
-#include <thread>
 #include <tuple>
 
 #include <gtest/gtest.h>
@@ -343,14 +342,12 @@ TEST_F(ParallelConversion, CancelStopsTheWork) {
     std::atomic<bool> cancel = true;
     for (unsigned workers : {1u, 2u})
         EXPECT_THROW(conversion::convert(text, settings(workers), {}, &cancel), conversion::Cancelled) << workers;
-    // Cancelled under way, the workers busy.
+    // Cancelled under way, the workers busy: at the first piece done.
     cancel = false;
-    std::thread canceller([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        cancel = true;
-    });
-    EXPECT_THROW(conversion::convert(mixed_text(3000, 6), settings(2), {}, &cancel), conversion::Cancelled);
-    canceller.join();
+    const driver::Progress cancel_at_first_piece = [&](std::size_t, std::size_t) { cancel = true; };
+    EXPECT_THROW(conversion::convert(mixed_text(3000, 6), settings(2), cancel_at_first_piece, &cancel),
+                 conversion::Cancelled);
+    EXPECT_TRUE(cancel);
     EXPECT_EQ(zombie_children(), std::vector<std::string>{});
 }
 

@@ -148,6 +148,11 @@ std::optional<conversion::Result> convert(const std::u32string& text, const conv
     const conversion::Settings here_settings = worker_protocol::decode_settings(settings_frame);
     std::atomic<bool> stop_here = false;
     std::vector<std::optional<worker_protocol::Answer>> answers(pieces.size());
+    // One worker start at a time, and our ends of its pipes closed on exec:
+    // another worker holding them would keep this one's end of input or of
+    // output from ever being seen. Apart from `mutex`, so that this process
+    // converts meanwhile.
+    std::mutex start_mutex;
     std::mutex mutex;  // guards everything below that the threads share
     std::condition_variable thread_ended;
     std::size_t next = 0, done_chars = 0;
@@ -169,11 +174,11 @@ std::optional<conversion::Result> convert(const std::u32string& text, const conv
         bp::child child;
         try {
             {
-                // One start at a time, and our ends of its pipes closed on
-                // exec: another worker holding them would keep this one's
-                // end of input or of output from ever being seen.
-                std::lock_guard lock(mutex);
-                if (stop) return;
+                std::lock_guard start_lock(start_mutex);
+                {
+                    std::lock_guard lock(mutex);
+                    if (stop) return;
+                }
                 // Boost.Process starts it by its narrow name (the ANSI code
                 // page on Windows): the short form where that cannot hold it.
                 // As the program's name, not a command line split at blanks.
@@ -197,6 +202,7 @@ std::optional<conversion::Result> convert(const std::u32string& text, const conv
                 ::fcntl(to.native_sink(), F_SETFD, FD_CLOEXEC);
                 ::fcntl(from.pipe().native_source(), F_SETFD, FD_CLOEXEC);
 #endif
+                std::lock_guard lock(mutex);
                 slots[slot] = {&child, Clock::now() + answer_time(0)};
             }
             bool gone = !send(to, settings_frame);
