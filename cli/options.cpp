@@ -57,7 +57,8 @@ std::string usage() {
            "                           Big5, Big5-HKSCS, GB18030, UTF-16LE (default: detected)\n"
            "      --list-tables        the output tables: file name, TAB, display name\n"
            "  -j, --jobs N             processes that share a long text, this one included\n"
-           "                           (default: one per core; 1 converts in this process alone)\n"
+           "                           (default: one per core from 150,000 characters on, else 1;\n"
+           "                           1 converts in this process alone)\n"
            "  -h, --help               this text\n"
            "      --version            the program's version\n";
 }

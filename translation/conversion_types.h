@@ -59,7 +59,8 @@ struct Settings {
     // Decides which variant of a language a run gets ("zh" -> "zh_TW").
     std::string interface_language = DEFAULT_INTERFACE_LANGUAGE;
     // Processes that share a long text (this one and workers): 0 for one
-    // per core, 1 for this process alone.
+    // per core where that pays (parallel_conversion::default_workers), 1
+    // for this process alone.
     unsigned workers = 0;
     // Why the user dictionary could not be read: the conversion then fails
     // with this message rather than go on without the user's entries.

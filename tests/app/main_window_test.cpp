@@ -21,6 +21,7 @@
 #include "storage/document_workspace.h"
 #include "tests/app/gui_test_support.h"
 #include "tests/test_support.h"
+#include "translation/internal/parallel_conversion.h"
 
 namespace fs = std::filesystem;
 using namespace kelvaro;
@@ -274,7 +275,8 @@ TEST_F(MainWindow, NoWorkerOutlivesTheWindow) {
     const int before = threads_of_ours();
     open();
     std::u32string text;
-    for (int i = 0; i < 10000; ++i) text += U"第一段的文字，這是一行中文。\n";
+    // Long enough for worker processes where their number is left open.
+    while (text.size() < parallel_conversion::DEFAULT_PARALLEL_CHARS) text += U"第一段的文字，這是一行中文。\n";
     frame->source_editor()->SetValue(wxString::FromUTF8(text::to_utf8(text)));
     // The real conversion, its worker processes and threads, and then a wait
     // for the cancel: a fast machine would otherwise finish before the window goes.

@@ -337,6 +337,13 @@ TEST_F(ParallelConversion, AWorkerThatStopsAnsweringFailsTheConversion) {
     EXPECT_GE(parallel_conversion::answer_time(100000), std::chrono::seconds(100));
 }
 
+TEST_F(ParallelConversion, ProcessesLeftOpenAreUsedWhereTheyPay) {
+    const unsigned cores = parallel_conversion::default_workers(std::size_t{1} << 30);
+    EXPECT_GE(cores, 1u);
+    EXPECT_EQ(parallel_conversion::default_workers(parallel_conversion::DEFAULT_PARALLEL_CHARS - 1), 1u);
+    EXPECT_EQ(parallel_conversion::default_workers(parallel_conversion::DEFAULT_PARALLEL_CHARS), cores);
+}
+
 TEST_F(ParallelConversion, CancelStopsTheWork) {
     const std::u32string text = mixed_text(900, 4);
     std::atomic<bool> cancel = true;

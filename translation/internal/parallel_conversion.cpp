@@ -120,7 +120,9 @@ void set_answer_time(Clock::duration base, std::chrono::microseconds per_char) {
     time_per_char = per_char.count();
 }
 
-unsigned default_workers() { return std::max(1u, std::thread::hardware_concurrency()); }
+unsigned default_workers(std::size_t chars) {
+    return chars < DEFAULT_PARALLEL_CHARS ? 1u : std::max(1u, std::thread::hardware_concurrency());
+}
 
 std::optional<conversion::Result> convert(const std::u32string& text, const conversion::Settings& settings,
                                           unsigned workers, const driver::Progress& progress,

@@ -14,8 +14,13 @@
 
 namespace kelvaro::parallel_conversion {
 
-// Below this a worker's start (table compilation, about 0.2 s) does not pay.
+// Below this a worker's start (table compilation, about 0.1 s) does not pay.
 inline constexpr std::size_t MIN_PARALLEL_CHARS = 20000;
+// Nor, on 2 cores, below this: two processes caught up with one from about
+// 150,000 characters of Chinese, each process compiling its own tables and
+// the two sharing the cache. Where the caller leaves the number of
+// processes open, a shorter text is converted in this process alone.
+inline constexpr std::size_t DEFAULT_PARALLEL_CHARS = 150000;
 
 // How long a worker may take over a piece before it counts as hung and the
 // job fails: far more than liblouis needs (60 µs a character at worst on
@@ -27,8 +32,10 @@ std::chrono::steady_clock::duration answer_time(std::size_t chars);
 // Tests shorten it.
 void set_answer_time(std::chrono::steady_clock::duration base, std::chrono::microseconds per_char);
 
-// The machine's cores (at least 1).
-unsigned default_workers();
+// The processes for a text of `chars` characters when the caller leaves
+// their number open: the machine's cores (at least 1), or 1 below
+// DEFAULT_PARALLEL_CHARS.
+unsigned default_workers(std::size_t chars);
 
 // Converts a prepared text in `workers` processes at most: this one, on a
 // thread of its own, and worker processes for the rest. Returns none when
