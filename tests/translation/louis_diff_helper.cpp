@@ -328,16 +328,20 @@ int main(int argc, char** argv) {
         const long count = name == "zh-tw.ctb" ? lines : lines / 5;
         for (long i = 0; i < count; ++i) inputs.push_back(i % 10 == 9 ? maker.paragraphs() : maker.line());
         for (std::size_t i = 0; i < inputs.size(); ++i) {
-            // Mostly as Kelvaro calls it; some with noUndefined (its check
-            // whether a table defines a character) and a cursor.
-            const int mode = i % 7 == 3 ? dotsIO | noUndefined : dotsIO;
-            const int cursor = i % 5 == 2 ? static_cast<int>(inputs[i].size() / 2) : 0;
-            const Result r = translate(louis, table, inputs[i], mode, cursor);
+            // Mostly as Kelvaro calls it; some as its check whether a table
+            // defines a character (noUndefined, one character: liblouis
+            // 3.39 itself never returns for some longer texts, such as
+            // "ㄧ@" with da-dk-g28.ctb); some with a cursor.
+            const bool defines_check = i % 7 == 3 && !inputs[i].empty();
+            const std::u32string input = defines_check ? inputs[i].substr(0, 1) : inputs[i];
+            const int mode = defines_check ? dotsIO | noUndefined : dotsIO;
+            const int cursor = i % 5 == 2 ? static_cast<int>(input.size() / 2) : 0;
+            const Result r = translate(louis, table, input, mode, cursor);
             std::optional<Result> back;
             if (i % 3 == 0 && r.ok) back = back_translate(louis, table, r.cells);
             if (!show_case.empty()) {
                 if (show_case == name + ":" + std::to_string(i)) {
-                    show(inputs[i], r);
+                    show(input, r);
                     if (back) show(U"(its cells translated back)", *back);
                 }
                 continue;
