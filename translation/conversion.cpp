@@ -87,7 +87,8 @@ Result convert(const std::u32string& text, const Settings& settings, const drive
     Result result;
     try {
         const std::u32string mapped = prepare_text(text);
-        const unsigned workers = settings.workers ? settings.workers : parallel_conversion::default_workers(mapped.size());
+        const unsigned workers =
+            settings.workers ? settings.workers : parallel_conversion::default_workers(mapped.size());
         if (workers > 1 && mapped.size() >= parallel_conversion::MIN_PARALLEL_CHARS)
             if (auto shared = parallel_conversion::convert(mapped, settings, workers, progress, cancel)) {
                 if (settings.source_as_typed)
