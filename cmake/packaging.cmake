@@ -18,6 +18,10 @@ install(DIRECTORY ${KELVARO_PROGRAM_DIR}/data ${KELVARO_PROGRAM_DIR}/louis DESTI
 if(KELVARO_GUI)
     install(DIRECTORY ${KELVARO_PROGRAM_DIR}/locales ${KELVARO_PROGRAM_DIR}/help DESTINATION ${_dest})
 endif()
+if(WIN32)
+    # Linux has Debian's poppler-data.
+    install(DIRECTORY ${KELVARO_PROGRAM_DIR}/poppler DESTINATION ${_dest})
+endif()
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/kelvaro-installed DESTINATION ${_dest})
 
 set(CPACK_PACKAGE_NAME kelvaro)
@@ -84,7 +88,9 @@ else()
     set(CPACK_DEBIAN_PACKAGE_SECTION text)
     # The window's texts are Traditional Chinese: without a CJK font a new
     # system draws every label as a box.
-    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk | fonts-arphic-uming")
+    # poppler-data: the text of PDFs that name a standard Chinese font by its
+    # character collection, as older PDFs do.
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk | fonts-arphic-uming, poppler-data")
     # Dependencies from the executables' libraries; liblouis is the package's own.
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${KELVARO_PROGRAM_DIR})

@@ -40,6 +40,12 @@ target_link_libraries(PkgConfig::POPPLER_CPP INTERFACE
     ${_p}/lib/libpoppler-cpp.a ${_p}/lib/libpoppler.a ${_p}/lib/libfreetype.a ${_p}/lib/libz.a
     gdi32 advapi32 shell32)
 
+# poppler-data's maps beside the program (storage/received/pdf.cpp).
+add_custom_target(poppler_runtime ALL
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${KELVARO_PROGRAM_DIR}/poppler
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${_p}/share/poppler ${KELVARO_PROGRAM_DIR}/poppler
+    COMMENT "Placing poppler-data in the program folder")
+
 # liblouis is linked in; its tables go into the program folder.
 add_library(louis STATIC IMPORTED GLOBAL)
 set_target_properties(louis PROPERTIES
@@ -51,5 +57,5 @@ add_custom_target(louis_runtime ALL
     COMMENT "Placing the liblouis tables in the program folder")
 
 function(kelvaro_program_rpath target)
-    add_dependencies(${target} louis_runtime)
+    add_dependencies(${target} louis_runtime poppler_runtime)
 endfunction()

@@ -12,7 +12,7 @@ top=$(dirname "$here")
 PACKAGES=(
     build-essential cmake pkg-config ca-certificates debian-archive-keyring autoconf automake libtool
     libicu-dev nlohmann-json3-dev libzip-dev libpugixml-dev libboost-dev libboost-filesystem-dev libxml2-dev
-    libgumbo-dev libcmark-dev libpoppler-cpp-dev
+    libgumbo-dev libcmark-dev libpoppler-cpp-dev poppler-data
     libgtest-dev libgmock-dev libbenchmark-dev
     gettext clang-format clang-tidy clang libclang-rt-14-dev
     libwxgtk3.2-dev wx3.2-i18n libgtk-3-dev xvfb xauth dbus at-spi2-core python3-pyatspi python3-fonttools

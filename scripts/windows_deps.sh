@@ -34,6 +34,7 @@ declare -A VERSION=(
     [cmark]=0.30.2-6
     [freetype]=2.12.1+dfsg-5+deb12u4
     [poppler]=22.12.0-2+deb12u3
+    [poppler-data]=0.4.12-1
 )
 
 die() { echo "windows_deps: $*" >&2; exit 1; }
@@ -313,6 +314,15 @@ build_poppler() {
     rm -rf "$src" "$CACHE/build/poppler"
 }
 
+# poppler's maps from the Chinese, Japanese and Korean character
+# collections to Unicode, for PDFs that name a standard font (data only).
+build_poppler_data() {
+    local src; src=$(source_tree poppler-data)
+    rm -rf "$PREFIX/share/poppler"
+    make -C "$src" install prefix="$PREFIX" >/dev/null
+    [ -d "$PREFIX/share/poppler/cMap" ] || die "poppler-data did not install its maps"
+}
+
 # Headers only: copied, so that the cross build never sees the host's /usr/include.
 copy_headers() {
     [ -f /usr/include/nlohmann/json.hpp ] || die "missing nlohmann-json3-dev"
@@ -337,6 +347,7 @@ step boost "${VERSION[boost1.74]} headers filesystem" build_boost
 step cmark "${VERSION[cmark]} static" build_cmark
 step freetype "${VERSION[freetype]} static our-zlib no-png no-harfbuzz" build_freetype
 step poppler "${VERSION[poppler]} static cpp text-only patches $(poppler_patches_id)" build_poppler "(about 10 minutes on 2 cores)"
+step poppler-data "${VERSION[poppler-data]}" build_poppler_data
 step gtest "googletest $(dpkg-query -W -f='${Version}' googletest 2>/dev/null || echo unknown) static" build_gtest
 step icu "${VERSION[icu]} static data-archive-in-library" build_icu "(about 10 minutes on 2 cores)"
 step wx "${VERSION[wxwidgets3.2]} static msw accessibility no-images" build_wx "(about 20 minutes on 2 cores)"

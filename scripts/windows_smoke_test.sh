@@ -274,6 +274,7 @@ if [ -n "$installer" ]; then
     start_menu="$(dirname "$user_dir")/Roaming/Microsoft/Windows/Start Menu/Programs/Kelvaro"
     wine "$installer" /S >/dev/null 2>&1 || fail "the installer failed"
     [ -f "$user_dir/Programs/Kelvaro/kelvaro-installed" ] || fail "not installed in the user's Programs folder"
+    [ -d "$user_dir/Programs/Kelvaro/poppler/cMap" ] || fail "installed without poppler-data's maps"
     [ -f "$start_menu/Kelvaro.lnk" ] || fail "no Start menu entry"
     # .kvz files open in Kelvaro, for this user.
     wine reg query 'HKCU\Software\Classes\.kvz' /ve 2>/dev/null | tr -d '\r' | grep -q 'Kelvaro.Document' \

@@ -9,6 +9,8 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/narrow_path.h"
+#include "platform/resource_folder.h"
 #include "storage/received/plain_text.h"
 #include "storage/received/readers.h"
 
@@ -24,7 +26,14 @@ void quiet(const std::string&, void*) {}
 
 Reading read_pdf(std::string_view bytes) {
     static std::once_flag silenced;
-    std::call_once(silenced, [] { poppler::set_debug_error_function(quiet, nullptr); });
+    std::call_once(silenced, [] {
+        poppler::set_debug_error_function(quiet, nullptr);
+#ifdef _WIN32
+        // poppler-data's maps sit beside the program (Linux has Debian's),
+        // named in the ANSI code page poppler opens files in.
+        poppler::set_data_dir(platform::narrow_path(platform::resource_path("poppler")).string());
+#endif
+    });
     if (bytes.size() > static_cast<std::size_t>(INT_MAX))
         refuse(translatable("The file is larger than {size} MiB."), {{"size", std::to_string(INT_MAX >> 20)}});
     const std::unique_ptr<poppler::document> document(

@@ -49,16 +49,24 @@ std::string zipped(const Entries& entries) {
     return kelvaro::testing::read_file(path);
 }
 
-// A PDF with one page per content stream (Helvetica as F1), its
+const std::string HELVETICA = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
+// A standard Traditional Chinese font, not embedded, by its character
+// collection's UCS-2 map and no ToUnicode map, as older PDFs name it.
+const std::string MSUNG_LIGHT =
+    "<< /Type /Font /Subtype /Type0 /BaseFont /MSung-Light-UniCNS-UCS2-H /Encoding /UniCNS-UCS2-H "
+    "/DescendantFonts [<< /Type /Font /Subtype /CIDFontType0 /BaseFont /MSung-Light "
+    "/CIDSystemInfo << /Registry (Adobe) /Ordering (CNS1) /Supplement 0 >> /DW 1000 >>] >>";
+
+// A PDF with one page per content stream (`font` as F1), its
 // cross-reference table at the right offsets; `encrypt`: an encryption
 // dictionary whose user password is not empty.
-std::string pdf(const std::vector<std::string>& pages, bool encrypt = false) {
+std::string pdf(const std::vector<std::string>& pages, bool encrypt = false, const std::string& font = HELVETICA) {
     std::vector<std::string> objects;
     std::string kids;
     for (std::size_t i = 0; i < pages.size(); ++i) kids += std::to_string(4 + 2 * i) + " 0 R ";
     objects.push_back("<< /Type /Catalog /Pages 2 0 R >>");
     objects.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>");
-    objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    objects.push_back(font);
     for (std::size_t i = 0; i < pages.size(); ++i) {
         objects.push_back(
             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> "
@@ -341,6 +349,9 @@ TEST(ReceivedFormats, StructureIsKeptAsPlainText) {
          pdf({text_line(700, 24, "Chapter One") + text_line(660, 12, "First paragraph."),
               text_line(700, 12, "Second page.")}),
          Format::Pdf, "Chapter One\nFirst paragraph.\n\nSecond page."},
+        // Its text through poppler-data's maps from the collection to Unicode.
+        {"PDF in a standard Chinese font", pdf({"BT /F1 14 Tf 72 720 Td <53F070639EDE5B57> Tj ET"}, false, MSUNG_LIGHT),
+         Format::Pdf, "台灣點字"},
     };
     for (const auto& c : cases) {
         if (const char* refused = not_read_here(c.format)) {
