@@ -39,6 +39,13 @@ close_with_alt_f4() {
     return 1
 }
 running() { kill -0 "$1" 2>/dev/null; }
+# A program folder for kelvaro.exe without the catalogue (English names),
+# with an empty workspace.
+english_program() {
+    mkdir -p "$1/workspace"
+    cp "$windows/program/kelvaro.exe" "$1/"
+    for entry in data louis; do ln -s "$windows/program/$entry" "$1/$entry"; done
+}
 installed_running() { pgrep -f 'Programs.Kelvaro.kelvaro\.exe' >/dev/null; }
 
 [ -d "$WINEPREFIX" ] || { step "creating the Wine prefix"; wineboot -i >/dev/null 2>&1 || true; }
@@ -154,9 +161,7 @@ step "  the saved document holds the Linux build's braille; screenshot in docs/s
 # and a list row no name, so names and descriptions are what is checked.
 step "kelvaro.exe through MSAA: names and descriptions"
 english="$tmp/english"
-mkdir -p "$english/workspace"
-cp "$windows/program/kelvaro.exe" "$english/"
-for entry in data louis; do ln -s "$windows/program/$entry" "$english/$entry"; done
+english_program "$english"
 cp "$program/workspace/smoke.kvz" "$english/workspace/"
 (cd "$english" && wine kelvaro.exe > "$tmp/english.log" 2>&1) &
 gui=$!
@@ -204,9 +209,7 @@ step "  every control that takes the focus has its name; the list keeps its rows
 # outside the BMP and past line ends.
 step "Replace and Go To in kelvaro.exe"
 finder="$tmp/find"
-mkdir -p "$finder/workspace"
-cp "$windows/program/kelvaro.exe" "$finder/"
-for entry in data louis; do ln -s "$windows/program/$entry" "$finder/$entry"; done
+english_program "$finder"
 /usr/bin/python3 - "$finder/workspace" <<'PY'
 import sys, zipfile
 with zipfile.ZipFile(f"{sys.argv[1]}/find.kvz", "w", zipfile.ZIP_DEFLATED) as z:
