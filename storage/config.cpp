@@ -196,12 +196,13 @@ int saturate(long long v) {
 
 std::optional<int> coerce_int(const json& v) {
     if (v.is_boolean()) return std::nullopt;
-    if (v.is_number_integer()) return saturate(v.get<long long>());
+    // Unsigned first: the library counts an unsigned value as an integer too.
     if (v.is_number_unsigned()) {
         const auto u = v.get<unsigned long long>();
         return u > static_cast<unsigned long long>(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max()
                                                                                     : static_cast<int>(u);
     }
+    if (v.is_number_integer()) return saturate(v.get<long long>());
     if (!v.is_string()) return std::nullopt;
     try {
         std::string s = text::trim(v.get<std::string>());

@@ -57,7 +57,9 @@ Snapshot decode(const std::string& bytes) {
     if (!json_depth::within_limit(bytes)) throw InvalidValueError("The recovery snapshot is not valid.");
     try {
         const auto j = nlohmann::json::parse(bytes);
-        if (!j.is_object() || j.value("format", 0) != FORMAT)
+        // Compared as the number it is: a float read as int could be anything.
+        const auto format = j.is_object() ? j.find("format") : j.end();
+        if (format == j.end() || !format->is_number_integer() || format->get<std::int64_t>() != FORMAT)
             throw InvalidValueError("The recovery snapshot has an unknown format.");
         Snapshot snapshot{j.at("name").get<std::string>(), j.at("text").get<std::string>(),
                           j.at("braille").get<std::string>()};

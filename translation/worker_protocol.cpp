@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <istream>
 #include <ostream>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -75,13 +76,25 @@ json parse_frame(const std::string& bytes) {
     return json::parse(bytes);
 }
 
+// The library casts whatever number it holds, and a float past the type's
+// range is undefined behaviour: only whole numbers that fit are taken.
+template <class T>
+T whole_number(const json& v) {
+    if (v.is_number_unsigned()) {
+        if (const auto u = v.get<std::uint64_t>(); std::in_range<T>(u)) return static_cast<T>(u);
+    } else if (v.is_number_integer()) {
+        if (const auto i = v.get<std::int64_t>(); std::in_range<T>(i)) return static_cast<T>(i);
+    }
+    throw FrameError("A conversion worker's message holds a number out of range.");
+}
+
 }  // namespace
 
 conversion::Settings decode_settings(const std::string& bytes) {
     const json j = parse_frame(bytes);
     conversion::Settings s;
     for (const auto& t : j.at("tables")) s.tables.emplace_back(t.at(0).get<std::string>(), t.at(1).get<std::string>());
-    s.width = j.at("width").get<int>();
+    s.width = whole_number<int>(j.at("width"));
     s.output_mode = j.at("output_mode").get<std::string>();
     for (const auto& e : j.at("dictionary"))
         s.dictionary.push_back(
@@ -140,7 +153,8 @@ Answer decode_answer(const std::string& bytes) {
     a.result.braille = text::to_u32(j.at("braille").get<std::string>());
     a.result.placed_source = text::to_u32(j.at("placed").get<std::string>());
     for (const auto& u : j.at("undefined"))
-        a.result.undefined.push_back({static_cast<char32_t>(u.at(0).get<std::uint32_t>()), u.at(1).get<int>()});
+        a.result.undefined.push_back(
+            {static_cast<char32_t>(whole_number<std::uint32_t>(u.at(0))), whole_number<int>(u.at(1))});
     return a;
 }
 

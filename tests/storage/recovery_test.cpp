@@ -38,7 +38,8 @@ TEST_F(Recovery, FormatRoundTripAndRefusals) {
     EXPECT_EQ(recovery::decode(recovery::encode(s)), s);
     EXPECT_EQ(recovery::encode({"a", "b", "c"}), R"({"braille":"c","format":1,"name":"a","text":"b"})");
     for (const char* bad : {"", "[]", R"({"format": 2, "name": "a", "text": "", "braille": ""})",
-                            R"({"format": 1, "name": "a"})", R"({"format": 1, "name": 5, "text": "", "braille": ""})"})
+                            R"({"format": 1, "name": "a"})", R"({"format": 1, "name": 5, "text": "", "braille": ""})",
+                            R"({"format": 1e40, "name": "a", "text": "", "braille": ""})"})
         EXPECT_THROW(recovery::decode(bad), InvalidValueError) << bad;
 }
 

@@ -49,6 +49,24 @@ TEST(WorkerProtocol, AFailureKeepsItsMessage) {
     EXPECT_EQ(worker_protocol::decode_answer(worker_protocol::encode_answer(failed)).message, std::nullopt);
 }
 
+// Numbers a broken worker might send: a float past the range, a negative
+// code point, a line beyond int. Each is refused, never cast.
+TEST(WorkerProtocol, NumbersOutOfRangeAreRefused) {
+    const char* answers[] = {R"({"braille":"","placed":"","undefined":[[65, 1e40]]})",
+                             R"({"braille":"","placed":"","undefined":[[-1, 1]]})",
+                             R"({"braille":"","placed":"","undefined":[[65, 4294967296]]})",
+                             R"({"braille":"","placed":"","undefined":[[65.5, 1]]})"};
+    for (const char* a : answers)
+        EXPECT_THROW((void)worker_protocol::decode_answer(a), worker_protocol::FrameError) << a;
+    EXPECT_THROW((void)worker_protocol::decode_settings(
+                     R"({"tables":[],"width":1e40,"output_mode":"","dictionary":[],"interface_language":"en"})"),
+                 worker_protocol::FrameError);
+    EXPECT_EQ(worker_protocol::decode_answer(R"({"braille":"","placed":"","undefined":[[65, 3]]})")
+                  .result.undefined.at(0)
+                  .line,
+              3);
+}
+
 TEST(WorkerProtocol, ALengthBeyondTheLimitIsRefusedBeforeAnyMemoryIsTaken) {
     struct Case {
         std::uint64_t claimed;
