@@ -1,6 +1,6 @@
 // kelvaro-worker: converts pieces of a long text for the program that
 // started it, over its standard input and output (see worker_protocol.h).
-// Its tables are compiled once, at the first piece.
+// Its tables are compiled once, before it says it is ready.
 #include <csignal>
 #include <exception>
 #include <iostream>
@@ -19,8 +19,10 @@ int serve() {
     if (!settings_frame) return 0;
     const conversion::Settings settings = worker_protocol::decode_settings(*settings_frame);
     louis_gate::initialize();
-    int status = 0;
-    for (auto piece = worker_protocol::read_frame(std::cin); piece && !piece->empty();
+    worker_protocol::prepare_tables(settings);
+    worker_protocol::write_frame(std::cout, {});  // ready
+    int status = std::cout ? 0 : 1;
+    for (auto piece = status ? std::nullopt : worker_protocol::read_frame(std::cin); piece && !piece->empty();
          piece = worker_protocol::read_frame(std::cin)) {
         const worker_protocol::Answer answer = worker_protocol::answer_piece(text::to_u32(*piece), settings);
         worker_protocol::write_frame(std::cout, worker_protocol::encode_answer(answer));

@@ -10,6 +10,7 @@
 #include "base/json_depth.h"
 #include "base/unicode_text.h"
 #include "translation/conversion.h"
+#include "translation/internal/louis_translate.h"
 
 namespace kelvaro::worker_protocol {
 
@@ -103,6 +104,15 @@ conversion::Settings decode_settings(const std::string& bytes) {
     s.workers = 1;  // a worker converts in its own process
     s.source_as_typed = false;
     return s;
+}
+
+void prepare_tables(const conversion::Settings& settings) {
+    for (const auto& [language, table] : settings.tables) {
+        if (table.empty()) continue;
+        try {
+            (void)translate::table_defines(table, U' ');
+        } catch (const std::exception&) {}
+    }
 }
 
 Answer answer_piece(const std::u32string& piece, const conversion::Settings& settings,

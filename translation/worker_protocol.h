@@ -2,8 +2,10 @@
 // What the conversion workers and the program say to each other over the
 // workers' standard input and output: frames of an 8-byte little-endian
 // length and that many bytes. The first frame to a worker holds the
-// settings (JSON); each later one a piece of text (UTF-8). The worker
-// answers each piece with one frame: its result or its failure (JSON).
+// settings (JSON); the worker compiles its tables and answers with an empty
+// frame: it is ready. Each later frame to it holds a piece of text (UTF-8),
+// which it answers with one frame: its result or its failure (JSON). An
+// empty frame to it says there are no more pieces.
 
 #include <atomic>
 #include <cstdint>
@@ -47,6 +49,11 @@ std::optional<std::string> read_frame(std::istream& in, std::uint64_t max_bytes 
 
 std::string encode_settings(const conversion::Settings& settings);
 conversion::Settings decode_settings(const std::string& bytes);
+
+// Compiles the tables of the settings' map, so that a worker says it is
+// ready only when a piece costs no more than its translation. A table that
+// cannot be compiled is left for the piece that needs it to report.
+void prepare_tables(const conversion::Settings& settings);
 
 // One piece's outcome: a result, or the step that failed and its message.
 struct Answer {

@@ -130,11 +130,13 @@ TEST_F(ParallelConversion, SameBytesAsTheWholeTextInOneGo) {
             ASSERT_GT(text_pieces::safe_cuts(conversion::prepare_text(text), one).size(), 10u)
                 << "the text must really be cut";
             const auto expected = whole(text, one);
-            // In pieces here, and shared among worker processes.
+            // In pieces here, and all of them through worker processes.
             for (unsigned workers : {1u, 3u}) {
                 auto s = one;
                 s.workers = workers;
+                parallel_conversion::set_pieces_here(workers == 1);
                 const auto got = conversion::convert(text, s);
+                parallel_conversion::set_pieces_here(true);
                 const std::string where =
                     "seed " + std::to_string(seed) + " " + mode + " workers " + std::to_string(workers);
                 EXPECT_EQ(first_difference(got.braille, expected.braille), "") << where;
@@ -276,6 +278,9 @@ std::vector<std::string> zombie_children() {
     return zombies;
 }
 
+// What a worker says once its tables are compiled: an empty frame.
+constexpr const char* READY = "printf '\\000\\000\\000\\000\\000\\000\\000\\000'\n";
+
 // Runs `body` with a program folder whose worker is `script`.
 template <typename F>
 void with_worker(const fs::path& folder, const std::string& script, F&& body) {
@@ -291,7 +296,9 @@ void with_worker(const fs::path& folder, const std::string& script, F&& body) {
 }
 
 TEST_F(ParallelConversion, AWorkerThatDiesFailsTheConversion) {
-    with_worker(tmp / "program", "#!/bin/sh\nexit 3\n", [&] {
+    // Ready (an empty frame), then gone: before its piece or after its
+    // last, the job fails.
+    with_worker(tmp / "program", std::string("#!/bin/sh\n") + READY + "exit 3\n", [&] {
         const std::u32string text = mixed_text(900, 3);
         try {
             conversion::convert(text, settings(2));
@@ -310,20 +317,30 @@ TEST_F(ParallelConversion, AWorkerThatStopsAnsweringFailsTheConversion) {
         std::string script;
         std::chrono::milliseconds base;
         std::chrono::microseconds per_char;
+        bool fails;
     } cases[] = {
-        // Stopped (SIGSTOP) before it reads anything.
-        {"at once", "#!/bin/sh\nkill -STOP $$\n", std::chrono::milliseconds(100), std::chrono::microseconds(0)},
+        // Stopped (SIGSTOP) before it is ready: dismissed, and this process
+        // converts the whole text.
+        {"before it is ready", "#!/bin/sh\nkill -STOP $$\n", std::chrono::milliseconds(100),
+         std::chrono::microseconds(0), false},
+        // Stopped once ready, before its piece's answer or its exit.
+        {"once ready", std::string("#!/bin/sh\n") + READY + "kill -STOP $$\n", std::chrono::milliseconds(100),
+         std::chrono::microseconds(0), true},
         // Its answers all given, it never ends.
         {"on its way out", "#!/bin/sh\n'" + real + "'\nkill -STOP $$\n", std::chrono::milliseconds(1000),
-         parallel_conversion::ANSWER_TIME_PER_CHAR},
+         parallel_conversion::ANSWER_TIME_PER_CHAR, true},
     };
+    const std::u32string text = mixed_text(900, 5);
+    const conversion::Result alone = conversion::convert(text, settings(1));
     for (const auto& c : cases) {
         parallel_conversion::set_answer_time(c.base, c.per_char);
         with_worker(tmp / c.what, c.script, [&] {
             try {
-                conversion::convert(mixed_text(900, 5), settings(2));
-                ADD_FAILURE() << c.what << ": no failure";
+                const conversion::Result result = conversion::convert(text, settings(2));
+                EXPECT_FALSE(c.fails) << c.what << ": no failure";
+                EXPECT_EQ(result.braille, alone.braille) << c.what;
             } catch (const conversion::ConversionError& e) {
+                EXPECT_TRUE(c.fails) << c.what << ": " << e.what();
                 EXPECT_STREQ(e.what(), "A conversion worker did not answer.") << c.what;
                 ASSERT_NE(e.message(), nullptr) << "the window shows it in the user's language";
                 EXPECT_EQ(e.message()->format, "A conversion worker did not answer.");

@@ -62,6 +62,7 @@ using Clock = std::chrono::steady_clock;
 
 std::atomic<Clock::rep> base_time{std::chrono::duration_cast<Clock::duration>(ANSWER_BASE_TIME).count()};
 std::atomic<std::chrono::microseconds::rep> time_per_char{ANSWER_TIME_PER_CHAR.count()};
+std::atomic<bool> pieces_here{true};
 
 constexpr const char* NO_ANSWER = translatable("A conversion worker did not answer.");
 constexpr const char* STOPPED = translatable("A conversion worker stopped unexpectedly.");
@@ -120,6 +121,8 @@ void set_answer_time(Clock::duration base, std::chrono::microseconds per_char) {
     time_per_char = per_char.count();
 }
 
+void set_pieces_here(bool on) { pieces_here = on; }
+
 unsigned default_workers(std::size_t chars) {
     return chars < DEFAULT_PARALLEL_CHARS ? 1u : std::max(1u, std::thread::hardware_concurrency());
 }
@@ -161,12 +164,25 @@ std::optional<conversion::Result> convert(const std::u32string& text, const conv
     bool stop = false;
     Message failure;  // none while its format is empty
     // A slot's worker, while it may be killed, and when it counts as hung.
+    // Pieces go to a worker only once it is ready (its tables compiled):
+    // until then this process takes them, and a worker still starting when
+    // none is left is dismissed (killed, which fails nothing).
     struct Slot {
         bp::child* child = nullptr;
         Clock::time_point deadline = Clock::time_point::max();
+        bool ready = false;
+        bool dismissed = false;
     };
     std::vector<Slot> slots(processes);
     unsigned threads_left = processes + 1;
+    auto dismiss_unready = [&] {  // under `mutex`
+        if (next < pieces.size()) return;
+        for (Slot& s : slots)
+            if (s.child && !s.ready && !s.dismissed) {
+                s.dismissed = true;
+                kill_worker(*s.child);
+            }
+    };
 
     auto run_worker = [&](unsigned slot) {
         // Here, not in the try: the main thread may reach the child through
@@ -179,7 +195,7 @@ std::optional<conversion::Result> convert(const std::u32string& text, const conv
                 std::lock_guard start_lock(start_mutex);
                 {
                     std::lock_guard lock(mutex);
-                    if (stop) return;
+                    if (stop || next == pieces.size()) return;
                 }
                 // Boost.Process starts it by its narrow name (the ANSI code
                 // page on Windows): the short form where that cannot hold it.
@@ -206,27 +222,53 @@ std::optional<conversion::Result> convert(const std::u32string& text, const conv
 #endif
                 std::lock_guard lock(mutex);
                 slots[slot] = {&child, Clock::now() + answer_time(0)};
+                dismiss_unready();
             }
             bool gone = !send(to, settings_frame);
-            for (; !gone;) {
+            bool working = !gone;
+            if (working) {
+                std::optional<std::string> ready;
+                std::string broken;
+                try {
+                    ready = worker_protocol::read_frame(from, 0);
+                } catch (const worker_protocol::FrameError& e) {
+                    broken = e.what();
+                }
+                std::lock_guard lock(mutex);
+                if (slots[slot].dismissed) {
+                    working = false;
+                } else if (!broken.empty()) {
+                    if (!stop) failure = {BROKEN_ANSWER, {{"error", broken}}};
+                    stop = true;
+                    working = false;
+                } else if (!ready) {
+                    gone = true;
+                    working = false;
+                } else {
+                    slots[slot].ready = true;
+                }
+            }
+            for (; working;) {
                 std::size_t index;
                 {
                     std::lock_guard lock(mutex);
                     if (stop || next == pieces.size()) break;
                     index = next++;
+                    dismiss_unready();
                     slots[slot].deadline = Clock::now() + answer_time(pieces[index].second - pieces[index].first);
                 }
                 gone = !send(to, text::to_utf8(text_pieces::text_to_send(text, pieces[index])));
-                std::optional<std::string> frame;
+                std::optional<worker_protocol::Answer> answer;
                 try {
-                    if (!gone) frame = worker_protocol::read_frame(from);
-                } catch (const worker_protocol::FrameError& e) {
+                    if (!gone)
+                        if (const auto frame = worker_protocol::read_frame(from))
+                            answer = worker_protocol::decode_answer(*frame);
+                } catch (const std::exception& e) {  // a frame too long, JSON not ours
                     std::lock_guard lock(mutex);
                     if (!stop) failure = {BROKEN_ANSWER, {{"error", e.what()}}};
                     stop = true;
                     break;
                 }
-                auto answer = frame ? std::optional(worker_protocol::decode_answer(*frame)) : std::nullopt;
                 std::lock_guard lock(mutex);
                 if (!answer) {
                     if (!stop) failure = {STOPPED};
@@ -265,8 +307,8 @@ std::optional<conversion::Result> convert(const std::u32string& text, const conv
         bool stopped = false;
         {
             std::lock_guard lock(mutex);
+            stopped = stop || slots[slot].dismissed;
             slots[slot] = {};
-            stopped = stop;
         }
         const int status = reap(child);
         // A worker that fails on its way out (a crash, a sanitizer's
@@ -280,12 +322,13 @@ std::optional<conversion::Result> convert(const std::u32string& text, const conv
 
     // Pieces converted in this process, as a worker converts them.
     auto run_here = [&] {
-        for (;;) {
+        for (; pieces_here;) {
             std::size_t index;
             {
                 std::lock_guard lock(mutex);
                 if (stop || next == pieces.size()) return;
                 index = next++;
+                dismiss_unready();
             }
             worker_protocol::Answer answer;
             try {
@@ -341,11 +384,17 @@ std::optional<conversion::Result> convert(const std::u32string& text, const conv
                 stop = true;
             }
             const auto now = Clock::now();
-            for (const Slot& s : slots)
-                if (s.child && now > s.deadline && !stop) {
+            for (Slot& s : slots) {
+                if (!s.child || s.dismissed || now <= s.deadline) continue;
+                if (!s.ready) {
+                    // This process goes on with the pieces meanwhile.
+                    s.dismissed = true;
+                    kill_worker(*s.child);
+                } else if (!stop) {
                     failure = {NO_ANSWER};
                     stop = true;
                 }
+            }
             if (stop) {
                 stop_here = true;
                 for (const Slot& s : slots)

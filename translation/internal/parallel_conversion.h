@@ -25,12 +25,16 @@ inline constexpr std::size_t DEFAULT_PARALLEL_CHARS = 150000;
 // How long a worker may take over a piece before it counts as hung and the
 // job fails: far more than liblouis needs (60 µs a character at worst on
 // this machine), for busy machines and sanitizer builds. The base also
-// covers a worker's start and its table compilation, and its exit.
+// covers a worker's exit; a worker not ready (started, its tables compiled)
+// within the base is dismissed, and this process converts its share.
 inline constexpr std::chrono::seconds ANSWER_BASE_TIME{30};
 inline constexpr std::chrono::microseconds ANSWER_TIME_PER_CHAR{1000};
 std::chrono::steady_clock::duration answer_time(std::size_t chars);
 // Tests shorten it.
 void set_answer_time(std::chrono::steady_clock::duration base, std::chrono::microseconds per_char);
+// Whether this process converts pieces beside its workers (it does). Tests
+// turn it off, so that every piece goes through a worker.
+void set_pieces_here(bool on);
 
 // The processes for a text of `chars` characters when the caller leaves
 // their number open: the machine's cores (at least 1), or 1 below
@@ -42,8 +46,9 @@ unsigned default_workers(std::size_t chars);
 // there is nothing to share out (fewer than two, no safe cut, no worker
 // program), and the caller converts in its own process. Throws what conversion::convert
 // throws, conversion::Cancelled when `cancel` is set, and ConversionError
-// when a worker dies or does not answer in answer_time(). Every worker has
-// ended and been reaped when it returns.
+// when a worker dies or does not answer in answer_time(). A worker still
+// starting when no piece is left is dismissed. Every worker has ended and
+// been reaped when it returns.
 std::optional<conversion::Result> convert(const std::u32string& text, const conversion::Settings& settings,
                                           unsigned workers, const driver::Progress& progress,
                                           const std::atomic<bool>* cancel);
