@@ -297,7 +297,9 @@ void with_worker(const fs::path& folder, const std::string& script, F&& body) {
 
 TEST_F(ParallelConversion, AWorkerThatDiesFailsTheConversion) {
     // Ready (an empty frame), then gone: before its piece or after its
-    // last, the job fails.
+    // last, the job fails. Every piece goes to the worker here, or this
+    // process might convert them all before it is ready.
+    parallel_conversion::set_pieces_here(false);
     with_worker(tmp / "program", std::string("#!/bin/sh\n") + READY + "exit 3\n", [&] {
         const std::u32string text = mixed_text(900, 3);
         try {
@@ -307,6 +309,7 @@ TEST_F(ParallelConversion, AWorkerThatDiesFailsTheConversion) {
             EXPECT_STREQ(e.what(), "A conversion worker stopped unexpectedly.");
         }
     });
+    parallel_conversion::set_pieces_here(true);
     EXPECT_EQ(zombie_children(), std::vector<std::string>{});
 }
 
@@ -317,23 +320,30 @@ TEST_F(ParallelConversion, AWorkerThatStopsAnsweringFailsTheConversion) {
         std::string script;
         std::chrono::milliseconds base;
         std::chrono::microseconds per_char;
+        bool pieces_here;
         bool fails;
     } cases[] = {
         // Stopped (SIGSTOP) before it is ready: dismissed, and this process
         // converts the whole text.
         {"before it is ready", "#!/bin/sh\nkill -STOP $$\n", std::chrono::milliseconds(100),
-         std::chrono::microseconds(0), false},
-        // Stopped once ready, before its piece's answer or its exit.
+         std::chrono::microseconds(0), true, false},
+        // Ready, then slow: this process converts its piece too, and does
+        // not wait for it (nor, failing that, for the 20 s of its deadline).
+        {"slow once ready", std::string("#!/bin/sh\n") + READY + "exec sleep 600\n", std::chrono::seconds(20),
+         std::chrono::microseconds(0), true, false},
+        // With every piece through the worker: stopped once ready, before
+        // its piece's answer or its exit.
         {"once ready", std::string("#!/bin/sh\n") + READY + "kill -STOP $$\n", std::chrono::milliseconds(100),
-         std::chrono::microseconds(0), true},
+         std::chrono::microseconds(0), false, true},
         // Its answers all given, it never ends.
         {"on its way out", "#!/bin/sh\n'" + real + "'\nkill -STOP $$\n", std::chrono::milliseconds(1000),
-         parallel_conversion::ANSWER_TIME_PER_CHAR, true},
+         parallel_conversion::ANSWER_TIME_PER_CHAR, false, true},
     };
     const std::u32string text = mixed_text(900, 5);
     const conversion::Result alone = conversion::convert(text, settings(1));
     for (const auto& c : cases) {
         parallel_conversion::set_answer_time(c.base, c.per_char);
+        parallel_conversion::set_pieces_here(c.pieces_here);
         with_worker(tmp / c.what, c.script, [&] {
             try {
                 const conversion::Result result = conversion::convert(text, settings(2));
@@ -346,6 +356,7 @@ TEST_F(ParallelConversion, AWorkerThatStopsAnsweringFailsTheConversion) {
                 EXPECT_EQ(e.message()->format, "A conversion worker did not answer.");
             }
         });
+        parallel_conversion::set_pieces_here(true);
         EXPECT_EQ(zombie_children(), std::vector<std::string>{}) << c.what;
     }
     parallel_conversion::set_answer_time(parallel_conversion::ANSWER_BASE_TIME,

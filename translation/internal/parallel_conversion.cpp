@@ -163,22 +163,43 @@ std::optional<conversion::Result> convert(const std::u32string& text, const conv
     std::size_t next = 0, done_chars = 0;
     bool stop = false;
     Message failure;  // none while its format is empty
-    // A slot's worker, while it may be killed, and when it counts as hung.
-    // Pieces go to a worker only once it is ready (its tables compiled):
-    // until then this process takes them, and a worker still starting when
-    // none is left is dismissed (killed, which fails nothing).
+    // A slot's worker, while it may be killed, when it counts as hung, and
+    // the piece it converts. Pieces go to a worker only once it is ready
+    // (its tables compiled): until then this process takes them, and a
+    // worker still starting when none is left is dismissed (killed, which
+    // fails nothing). When none is left, this process also converts the
+    // pieces workers still have, and the first answer counts: the job does
+    // not wait for a worker slowed down, whose first piece often takes
+    // three times as long as here.
     struct Slot {
         bp::child* child = nullptr;
         Clock::time_point deadline = Clock::time_point::max();
         bool ready = false;
         bool dismissed = false;
+        std::optional<std::size_t> piece;
     };
+    std::vector<bool> also_here(pieces.size());
+    std::size_t answered = 0;
     std::vector<Slot> slots(processes);
     unsigned threads_left = processes + 1;
     auto dismiss_unready = [&] {  // under `mutex`
         if (next < pieces.size()) return;
         for (Slot& s : slots)
             if (s.child && !s.ready && !s.dismissed) {
+                s.dismissed = true;
+                kill_worker(*s.child);
+            }
+    };
+    // A piece's answer, unless it came from the other side first. Under `mutex`.
+    auto store = [&](std::size_t index, worker_protocol::Answer answer) {
+        if (answers[index]) return;
+        if (answer.failed_step || answer.no_table) stop = true;
+        answers[index] = std::move(answer);
+        done_chars += pieces[index].second - pieces[index].first;
+        if (progress) progress(done_chars, text.size());
+        if (++answered < pieces.size()) return;
+        for (Slot& s : slots)
+            if (s.child && s.piece && !s.dismissed) {
                 s.dismissed = true;
                 kill_worker(*s.child);
             }
@@ -221,7 +242,8 @@ std::optional<conversion::Result> convert(const std::u32string& text, const conv
                 ::fcntl(from.pipe().native_source(), F_SETFD, FD_CLOEXEC);
 #endif
                 std::lock_guard lock(mutex);
-                slots[slot] = {&child, Clock::now() + answer_time(0)};
+                slots[slot].child = &child;
+                slots[slot].deadline = Clock::now() + answer_time(0);
                 dismiss_unready();
             }
             bool gone = !send(to, settings_frame);
@@ -255,6 +277,7 @@ std::optional<conversion::Result> convert(const std::u32string& text, const conv
                     if (stop || next == pieces.size()) break;
                     index = next++;
                     dismiss_unready();
+                    slots[slot].piece = index;
                     slots[slot].deadline = Clock::now() + answer_time(pieces[index].second - pieces[index].first);
                 }
                 gone = !send(to, text::to_utf8(text_pieces::text_to_send(text, pieces[index])));
@@ -265,20 +288,19 @@ std::optional<conversion::Result> convert(const std::u32string& text, const conv
                             answer = worker_protocol::decode_answer(*frame);
                 } catch (const std::exception& e) {  // a frame too long, JSON not ours
                     std::lock_guard lock(mutex);
-                    if (!stop) failure = {BROKEN_ANSWER, {{"error", e.what()}}};
+                    if (!stop && !slots[slot].dismissed) failure = {BROKEN_ANSWER, {{"error", e.what()}}};
                     stop = true;
                     break;
                 }
                 std::lock_guard lock(mutex);
+                slots[slot].piece.reset();
+                if (slots[slot].dismissed) break;
                 if (!answer) {
                     if (!stop) failure = {STOPPED};
                     stop = true;
                     break;
                 }
-                if (answer->failed_step || answer->no_table) stop = true;
-                answers[index] = std::move(answer);
-                done_chars += pieces[index].second - pieces[index].first;
-                if (progress) progress(done_chars, text.size());
+                store(index, std::move(*answer));
                 slots[slot].deadline = Clock::now() + answer_time(0);
             }
             if (!gone) send(to, {});  // no more pieces
@@ -326,9 +348,18 @@ std::optional<conversion::Result> convert(const std::u32string& text, const conv
             std::size_t index;
             {
                 std::lock_guard lock(mutex);
-                if (stop || next == pieces.size()) return;
-                index = next++;
-                dismiss_unready();
+                if (stop) return;
+                if (next < pieces.size()) {
+                    index = next++;
+                    dismiss_unready();
+                } else {
+                    const auto busy = std::find_if(slots.begin(), slots.end(), [&](const Slot& s) {
+                        return s.piece && !s.dismissed && !answers[*s.piece] && !also_here[*s.piece];
+                    });
+                    if (busy == slots.end()) return;
+                    index = *busy->piece;
+                    also_here[index] = true;
+                }
             }
             worker_protocol::Answer answer;
             try {
@@ -341,10 +372,7 @@ std::optional<conversion::Result> convert(const std::u32string& text, const conv
                 answer.error = e.what();
             }
             std::lock_guard lock(mutex);
-            if (answer.failed_step || answer.no_table) stop = true;
-            answers[index] = std::move(answer);
-            done_chars += pieces[index].second - pieces[index].first;
-            if (progress) progress(done_chars, text.size());
+            store(index, std::move(answer));
             if (stop) return;
         }
     };
