@@ -179,6 +179,7 @@ std::optional<conversion::Result> convert(const std::u32string& text, const conv
         std::optional<std::size_t> piece;
     };
     std::vector<bool> also_here(pieces.size());
+    std::optional<std::size_t> here_piece;  // the piece this process converts
     std::size_t answered = 0;
     std::vector<Slot> slots(processes);
     unsigned threads_left = processes + 1;
@@ -301,6 +302,7 @@ std::optional<conversion::Result> convert(const std::u32string& text, const conv
                     break;
                 }
                 store(index, std::move(*answer));
+                if (here_piece == index) stop_here = true;  // this process has it too: no need
                 slots[slot].deadline = Clock::now() + answer_time(0);
             }
             if (!gone) send(to, {});  // no more pieces
@@ -349,6 +351,7 @@ std::optional<conversion::Result> convert(const std::u32string& text, const conv
             {
                 std::lock_guard lock(mutex);
                 if (stop) return;
+                stop_here = false;  // a piece a worker answered first stopped the last one
                 if (next < pieces.size()) {
                     index = next++;
                     dismiss_unready();
@@ -360,18 +363,24 @@ std::optional<conversion::Result> convert(const std::u32string& text, const conv
                     index = *busy->piece;
                     also_here[index] = true;
                 }
+                here_piece = index;
             }
             worker_protocol::Answer answer;
             try {
                 answer = worker_protocol::answer_piece(std::u32string(text_pieces::text_to_send(text, pieces[index])),
                                                        here_settings, &stop_here);
             } catch (const conversion::Cancelled&) {
-                return;  // stopped for a cancel or another piece's failure
+                // For a cancel or another piece's failure, or a worker was first.
+                std::lock_guard lock(mutex);
+                here_piece.reset();
+                if (stop) return;
+                continue;
             } catch (const std::exception& e) {
                 answer.failed_step = conversion::Step::Translation;
                 answer.error = e.what();
             }
             std::lock_guard lock(mutex);
+            here_piece.reset();
             store(index, std::move(answer));
             if (stop) return;
         }
