@@ -23,6 +23,12 @@ run() {
     HOME="$tmp/home" NO_AT_BRIDGE=0 GTK_A11Y=atspi dbus-run-session -- sh -c '
         "$1/program/kelvaro" 2> "$1/stderr.txt" & pid=$!
         /usr/bin/python3 "$2/check_a11y.py"; status=$?
+        if [ $status -ne 0 ]; then
+            # What the program said, for a failure seen once in a while.
+            if kill -0 "$pid" 2>/dev/null; then echo "the program was still running" >&2
+            else echo "the program had ended" >&2; fi
+            tail -n 30 "$1/stderr.txt" >&2
+        fi
         kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
         # GTK and ATK complain on standard error when the program misuses them;
         # a sanitizer build reports there too (the program is killed, so its
