@@ -10,7 +10,9 @@
 #include "base/json_depth.h"
 #include "base/unicode_text.h"
 #include "translation/conversion.h"
+#include "translation/internal/language_detection.h"
 #include "translation/internal/louis_translate.h"
+#include "translation/table_map.h"
 
 namespace kelvaro::worker_protocol {
 
@@ -107,12 +109,14 @@ conversion::Settings decode_settings(const std::string& bytes) {
 }
 
 void prepare_tables(const conversion::Settings& settings) {
-    for (const auto& [language, table] : settings.tables) {
-        if (table.empty()) continue;
-        try {
-            (void)translate::table_defines(table, U' ');
-        } catch (const std::exception&) {}
-    }
+    // The interface language's table, where a piece starts: most of a book
+    // goes there. Another language's waits for the piece that needs it.
+    const std::string table =
+        table_map::table_for_language(settings.tables, language_detection::base_of(settings.interface_language));
+    if (table.empty()) return;
+    try {
+        (void)translate::table_defines(table, U' ');
+    } catch (const std::exception&) {}
 }
 
 Answer answer_piece(const std::u32string& piece, const conversion::Settings& settings,

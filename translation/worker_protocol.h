@@ -50,9 +50,10 @@ std::optional<std::string> read_frame(std::istream& in, std::uint64_t max_bytes 
 std::string encode_settings(const conversion::Settings& settings);
 conversion::Settings decode_settings(const std::string& bytes);
 
-// Compiles the tables of the settings' map, so that a worker says it is
-// ready only when a piece costs no more than its translation. A table that
-// cannot be compiled is left for the piece that needs it to report.
+// Compiles the table of the interface language (where every piece starts),
+// so that a worker says it is ready only when a piece costs little more
+// than its translation. A table that cannot be compiled is left for the
+// piece that needs it to report.
 void prepare_tables(const conversion::Settings& settings);
 
 // One piece's outcome: a result, or the step that failed and its message.
