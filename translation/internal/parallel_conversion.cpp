@@ -307,8 +307,9 @@ std::optional<conversion::Result> convert(const std::u32string& text, const conv
             }
             if (!gone) send(to, {});  // no more pieces
             to.close();
-            if (gone) {
-                std::lock_guard lock(mutex);
+            // Gone because it was dismissed (even before it could read its
+            // settings) is no failure.
+            if (std::lock_guard lock(mutex); gone && !slots[slot].dismissed) {
                 if (!stop) failure = {STOPPED};
                 stop = true;
             }
