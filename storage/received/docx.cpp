@@ -100,9 +100,10 @@ private:
             for (const auto& l : a.children("w:lvl")) {
                 const int i = l.attribute("w:ilvl").as_int();
                 if (i < 0 || i >= LEVELS) continue;
-                levels[static_cast<std::size_t>(i)] = {number_style(l.child("w:numFmt").attribute("w:val").value()),
-                                                       l.child("w:lvlText").attribute("w:val").as_string("%1."),
-                                                       l.child("w:start").attribute("w:val").as_int(1)};
+                levels[static_cast<std::size_t>(i)] = {
+                    number_style(l.child("w:numFmt").attribute("w:val").value()),
+                    l.child("w:lvlText").attribute("w:val").as_string("%1."),
+                    bounded_list_number(l.child("w:start").attribute("w:val").as_int(1))};
             }
         }
         for (const auto& n : numbering.children("w:num")) {

@@ -100,7 +100,7 @@ int number_attribute(const GumboElement& element, const char* name, int fallback
     const GumboAttribute* a = gumbo_get_attribute(&element.attributes, name);
     if (!a) return fallback;
     try {
-        return std::stoi(a->value);
+        return bounded_list_number(std::stoi(a->value));
     } catch (const std::exception&) {
         return fallback;
     }

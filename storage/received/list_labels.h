@@ -2,6 +2,7 @@
 // A list item's number in the styles word processors use: 1, a, A, i, I,
 // Chinese counting, or a bullet.
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,12 @@ inline constexpr const char* BULLET = "\u2022";
 enum class NumberStyle { Decimal, LowerLetter, UpperLetter, LowerRoman, UpperRoman, Chinese, Bullet, None };
 
 std::string format_number(int value, NumberStyle style);
+
+// A list's start or an item's number as a file gives it, bounded so that
+// counting on from it (or back one) cannot overflow.
+inline constexpr int MAX_LIST_NUMBER = 1000000000;
+inline int bounded_list_number(int value) { return std::clamp(value, -MAX_LIST_NUMBER, MAX_LIST_NUMBER); }
+
 // The label and a space before the item's text; none after a full-width
 // mark such as "、", which has its own.
 std::string label_before_text(const std::string& label);

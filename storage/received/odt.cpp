@@ -61,13 +61,14 @@ private:
             for (const auto& s : root.child(holder).children("text:list-style")) {
                 ListStyle levels;
                 for (const auto& l : s.children()) {
-                    const int i = l.attribute("text:level").as_int() - 1;
-                    if (i < 0 || i >= LEVELS) continue;
+                    const int number = l.attribute("text:level").as_int();
+                    if (number < 1 || number > LEVELS) continue;
+                    const int i = number - 1;
                     Level& level = levels[static_cast<std::size_t>(i)];
                     if (local_name(l) == "list-level-style-number") {
                         level = {number_style(l.attribute("style:num-format").value()),
                                  l.attribute("style:num-prefix").value(), l.attribute("style:num-suffix").value(),
-                                 l.attribute("text:start-value").as_int(1)};
+                                 bounded_list_number(l.attribute("text:start-value").as_int(1))};
                     } else if (local_name(l) == "list-level-style-bullet") {
                         level = Level{};
                     } else {
@@ -138,7 +139,8 @@ private:
                     (style ? (*style)[static_cast<std::size_t>(i)].start : 1) - 1;
         }
         auto& counter = (*counters)[static_cast<std::size_t>(level)];
-        counter = item.attribute("text:start-value") ? item.attribute("text:start-value").as_int() : counter + 1;
+        counter = item.attribute("text:start-value") ? bounded_list_number(item.attribute("text:start-value").as_int())
+                                                     : counter + 1;
         for (int deeper = level + 1; deeper < LEVELS; ++deeper)
             (*counters)[static_cast<std::size_t>(deeper)] =
                 (style ? (*style)[static_cast<std::size_t>(deeper)].start : 1) - 1;

@@ -149,11 +149,11 @@ const std::string DOCX_STYLES =
     R"(<w:style w:type="paragraph" w:styleId="ListBullet"><w:name w:val="List Bullet"/><w:pPr>)" +
     numbered(2, 0) + "</w:pPr></w:style></w:styles>";
 
-std::string docx(const std::string& body) {
+std::string docx(const std::string& body, const std::string& numbering = DOCX_NUMBERING) {
     return zipped({{"[Content_Types].xml", "<Types/>"},
                    {"_rels/.rels", DOCX_RELS},
                    {"word/document.xml", docx_body(body)},
-                   {"word/numbering.xml", DOCX_NUMBERING},
+                   {"word/numbering.xml", numbering},
                    {"word/styles.xml", DOCX_STYLES}});
 }
 
@@ -363,6 +363,51 @@ TEST(ReceivedFormats, StructureIsKeptAsPlainText) {
             const bool html_kept = c.text_with_html_kept && not_read_here(Format::Html);
             EXPECT_EQ(r.text, html_kept ? c.text_with_html_kept : c.text) << c.what;
             EXPECT_EQ(r.problems.size(), html_kept ? 1u : 0u) << c.what;
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << c.what << ": " << e.what();
+        }
+    }
+}
+
+// Numbers at the ends of int in a list's start, an item's number or a
+// level: counting on from them overflowed (caught by UBSan). They are
+// bounded to a billion either way.
+TEST(ReceivedFormats, ListNumbersAtTheEndsOfIntAreBounded) {
+    const std::string numbering =
+        R"(<?xml version="1.0"?><w:numbering xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)"
+        R"(<w:abstractNum w:abstractNumId="0"><w:lvl w:ilvl="0"><w:start w:val="2147483647"/><w:numFmt w:val="decimal"/>)"
+        R"(<w:lvlText w:val="%1."/></w:lvl></w:abstractNum><w:abstractNum w:abstractNumId="1"><w:lvl w:ilvl="0">)"
+        R"(<w:start w:val="-2147483648"/><w:numFmt w:val="decimal"/><w:lvlText w:val="%1."/></w:lvl></w:abstractNum>)"
+        R"(<w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num><w:num w:numId="2"><w:abstractNumId w:val="1"/>)"
+        R"(</w:num></w:numbering>)";
+    const std::string odt_styles =
+        "<text:list-style style:name=\"L1\"><text:list-level-style-number text:level=\"1\" style:num-suffix=\".\" "
+        "style:num-format=\"1\" text:start-value=\"-2147483648\"/><text:list-level-style-number "
+        "text:level=\"-2147483648\" style:num-format=\"1\"/></text:list-style>";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        Format format;
+        std::string text;
+    } cases[] = {
+        {"DOCX",
+         docx(para(run("a"), numbered(1, 0)) + para(run("b"), numbered(1, 0)) + para(run("c"), numbered(2, 0)),
+              numbering),
+         Format::Docx, "1000000000. a\n1000000001. b\n-1000000000. c"},
+        {"ODT",
+         odt("<text:list text:style-name=\"L1\"><text:list-item><text:p>a</text:p></text:list-item>"
+             "<text:list-item text:start-value=\"2147483647\"><text:p>b</text:p></text:list-item>"
+             "<text:list-item><text:p>c</text:p></text:list-item></text:list>",
+             odt_styles),
+         Format::Odt, "-1000000000. a\n1000000000. b\n1000000001. c"},
+        {"HTML",
+         "<ol start=\"2147483647\"><li>a</li><li>b</li></ol><ol><li value=\"-2147483648\">c</li><li>d</li></ol>",
+         Format::Html, "1000000000. a\n1000000001. b\n-1000000000. c\n-999999999. d"},
+    };
+    for (const auto& c : cases) {
+        if (not_read_here(c.format)) continue;
+        try {
+            EXPECT_EQ(read_bytes(c.bytes, c.format).text, c.text) << c.what;
         } catch (const std::exception& e) {
             ADD_FAILURE() << c.what << ": " << e.what();
         }
