@@ -70,6 +70,10 @@ example=$top/tests/windows/mixed_example.txt
 long=$tmp/long.txt
 for _ in $(seq 400); do cat "$example"; done > "$long"
 mkdir -p "$tmp/home"
+# With -j 2 every piece goes through the worker (KELVARO_PIECES_HERE=0):
+# otherwise the program's own process may convert them all while the
+# worker starts, and a worker that cannot work would go unnoticed.
+export KELVARO_PIECES_HERE=0
 for args in "-w 20 $example" "-w 32 -f brf --lines-per-page 5 $example" "-j 1 $long" "-j 2 $long"; do
     # shellcheck disable=SC2086
     HOME=$tmp/home "$linux/program/kelvaro-convert" $args > "$tmp/linux.out"
@@ -110,6 +114,7 @@ wine "$moved/kelvaro-convert.exe" -j 2 "$long" > "$tmp/windows.out" 2>"$tmp/wind
     || fail "kelvaro-convert.exe in a Chinese-named folder: $(cat "$tmp/windows.err")"
 cmp -s "$tmp/linux.out" "$tmp/windows.out" || fail "kelvaro-convert.exe in a Chinese-named folder differs"
 step "  -j 2 from a Chinese-named program folder: the same bytes"
+unset KELVARO_PIECES_HERE
 
 if [ ! -f "$windows/program/kelvaro.exe" ]; then
     step "no kelvaro.exe (built without the window): done"

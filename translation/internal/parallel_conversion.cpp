@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstdlib>
 #include <mutex>
 #include <string_view>
 #include <system_error>
@@ -62,7 +63,14 @@ using Clock = std::chrono::steady_clock;
 
 std::atomic<Clock::rep> base_time{std::chrono::duration_cast<Clock::duration>(ANSWER_BASE_TIME).count()};
 std::atomic<std::chrono::microseconds::rep> time_per_char{ANSWER_TIME_PER_CHAR.count()};
-std::atomic<bool> pieces_here{true};
+// A whole program under test (the Windows smoke test) sends every piece
+// through its workers with KELVARO_PIECES_HERE=0: otherwise a worker that
+// never gets ready would go unnoticed.
+bool pieces_here_by_default() {
+    const char* value = std::getenv("KELVARO_PIECES_HERE");
+    return !value || std::string_view(value) != "0";
+}
+std::atomic<bool> pieces_here{pieces_here_by_default()};
 
 constexpr const char* NO_ANSWER = translatable("A conversion worker did not answer.");
 constexpr const char* STOPPED = translatable("A conversion worker stopped unexpectedly.");

@@ -32,8 +32,9 @@ inline constexpr std::chrono::microseconds ANSWER_TIME_PER_CHAR{1000};
 std::chrono::steady_clock::duration answer_time(std::size_t chars);
 // Tests shorten it.
 void set_answer_time(std::chrono::steady_clock::duration base, std::chrono::microseconds per_char);
-// Whether this process converts pieces beside its workers (it does). Tests
-// turn it off, so that every piece goes through a worker.
+// Whether this process converts pieces beside its workers (it does, unless
+// KELVARO_PIECES_HERE=0). Tests turn it off, so that every piece goes
+// through a worker.
 void set_pieces_here(bool on);
 
 // The processes for a text of `chars` characters when the caller leaves
