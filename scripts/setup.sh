@@ -15,7 +15,7 @@ PACKAGES=(
     libgumbo-dev libcmark-dev libpoppler-cpp-dev poppler-data
     libgtest-dev libgmock-dev libbenchmark-dev
     gettext clang-format clang-tidy clang libclang-rt-14-dev
-    libwxgtk3.2-dev wx3.2-i18n libgtk-3-dev xvfb xauth dbus at-spi2-core python3-pyatspi python3-fonttools
+    libwxgtk3.2-dev wx3.2-i18n libgtk-3-dev xvfb xauth x11-utils dbus at-spi2-core python3-pyatspi python3-fonttools
 )
 
 install_missing_packages "${PACKAGES[@]}"
