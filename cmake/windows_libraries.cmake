@@ -32,6 +32,11 @@ target_include_directories(PkgConfig::CMARK INTERFACE ${_p}/include)
 target_compile_definitions(PkgConfig::CMARK INTERFACE CMARK_STATIC_DEFINE)
 target_link_libraries(PkgConfig::CMARK INTERFACE ${_p}/lib/libcmark.a)
 
+# Web pages and EPUB (gumbo, from Debian's litehtml source).
+add_library(PkgConfig::GUMBO INTERFACE IMPORTED)
+target_include_directories(PkgConfig::GUMBO INTERFACE ${_p}/include/gumbo)
+target_link_libraries(PkgConfig::GUMBO INTERFACE ${_p}/lib/libgumbo.a)
+
 # PDF (poppler's C++ interface, patched for Windows; FreeType beneath it).
 add_library(PkgConfig::POPPLER_CPP INTERFACE IMPORTED)
 target_include_directories(PkgConfig::POPPLER_CPP INTERFACE ${_p}/include/poppler/cpp)

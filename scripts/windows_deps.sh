@@ -32,6 +32,7 @@ declare -A VERSION=(
     [pugixml]=1.13-0.2
     [boost1.74]=1.74.0+ds1-21
     [cmark]=0.30.2-6
+    [litehtml]=0.9-1
     [freetype]=2.12.1+dfsg-5+deb12u4
     [poppler]=22.12.0-2+deb12u3
     [poppler-data]=0.4.12-1
@@ -87,12 +88,14 @@ source_tree() {
         else
             # The mirror may keep only the upstream tarball of an unstable
             # version whose Debian revision moved on; that is enough.
-            local uri
-            uri=$(apt-get "${apt_opts[@]}" -qq --print-uris source "$pkg=$version" 2>/dev/null \
-                | awk '{ gsub("\x27", "", $1) } $1 ~ /\.orig\.tar\./ { print $1; exit }')
+            # Checked against the hash in Debian's signed source index.
+            local uri hash
+            read -r uri hash < <(apt-get "${apt_opts[@]}" -qq --print-uris source "$pkg=$version" 2>/dev/null \
+                | awk '{ gsub("\x27", "", $1) } $1 ~ /\.orig\.tar\./ { print $1, $4; exit }') || true
             [ -n "$uri" ] || die "could not find the source of $pkg $version"
-            /usr/lib/apt/apt-helper -qq download-file "$uri" "$SRC/dl-$pkg/${uri##*/}" >&2 \
-                || die "could not download $uri"
+            [[ "$hash" == SHA256:* ]] || die "no SHA256 for $uri in Debian's source index"
+            /usr/lib/apt/apt-helper -qq download-file "$uri" "$SRC/dl-$pkg/${uri##*/}" "$hash" >&2 \
+                || die "could not download $uri, or it is not the file Debian's index names"
             mkdir -p "$dir"
             tar -xf "$SRC/dl-$pkg/${uri##*/}" -C "$dir" --strip-components=1 || die "could not unpack $pkg"
         fi
@@ -268,12 +271,28 @@ build_boost() {
     rm -rf "$work"
 }
 
-# cmark (Markdown), the static library only. gumbo (web pages, EPUB) is not
-# here: the mirror keeps no source of any of Debian's gumbo-parser releases.
+# cmark (Markdown), the static library only.
 build_cmark() {
     local src; src=$(source_tree cmark)
     cmake_project cmark "$src" -DCMARK_TESTS=OFF -DCMARK_SHARED=OFF -DCMARK_STATIC=ON
     [ -f "$PREFIX/lib/libcmark.a" ] || die "cmark did not install libcmark.a"
+}
+
+# gumbo (web pages, EPUB). The mirror keeps no source of Debian's
+# gumbo-parser, so it comes from Debian's litehtml, which carries a copy of
+# gumbo in src/gumbo, its own CMake project: the API of Debian 12's libgumbo
+# 0.10.1, and the same text from every web page, EPUB and Markdown file of our
+# fuzz corpus. Its headers go to include/gumbo/ (gumbo.h includes
+# "gumbo/tag_enum.h").
+build_gumbo() {
+    local src; src=$(source_tree litehtml)
+    [ -f "$src/src/gumbo/include/gumbo.h" ] || die "litehtml ${VERSION[litehtml]} carries no gumbo"
+    cmake_project gumbo "$src/src/gumbo"
+    [ -f "$PREFIX/lib/libgumbo.a" ] || die "gumbo did not install libgumbo.a"
+    rm -rf "$PREFIX/include/gumbo"
+    mkdir -p "$PREFIX/include/gumbo"
+    cp "$src/src/gumbo/include/gumbo.h" "$PREFIX/include/gumbo/"
+    cp -r "$src/src/gumbo/include/gumbo" "$PREFIX/include/gumbo/gumbo"
 }
 
 # FreeType, which poppler needs to lay out a page's text.
@@ -345,6 +364,7 @@ step liblouis "${VERSION[liblouis]} static ucs4 no-yaml patches $(louis_patches_
 step pugixml "${VERSION[pugixml]} static" build_pugixml
 step boost "${VERSION[boost1.74]} headers filesystem" build_boost
 step cmark "${VERSION[cmark]} static" build_cmark
+step gumbo "litehtml ${VERSION[litehtml]} static" build_gumbo
 step freetype "${VERSION[freetype]} static our-zlib no-png no-harfbuzz" build_freetype
 step poppler "${VERSION[poppler]} static cpp text-only patches $(poppler_patches_id)" build_poppler "(about 10 minutes on 2 cores)"
 step poppler-data "${VERSION[poppler-data]}" build_poppler_data

@@ -2,7 +2,7 @@
 # make windows-test: the Windows program under Wine, on Xvfb.
 #   1. the storage tests, as Windows programs;
 #   2. kelvaro-convert.exe against the Linux build's braille, in one process
-#      and with worker processes, and from a PDF;
+#      and with worker processes, and from a PDF, a web page and an EPUB book;
 #   3. kelvaro.exe: starts, shows its window (docs/screenshot-windows.png),
 #      converts, saves the document when closed; what a screen reader reads
 #      of it through MSAA; Replace and Go To; one window per workspace;
@@ -102,6 +102,18 @@ wine "$windows/program/kelvaro-convert.exe" "$tmp/cjk.pdf" > "$tmp/windows.out" 
     || fail "kelvaro-convert.exe on a PDF: $(cat "$tmp/windows.err")"
 cmp -s "$tmp/linux.out" "$tmp/windows.out" || fail "the braille of a PDF differs from the Linux build's"
 step "  a PDF with Chinese text in a CID font: the same braille"
+
+# Web pages and EPUB through the gumbo built from litehtml's source: the
+# same text (--side-by-side shows it) and braille as Debian's libgumbo gives.
+/usr/bin/python3 "$top/tests/windows/make_web_and_epub.py" "$tmp/page.html" "$tmp/book.epub"
+for received in page.html book.epub; do
+    HOME=$tmp/home "$linux/program/kelvaro-convert" --side-by-side "$tmp/$received" > "$tmp/linux.out" 2>/dev/null
+    grep -q "第一章" "$tmp/linux.out" || fail "the Linux build read no text from $received"
+    wine "$windows/program/kelvaro-convert.exe" --side-by-side "$tmp/$received" > "$tmp/windows.out" \
+        2>"$tmp/windows.err" || fail "kelvaro-convert.exe on $received: $(cat "$tmp/windows.err")"
+    cmp -s "$tmp/linux.out" "$tmp/windows.out" || fail "the text or braille of $received differs from the Linux build's"
+done
+step "  a web page and an EPUB book: the same text and braille"
 
 # A program folder whose name the ANSI code page cannot hold (a Chinese
 # user name under %LOCALAPPDATA%): liblouis and the workers still start.

@@ -333,8 +333,6 @@ int tag_depth(std::string_view html) {
 
 }  // namespace
 
-bool reads_html() { return true; }
-
 void html_to_text(std::string_view utf8, PlainText& out) {
     // Refused here already what the walker would refuse, long before gumbo
     // has spent its memory on it; a margin for the rough count.

@@ -8,9 +8,6 @@
 
 namespace kelvaro::received {
 
-// Whether this build reads HTML (the Windows build has no gumbo).
-bool reads_html();
-
 // Writes the text of the page (or fragment) `utf8` into `out`.
 void html_to_text(std::string_view utf8, PlainText& out);
 

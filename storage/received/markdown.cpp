@@ -64,15 +64,7 @@ public:
         case CMARK_NODE_HTML_BLOCK: {
             out_.end_line();
             put_marker();
-            if (reads_html()) {
-                html_to_text(literal(node), out_);
-            } else {
-                // Kept as written rather than lost, and said once.
-                out_.add_lines(literal(node));
-                if (problems_.empty())
-                    problems_.push_back(Message{translatable(
-                        "This build of Kelvaro cannot read HTML: the HTML in the Markdown text is kept as written.")});
-            }
+            html_to_text(literal(node), out_);
             end_block(node);
             break;
         }
@@ -104,7 +96,6 @@ public:
     }
 
     std::string finish() { return out_.finish(); }
-    std::vector<Message> take_problems() { return std::move(problems_); }
 
 private:
     static std::string literal(cmark_node* node) {
@@ -132,7 +123,6 @@ private:
     }
 
     PlainText out_;
-    std::vector<Message> problems_;
     std::vector<int> numbers_;
     std::string marker_;
     int depth_ = 0;
@@ -154,7 +144,7 @@ Reading read_markdown(std::string_view utf8) {
             writer.exit(node);
     }
     std::string text = writer.finish();
-    return {std::move(text), writer.take_problems(), {}};
+    return {std::move(text), {}, {}};
 }
 
 }  // namespace kelvaro::received

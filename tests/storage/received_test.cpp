@@ -191,18 +191,6 @@ std::string epub(const Entries& chapters, const std::string& spine) {
     return zipped(entries);
 }
 
-// The Windows build has no HTML parser (gumbo is not cross-built): there
-// web pages and EPUB books are refused, and said so.
-const char* not_read_here(Format format) {
-#ifdef _WIN32
-    if (format == Format::Html) return "This build of Kelvaro cannot read HTML files.";
-    if (format == Format::Epub) return "This build of Kelvaro cannot read EPUB files.";
-#else
-    (void)format;
-#endif
-    return nullptr;
-}
-
 std::string xhtml(const std::string& body) {
     return R"(<?xml version="1.0" encoding="UTF-8"?><html xmlns="http://www.w3.org/1999/xhtml"><head><title>T</title></head><body>)" +
            body + "</body></html>";
@@ -291,8 +279,6 @@ TEST(ReceivedFormats, StructureIsKeptAsPlainText) {
         std::string bytes;
         Format format;
         std::string text;
-        // Where the build reads no HTML: HTML kept as written, and said.
-        const char* text_with_html_kept = nullptr;
     } cases[] = {
         {"DOCX",
          docx(para(run("第一章 點字"), "<w:pStyle w:val=\"1\"/>") + para(run("First ") + run("paragraph.")) + para("") +
@@ -342,9 +328,7 @@ TEST(ReceivedFormats, StructureIsKeptAsPlainText) {
          "```\ncode  kept\n```\n\n<div>html <b>block</b></div>\n\nInline <span>html</span> gone.\n",
          Format::Markdown,
          "第一章\n\nA soft break and a link.\n\n• one\n• two\n\n3. three\n4. four\n\ncode  kept\n\nhtml block\n\n"
-         "Inline html gone.",
-         "第一章\n\nA soft break and a link.\n\n• one\n• two\n\n3. three\n4. four\n\ncode  kept\n\n"
-         "<div>html <b>block</b></div>\n\nInline html gone."},
+         "Inline html gone."},
         {"PDF",
          pdf({text_line(700, 24, "Chapter One") + text_line(660, 12, "First paragraph."),
               text_line(700, 12, "Second page.")}),
@@ -354,15 +338,10 @@ TEST(ReceivedFormats, StructureIsKeptAsPlainText) {
          Format::Pdf, "台灣點字"},
     };
     for (const auto& c : cases) {
-        if (const char* refused = not_read_here(c.format)) {
-            EXPECT_EQ(refusal(c.bytes, c.format), refused) << c.what;
-            continue;
-        }
         try {
             const Reading r = read_bytes(c.bytes, c.format);
-            const bool html_kept = c.text_with_html_kept && not_read_here(Format::Html);
-            EXPECT_EQ(r.text, html_kept ? c.text_with_html_kept : c.text) << c.what;
-            EXPECT_EQ(r.problems.size(), html_kept ? 1u : 0u) << c.what;
+            EXPECT_EQ(r.text, c.text) << c.what;
+            EXPECT_TRUE(r.problems.empty()) << c.what;
         } catch (const std::exception& e) {
             ADD_FAILURE() << c.what << ": " << e.what();
         }
@@ -405,7 +384,6 @@ TEST(ReceivedFormats, ListNumbersAtTheEndsOfIntAreBounded) {
          Format::Html, "1000000000. a\n1000000001. b\n-1000000000. c\n-999999999. d"},
     };
     for (const auto& c : cases) {
-        if (not_read_here(c.format)) continue;
         try {
             EXPECT_EQ(read_bytes(c.bytes, c.format).text, c.text) << c.what;
         } catch (const std::exception& e) {
@@ -456,10 +434,8 @@ TEST(ReceivedFormats, DamagedFilesAreRefusedWithAMessage) {
     };
     for (const auto& c : cases) {
         if (c.message.empty()) continue;
-        const char* refused = not_read_here(c.format);
-        EXPECT_EQ(refusal(c.bytes, c.format), refused ? refused : c.message) << c.what;
+        EXPECT_EQ(refusal(c.bytes, c.format), c.message) << c.what;
     }
-    if (not_read_here(Format::Html)) return;
     std::string deep_html;
     for (int i = 0; i < 300; ++i) deep_html += "<span>";
     EXPECT_EQ(refusal(deep_html + "x", Format::Html), "The web page nests elements more than 256 deep.");
@@ -472,7 +448,6 @@ TEST(ReceivedFormats, DamagedFilesAreRefusedWithAMessage) {
 // Pages of old: thousands of paragraphs, items and breaks never closed, tags
 // inside a script. None of it nests, and the page is read.
 TEST(ReceivedFormats, UnclosedParagraphsAreNoNesting) {
-    if (not_read_here(Format::Html)) GTEST_SKIP() << not_read_here(Format::Html);
     std::string page = "<html><body><script>for (i = 0; i < 9; i++) s += '<div><div>';</script>";
     for (int i = 0; i < 3000; ++i) page += "<p>line<br><li>item<img src=x><a href=y>link";
     page += "<!-- <div><div><div> -->";
