@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "base/unicode_text.h"
+#include "bench/common_hanzi.h"
 #include "platform/resource_folder.h"
 #include "translation/conversion.h"
 #include "translation/louis_gate.h"
@@ -19,12 +20,9 @@ using namespace kelvaro;
 
 namespace {
 
-// Common characters of running text, the polyphonic ones among them at
-// about their share of prose.
-const std::u32string HANZI =
-    U"的一是不了人我在有他這中大來上國個到說們為子和你地出道也時年得就那要下以生會自著去之過家學對可她裡後小麼心多天而"
-    U"能好都然沒日於起還發成事只作當想看文無開手十用主行方又如前所本見經頭面公同三已老從動兩長知民樣現分將外但身些與高"
-    U"意進把法此實回二理美點月明其種聲全工己話兒者向情部正名定女問力機給等幾很業最間新什打便位因重被走電四第門相次東政";
+// Common characters of running text: the polyphonic ones among them are
+// there at about their share of prose.
+const std::u32string& HANZI = bench::COMMON_HANZI;
 
 std::u32string generated_text(std::size_t chars) {
     static const std::u32string words[] = {U"braille", U"Taiwan", U"the", U"reader"};
