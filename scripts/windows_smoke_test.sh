@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # make windows-test: the Windows program under Wine, on Xvfb.
-#   1. the storage tests, as Windows programs;
+#   1. the storage tests, as Windows programs; the Windows build's gumbo
+#      against Debian's (scripts/gumbo_differential.sh);
 #   2. kelvaro-convert.exe against the Linux build's braille, in one process
 #      and with worker processes, and from a PDF, a web page and an EPUB book;
 #   3. kelvaro.exe: starts, shows its window (docs/screenshot-windows.png),
@@ -64,6 +65,9 @@ fi
 
 step "storage tests"
 (cd "$windows" && ctest --output-on-failure) || fail "storage tests"
+
+step "gumbo from litehtml's source against Debian's, on Linux"
+"$top/scripts/gumbo_differential.sh" "$linux" "$cache" >/dev/null || fail "the two gumbo libraries read differently"
 
 step "kelvaro-convert.exe against the Linux build"
 example=$top/tests/windows/mixed_example.txt
