@@ -33,8 +33,8 @@ namespace {
 
 const std::u32string& HAN = bench::COMMON_HANZI;
 
-// Lines of 10 to 150 characters; 85% begin with two ideographic spaces, a
-// few with ASCII blanks, as books are typed.
+// Lines of 10 to 150 characters, 85% of them indented as books are typed:
+// most with two ideographic spaces, some with four blanks.
 std::u32string indented_prose(std::size_t chars) {
     std::mt19937 rng(40000);
     static const std::u32string punct = U"，。、「」？！；：";
