@@ -196,6 +196,26 @@ std::string xhtml(const std::string& body) {
            body + "</body></html>";
 }
 
+// A file of some format and the text it is read as, with no problem.
+struct TextCase {
+    const char* what;
+    std::string bytes;
+    Format format;
+    std::string text;
+};
+
+void expect_texts(const std::vector<TextCase>& cases) {
+    for (const auto& c : cases) {
+        try {
+            const Reading r = read_bytes(c.bytes, c.format);
+            EXPECT_EQ(r.text, c.text) << c.what;
+            EXPECT_TRUE(r.problems.empty()) << c.what;
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << c.what << ": " << e.what();
+        }
+    }
+}
+
 }  // namespace
 
 TEST(ReceivedEncodings, LegacyTextIsReadWithItsEncoding) {
@@ -274,12 +294,7 @@ TEST(ReceivedEncodings, WhatIsNotTextIsRefused) {
 TEST(ReceivedFormats, StructureIsKeptAsPlainText) {
     const std::string big_list = para(run("Item A"), numbered(1, 0)) + para(run("Item A.a"), numbered(1, 1)) +
                                  para(run("Item B"), numbered(1, 0)) + para(run("Item B.a"), numbered(1, 1));
-    struct Case {
-        const char* what;
-        std::string bytes;
-        Format format;
-        std::string text;
-    } cases[] = {
+    expect_texts({
         {"DOCX",
          docx(para(run("第一章 點字"), "<w:pStyle w:val=\"1\"/>") + para(run("First ") + run("paragraph.")) + para("") +
               para("") + big_list + para(run("Dot"), "<w:pStyle w:val=\"ListBullet\"/>") +
@@ -336,16 +351,7 @@ TEST(ReceivedFormats, StructureIsKeptAsPlainText) {
         // Its text through poppler-data's maps from the collection to Unicode.
         {"PDF in a standard Chinese font", pdf({"BT /F1 14 Tf 72 720 Td <53F070639EDE5B57> Tj ET"}, false, MSUNG_LIGHT),
          Format::Pdf, "台灣點字"},
-    };
-    for (const auto& c : cases) {
-        try {
-            const Reading r = read_bytes(c.bytes, c.format);
-            EXPECT_EQ(r.text, c.text) << c.what;
-            EXPECT_TRUE(r.problems.empty()) << c.what;
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << c.what << ": " << e.what();
-        }
-    }
+    });
 }
 
 // Numbers at the ends of int in a list's start, an item's number or a
@@ -363,12 +369,7 @@ TEST(ReceivedFormats, ListNumbersAtTheEndsOfIntAreBounded) {
         "<text:list-style style:name=\"L1\"><text:list-level-style-number text:level=\"1\" style:num-suffix=\".\" "
         "style:num-format=\"1\" text:start-value=\"-2147483648\"/><text:list-level-style-number "
         "text:level=\"-2147483648\" style:num-format=\"1\"/></text:list-style>";
-    struct Case {
-        const char* what;
-        std::string bytes;
-        Format format;
-        std::string text;
-    } cases[] = {
+    expect_texts({
         {"DOCX",
          docx(para(run("a"), numbered(1, 0)) + para(run("b"), numbered(1, 0)) + para(run("c"), numbered(2, 0)),
               numbering),
@@ -382,14 +383,7 @@ TEST(ReceivedFormats, ListNumbersAtTheEndsOfIntAreBounded) {
         {"HTML",
          "<ol start=\"2147483647\"><li>a</li><li>b</li></ol><ol><li value=\"-2147483648\">c</li><li>d</li></ol>",
          Format::Html, "1000000000. a\n1000000001. b\n-1000000000. c\n-999999999. d"},
-    };
-    for (const auto& c : cases) {
-        try {
-            EXPECT_EQ(read_bytes(c.bytes, c.format).text, c.text) << c.what;
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << c.what << ": " << e.what();
-        }
-    }
+    });
 }
 
 TEST(ReceivedFormats, AnImageOnlyPageIsReportedAndTheRestRead) {
