@@ -19,7 +19,9 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+
 #include <liblouis/liblouis.h>
+#include "bench/common_hanzi.h"
 
 namespace {
 
@@ -60,12 +62,7 @@ Louis open_louis(const std::string& name, const std::string& path) {
 
 std::string tables_dir() { return std::string(KELVARO_PROGRAM_DIR) + "/louis/tables/"; }
 
-const std::u32string HAN =
-    U"的一是不了人我在有他這中大來上國個到說們為子和你地出道也時年得就那要下以生會自著去之過家學對可她裡後小麼心多天而"
-    U"能好都然沒日於起還發成事只作當想看文無開手十用主行方又如前所本見經頭面公同三已老從動兩長知民樣現分將外但身些與高"
-    U"意進把法此實回二理美點月明其種聲全工己話兒者向情部正名定女問力機給等幾很業最間新什打便位因重被走電四第門相次東政"
-    U"海口使教西再平真聽世氣信北少關並內加化由卻代軍產入先山五太水萬市眼體別處總才場師書比住員九笑性通目華報立馬命張活"
-    U"難神數件安表原車白應路期叫死常提感金何更反合放做系計或司利受光王果親界及今京務制解各任至清物臺";
+const std::u32string& HAN = kelvaro::bench::MORE_HANZI;
 
 // 40,000 characters in paragraphs of a few hundred, as a document arrives.
 std::vector<std::u32string> paragraphs(char kind) {
