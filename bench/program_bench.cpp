@@ -6,6 +6,10 @@
 // "parallel_capacity" spins the same work in one thread, then in two at
 // once: 2.0 means two full cores, 1.0 means a second one brings nothing
 // (a shared host whose other tenants are busy). Read "two_over_one" against it.
+//
+// "fixed_ms" is the same program on one short line: starting, compiling the
+// table, writing. "one_ms" minus it is the translation that two processes
+// can share; the second process pays a fixed cost of its own meanwhile.
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -95,24 +99,27 @@ void BM_Convert40kProse(benchmark::State& state) {
     fs::create_directories(dir);
     const fs::path input = dir / "prose.txt";
     std::ofstream(input, std::ios::binary) << text::to_utf8(indented_prose(40'000));
+    const fs::path line = dir / "line.txt";
+    std::ofstream(line, std::ios::binary) << text::to_utf8(indented_prose(40).substr(0, 20)) << '\n';
     const std::string program = std::string(KELVARO_PROGRAM_DIR) + "/kelvaro-convert";
     int rounds = 15;
     if (const char* env = std::getenv("KELVARO_BENCH_ROUNDS")) rounds = std::max(1, std::atoi(env));
 
-    auto run = [&](const char* jobs, const fs::path& output) {
+    auto run = [&](const char* jobs, const fs::path& output, const fs::path& from) {
         const auto start = std::chrono::steady_clock::now();
-        const int status = bp::system(program, "-j", jobs, input.string(), bp::std_out > output.string(),
+        const int status = bp::system(program, "-j", jobs, from.string(), bp::std_out > output.string(),
                                       bp::std_err > bp::null, bp::std_in < bp::null);
         const double ms = elapsed_ms(start);
         return status == 0 ? ms : -1.0;
     };
-    std::vector<double> one, two, ratio;
+    std::vector<double> fixed, one, two, ratio;
     int two_faster = 0;
     for (auto _ : state) {
         for (int round = 0; round < rounds; ++round) {
-            const double a = run("1", dir / "one.txt");
-            const double b = run("2", dir / "two.txt");
-            if (a < 0 || b < 0) {
+            const double f = run("1", dir / "line_out.txt", line);
+            const double a = run("1", dir / "one.txt", input);
+            const double b = run("2", dir / "two.txt", input);
+            if (f < 0 || a < 0 || b < 0) {
                 state.SkipWithError("kelvaro-convert failed");
                 break;
             }
@@ -120,12 +127,14 @@ void BM_Convert40kProse(benchmark::State& state) {
                 state.SkipWithError("one process and two wrote different braille");
                 break;
             }
+            fixed.push_back(f);
             one.push_back(a);
             two.push_back(b);
             ratio.push_back(b / a);
             two_faster += b < a ? 1 : 0;
         }
     }
+    state.counters["fixed_ms"] = median(fixed);
     state.counters["one_ms"] = median(one);
     state.counters["two_ms"] = median(two);
     state.counters["two_over_one"] = median(ratio);
