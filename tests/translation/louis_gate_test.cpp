@@ -36,7 +36,7 @@ std::string resolve_failure(const std::vector<std::string>& names, const std::op
     return "<resolved>";
 }
 
-TEST(LouisHelper, UsesTheShippedRelease) { EXPECT_EQ(louis_gate::version(), "3.39.0+kelvaro2"); }
+TEST(LouisHelper, UsesTheShippedRelease) { EXPECT_EQ(louis_gate::version(), "3.39.0+kelvaro3"); }
 
 TEST(LouisHelper, NulOnlyTextTranslatesToNothing) {
     const auto t =
