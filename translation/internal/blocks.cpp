@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <string>
+#include <unordered_map>
 
 #include <unicode/uchar.h>
 
@@ -171,18 +172,20 @@ std::string loose(std::string_view s) {
     return out;
 }
 
-BlockId lookup_loose(const std::string& key) {
-    for (const auto& [from, to] : MERGED)
-        if (loose(from) == key) return id_of(to);
-    for (std::size_t i = 0; i < NAMES.size(); ++i)
-        if (loose(NAMES[i]) == key) return static_cast<BlockId>(i + 1);
-    return NO_BLOCK;
+// Our names by their loose form; a merged block's name first, then the
+// first of equal names, as a search in that order would find them.
+std::unordered_map<std::string, BlockId> loose_names() {
+    std::unordered_map<std::string, BlockId> ids;
+    for (const auto& [from, to] : MERGED) ids.emplace(loose(from), id_of(to));
+    for (std::size_t i = 0; i < NAMES.size(); ++i) ids.emplace(loose(NAMES[i]), static_cast<BlockId>(i + 1));
+    return ids;
 }
 
 // Built once from ICU's block property: our table names the Unicode blocks,
 // ICU knows where they lie.
 std::array<BlockId, BLOCK_COUNT> build_table() {
     std::array<BlockId, BLOCK_COUNT> table{};
+    const auto ids = loose_names();
     int last_code = -1;
     BlockId last_id = NO_BLOCK;
     for (int i = 0; i < BLOCK_COUNT; ++i) {
@@ -193,7 +196,8 @@ std::array<BlockId, BLOCK_COUNT> build_table() {
             for (int choice = U_SHORT_PROPERTY_NAME; choice <= U_LONG_PROPERTY_NAME + 2 && last_id == NO_BLOCK;
                  ++choice) {
                 const char* n = u_getPropertyValueName(UCHAR_BLOCK, code, static_cast<UPropertyNameChoice>(choice));
-                if (n) last_id = lookup_loose(loose(n));
+                if (!n) continue;
+                if (const auto it = ids.find(loose(n)); it != ids.end()) last_id = it->second;
             }
         }
         table[static_cast<std::size_t>(i)] = last_id;
