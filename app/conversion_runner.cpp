@@ -66,7 +66,7 @@ void ConversionRunner::work(const std::shared_ptr<Job>& job, const std::u32strin
     const int id = job->id;
     std::mutex progress_mutex;  // the pieces may report from several threads
     auto last_report = std::chrono::steady_clock::now() - PROGRESS_INTERVAL;
-    const driver::Progress progress = [&](std::size_t done, std::size_t total) {
+    const conversion::Progress progress = [&](std::size_t done, std::size_t total) {
         const int percent = total ? static_cast<int>(done * 100 / total) : 100;
         job->percent.store(percent);
         std::lock_guard lock(progress_mutex);

@@ -28,7 +28,7 @@ public:
     // What runs on the worker thread; conversion::convert unless a test says otherwise.
     using Convert =
         std::function<conversion::Result(const std::u32string& text, const conversion::Settings& settings,
-                                         const driver::Progress& progress, const std::atomic<bool>* cancel)>;
+                                         const conversion::Progress& progress, const std::atomic<bool>* cancel)>;
 
     // How a job ended.
     struct Outcome {

@@ -5,7 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "translation/tokens.h"
+#include "translation/internal/tokens.h"
 
 using kelvaro::translate::TranslationResult;
 

@@ -193,7 +193,7 @@ int run(const cli::Options& o, bool standard_input_closed) {
 
     conversion::Result result;
     const bool show_progress = isatty(2) && source.size() >= PROGRESS_THRESHOLD;
-    driver::Progress progress;
+    conversion::Progress progress;
     if (show_progress)
         progress = [](std::size_t done, std::size_t total) {
             std::fprintf(stderr, "\rConverting: %3zu%%", total ? done * 100 / total : 100);

@@ -7,6 +7,7 @@
 
 #include "base/unicode_text.h"
 #include "platform/command_line.h"
+#include "translation/conversion.h"
 #include "translation/louis_gate.h"
 #include "translation/worker_protocol.h"
 
@@ -24,7 +25,8 @@ int serve() {
     int status = std::cout ? 0 : 1;
     for (auto piece = status ? std::nullopt : worker_protocol::read_frame(std::cin); piece && !piece->empty();
          piece = worker_protocol::read_frame(std::cin)) {
-        const worker_protocol::Answer answer = worker_protocol::answer_piece(text::to_u32(*piece), settings);
+        const worker_protocol::Answer answer =
+            worker_protocol::answer_of([&] { return conversion::convert(text::to_u32(*piece), settings); });
         worker_protocol::write_frame(std::cout, worker_protocol::encode_answer(answer));
         if (!std::cout) {
             status = 1;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "translation/braille_ascii.h"
-#include "translation/driver.h"
+#include "translation/conversion_types.h"
 
 namespace kelvaro::paging {
 
@@ -103,7 +103,7 @@ std::vector<std::u32string> braille_lines(const std::u32string& braille) {
         } else {
             // Not braille at all (a hand-edited package): the cell the
             // program writes for what it cannot show.
-            line.push_back(driver::PLACEHOLDER_CELL);
+            line.push_back(conversion::PLACEHOLDER_CELL);
         }
     }
     if (!line.empty() || (braille.back() != U'\n' && braille.back() != U'\r')) lines.push_back(std::move(line));

@@ -2,15 +2,19 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <tuple>
 
 #include "base/unicode_text.h"
 #include "platform/resource_folder.h"
 #include "translation/braille_ascii.h"
 #include "translation/internal/bracket_markers.h"
+#include "translation/internal/driver.h"
+#include "translation/internal/language_detection.h"
+#include "translation/internal/mapping_table.h"
 #include "translation/internal/parallel_conversion.h"
 #include "translation/internal/placed_source.h"
 #include "translation/internal/text_pieces.h"
-#include "translation/mapping_table.h"
 #include "translation/zhuyin.h"
 
 namespace kelvaro::conversion {
@@ -51,52 +55,48 @@ std::u32string typed_source(const std::u32string& placed_source, const std::u32s
 
 namespace {
 
-// Converted in this process a piece at a time where the text can be cut,
-// so that memory grows with a piece, not with the whole text; a cancel
-// takes effect between language runs.
-Result convert_here(const std::u32string& text, const Settings& settings, const driver::Progress& progress,
+// The braille in the output form the settings ask for.
+void to_output_form(Result& result, const Settings& settings) {
+    if (normalize_output_mode(settings.output_mode) != OUTPUT_ASCII) return;
+    try {
+        result.braille = to_ascii(result.braille);
+    } catch (const std::exception& e) {
+        throw ConversionError(Step::Ascii, e.what());
+    }
+}
+
+// A prepared text with its language runs, converted in this process a piece
+// at a time where `cuts` allow, so that memory grows with a piece, not with
+// the whole text; a cancel takes effect between language runs.
+Result convert_here(const std::u32string& text, const language_detection::DetectedText& detected,
+                    const std::vector<std::size_t>& cuts, const Settings& settings, const Progress& progress,
                     const std::atomic<bool>* cancel) {
     const std::vector<text_pieces::Piece> pieces =
         text.size() >= 2 * text_pieces::PIECE_CHARS
-            ? text_pieces::plan_pieces(text.size(), text_pieces::safe_cuts(text, settings), text_pieces::PIECE_CHARS)
+            ? text_pieces::plan_pieces(text.size(), cuts, text_pieces::PIECE_CHARS)
             : std::vector<text_pieces::Piece>{{0, text.size()}};
     text_pieces::Joiner joiner(text);
     for (const auto& piece : pieces) {
-        driver::Progress checked = [&](std::size_t done, std::size_t) {
+        Progress checked = [&](std::size_t done, std::size_t) {
             if (cancel && cancel->load()) throw Cancelled();
             if (progress) progress(piece.first + std::min(done, piece.second - piece.first), text.size());
         };
+        const std::size_t sent = text_pieces::text_to_send(text, piece).size();
         Result r;
-        auto [braille, placed] = driver::translate_and_wrap_both(
-            settings.tables, std::u32string(text_pieces::text_to_send(text, piece)), settings.width,
-            settings.dictionary, settings.interface_language, checked, &r.undefined);
-        r.braille = std::move(braille);
-        r.placed_source = std::move(placed);
+        std::tie(r.braille, r.placed_source) =
+            driver::wrap(driver::translate_runs(settings.tables, detected.between(piece.first, piece.first + sent),
+                                                settings.dictionary, checked, &r.undefined),
+                         settings.width);
         joiner.add(piece, std::move(r));
     }
     return joiner.take();
 }
 
-}  // namespace
-
-Result convert(const std::u32string& text, const Settings& settings, const driver::Progress& progress,
-               const std::atomic<bool>* cancel) {
-    if (text.empty()) return {};
-    default_table(settings.tables);
-    if (!settings.dictionary_error.empty()) throw ConversionError(Step::Translation, settings.dictionary_error);
-    Result result;
+// What convert() throws for a failure in its steps.
+template <class Work>
+auto as_conversion_errors(Work&& work) {
     try {
-        const std::u32string mapped = prepare_text(text);
-        const unsigned workers =
-            settings.workers ? settings.workers : parallel_conversion::default_workers(mapped.size());
-        if (workers > 1 && mapped.size() >= parallel_conversion::MIN_PARALLEL_CHARS)
-            if (auto shared = parallel_conversion::convert(mapped, settings, workers, progress, cancel)) {
-                if (settings.source_as_typed)
-                    shared->placed_source = placed_source::as_typed(shared->placed_source, mapped);
-                return *std::move(shared);
-            }
-        result = convert_here(mapped, settings, progress, cancel);
-        if (settings.source_as_typed) result.placed_source = placed_source::as_typed(result.placed_source, mapped);
+        return work();
     } catch (const ConversionError&) {
         throw;
     } catch (const Cancelled&) {
@@ -104,24 +104,62 @@ Result convert(const std::u32string& text, const Settings& settings, const drive
     } catch (const std::exception& e) {
         throw ConversionError(Step::Translation, e.what());
     }
-    if (normalize_output_mode(settings.output_mode) == OUTPUT_ASCII) {
-        try {
-            result.braille = to_ascii(result.braille);
-        } catch (const std::exception& e) {
-            throw ConversionError(Step::Ascii, e.what());
-        }
-    }
+}
+
+// One piece of a long text converted here, beside the workers, as a worker
+// converts it: the piece alone, with its share of the runs and cuts.
+Result convert_piece(const std::u32string& text, const language_detection::DetectedText& detected,
+                     const std::vector<std::size_t>& cuts, const text_pieces::Piece& piece, const Settings& settings,
+                     const std::atomic<bool>* cancel) {
+    const std::size_t begin = piece.first;
+    const std::size_t end = begin + text_pieces::text_to_send(text, piece).size();
+    std::vector<std::size_t> piece_cuts;
+    for (auto it = std::upper_bound(cuts.begin(), cuts.end(), begin); it != cuts.end() && *it < end; ++it)
+        piece_cuts.push_back(*it - begin);
+    Result r = as_conversion_errors([&] {
+        return convert_here(text.substr(begin, end - begin),
+                            language_detection::DetectedText(detected.between(begin, end)), piece_cuts, settings, {},
+                            cancel);
+    });
+    to_output_form(r, settings);
+    return r;
+}
+
+}  // namespace
+
+Result convert(const std::u32string& text, const Settings& settings, const Progress& progress,
+               const std::atomic<bool>* cancel) {
+    if (text.empty()) return {};
+    default_table(settings.tables);
+    if (!settings.dictionary_error.empty()) throw ConversionError(Step::Translation, settings.dictionary_error);
+    bool in_output_form = false;  // the pieces of a shared conversion come so
+    Result result = as_conversion_errors([&] {
+        const std::u32string mapped = prepare_text(text);
+        const unsigned workers =
+            settings.workers ? settings.workers : parallel_conversion::default_workers(mapped.size());
+        const bool shared = workers > 1 && mapped.size() >= parallel_conversion::MIN_PARALLEL_CHARS;
+        // Detected once: the cuts and every piece converted here use these runs.
+        const language_detection::DetectedText detected(
+            driver::detect_languages(settings.tables, mapped, settings.interface_language));
+        const std::vector<std::size_t> cuts = shared || mapped.size() >= 2 * text_pieces::PIECE_CHARS
+                                                  ? text_pieces::safe_cuts(detected, settings)
+                                                  : std::vector<std::size_t>{};
+        std::optional<Result> r;
+        if (shared)
+            r = parallel_conversion::convert(mapped, cuts, settings, workers, progress, cancel,
+                                             [&](const text_pieces::Piece& piece, const std::atomic<bool>* stop) {
+                                                 return convert_piece(mapped, detected, cuts, piece, settings, stop);
+                                             });
+        in_output_form = r.has_value();
+        if (!r) r = convert_here(mapped, detected, cuts, settings, progress, cancel);
+        if (settings.source_as_typed) r->placed_source = placed_source::as_typed(r->placed_source, mapped);
+        return *std::move(r);
+    });
+    if (!in_output_form) to_output_form(result, settings);
     return result;
 }
 
-std::string convert_for_output(const std::string& text, const Settings& settings,
-                               std::vector<driver::UndefinedCharacter>* undefined) {
-    Result result = convert(text::to_u32(text), settings);
-    if (undefined) *undefined = std::move(result.undefined);
-    return text::to_utf8(result.braille);
-}
-
-std::string describe_undefined(const std::vector<driver::UndefinedCharacter>& undefined, std::string_view one_line,
+std::string describe_undefined(const std::vector<UndefinedCharacter>& undefined, std::string_view one_line,
                                std::string_view several_lines) {
     // One entry per character, in the order met, with its lines.
     std::vector<std::pair<char32_t, std::vector<int>>> grouped;

@@ -11,14 +11,13 @@
 #include <vector>
 
 #include "translation/conversion_types.h"
-#include "translation/driver.h"
 
 namespace kelvaro::conversion {
 
 // "U+1F600 (line 3), U+0001 (lines 4, 7)": what the user is told about the
 // characters no table defines; empty when there are none. `one_line` and
 // `several_lines` place the line numbers ("{lines}") in the user's language.
-std::string describe_undefined(const std::vector<driver::UndefinedCharacter>& undefined,
+std::string describe_undefined(const std::vector<UndefinedCharacter>& undefined,
                                std::string_view one_line = "(line {lines})",
                                std::string_view several_lines = "(lines {lines})");
 
@@ -33,7 +32,7 @@ std::string default_table(const table_map::TableMap& tables);
 // when a step fails or the dictionary could not be read. A long text is
 // shared among worker processes (with the same result); `cancel`, when set,
 // ends the work with Cancelled.
-Result convert(const std::u32string& text, const Settings& settings, const driver::Progress& progress = {},
+Result convert(const std::u32string& text, const Settings& settings, const Progress& progress = {},
                const std::atomic<bool>* cancel = nullptr);
 // The text as the pipeline reads it: its own piece markers removed and the
 // typed Zhuyin turned into cells (zhuyin::write_typed_zhuyin). Doing it
@@ -43,11 +42,6 @@ std::u32string prepare_text(const std::u32string& text);
 // side-by-side view): Zhuyin typed in `text` shown as typed, not as the
 // cells the conversion read in its place.
 std::u32string typed_source(const std::u32string& placed_source, const std::u32string& text);
-// The braille of `convert` as UTF-8, for the editors and packages; the
-// characters no table defines go to `undefined` when it is given.
-std::string convert_for_output(const std::string& text, const Settings& settings,
-                               std::vector<driver::UndefinedCharacter>* undefined = nullptr);
-
 // Every cell turned into its ASCII braille character; line feeds stay.
 std::u32string to_ascii(const std::u32string& braille);
 

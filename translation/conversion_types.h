@@ -2,6 +2,8 @@
 // The values a conversion takes and gives, and the ways it fails: shared by
 // conversion.cpp and the helpers it uses (text pieces, worker processes).
 
+#include <cstddef>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -9,7 +11,6 @@
 #include "base/dictionary_entry.h"
 #include "base/errors.h"
 #include "base/message.h"
-#include "translation/driver.h"
 #include "translation/table_map.h"
 
 namespace kelvaro::conversion {
@@ -20,6 +21,21 @@ inline constexpr int DEFAULT_WIDTH = 40;
 inline constexpr const char* OUTPUT_UNICODE = "unicode";
 inline constexpr const char* OUTPUT_ASCII = "ascii";
 inline constexpr const char* DEFAULT_INTERFACE_LANGUAGE = "zh_TW";
+
+// Called as the work goes on with the characters done so far and the
+// total, for progress on long texts.
+using Progress = std::function<void(std::size_t done, std::size_t total)>;
+
+// A character that no table of the map defines, and the line it is on
+// (counted from 1). It is written as PLACEHOLDER_CELL.
+struct UndefinedCharacter {
+    char32_t code_point;
+    int line;
+    bool operator==(const UndefinedCharacter&) const = default;
+};
+// All eight dots: unmistakable on a display; an embosser shows its six-dot
+// part, the full cell.
+inline constexpr char32_t PLACEHOLDER_CELL = U'\u28FF';
 
 // Which step of a conversion failed; the shells name it in their messages.
 enum class Step { Translation, Ascii };
@@ -74,7 +90,7 @@ struct Result {
     std::u32string braille;        // lines of exactly `width` cells (ASCII characters for "ascii")
     std::u32string placed_source;  // the source placed line by line beside the braille
     // Characters no table of the map defines, written as PLACEHOLDER_CELL.
-    std::vector<driver::UndefinedCharacter> undefined;
+    std::vector<UndefinedCharacter> undefined;
 };
 
 }  // namespace kelvaro::conversion

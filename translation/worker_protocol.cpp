@@ -9,7 +9,6 @@
 
 #include "base/json_depth.h"
 #include "base/unicode_text.h"
-#include "translation/conversion.h"
 #include "translation/internal/language_detection.h"
 #include "translation/internal/louis_translate.h"
 #include "translation/table_map.h"
@@ -119,11 +118,10 @@ void prepare_tables(const conversion::Settings& settings) {
     } catch (const std::exception&) {}
 }
 
-Answer answer_piece(const std::u32string& piece, const conversion::Settings& settings,
-                    const std::atomic<bool>* cancel) {
+Answer answer_of(const std::function<conversion::Result()>& convert) {
     Answer answer;
     try {
-        answer.result = conversion::convert(piece, settings, {}, cancel);
+        answer.result = convert();
     } catch (const conversion::NoTableError& e) {
         answer.no_table = true;
         answer.error = e.what();

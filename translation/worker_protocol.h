@@ -7,8 +7,8 @@
 // which it answers with one frame: its result or its failure (JSON). An
 // empty frame to it says there are no more pieces.
 
-#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <stdexcept>
@@ -64,10 +64,10 @@ struct Answer {
     std::string error;
     std::optional<Message> message;  // the error for the window's language, when it has one
 };
-// A piece converted as a worker converts it: its result, or its failure as
-// the answer carries it. Throws conversion::Cancelled when `cancel` is set.
-Answer answer_piece(const std::u32string& piece, const conversion::Settings& settings,
-                    const std::atomic<bool>* cancel = nullptr);
+// The answer for the outcome of `convert` (a piece's conversion): its
+// result, or its failure as the answer carries it. conversion::Cancelled
+// and other exceptions pass through.
+Answer answer_of(const std::function<conversion::Result()>& convert);
 
 std::string encode_answer(const Answer& answer);
 Answer decode_answer(const std::string& bytes);

@@ -9,7 +9,7 @@
 #include "base/unicode_text.h"
 #include "platform/resource_folder.h"
 #include "translation/internal/bracket_markers.h"
-#include "translation/mapping_table.h"
+#include "translation/internal/mapping_table.h"
 
 namespace kelvaro::zhuyin {
 
@@ -350,13 +350,6 @@ std::u32string typed_in_place(const std::u32string& placed, const std::u32string
             out.push_back(c);
         }
     }
-    return out;
-}
-
-std::u32string displayed(const std::u32string& syllable) {
-    std::u32string out;
-    for (char32_t c : syllable)
-        if (c != U' ') out.push_back(c);
     return out;
 }
 

@@ -97,7 +97,4 @@ std::u32string typed_in_place(const std::u32string& placed, const std::u32string
 // rule above.
 std::vector<std::u32string> typed_syllables(std::u32string_view run);
 
-// A syllable for the eye: no mark for the first tone.
-std::u32string displayed(const std::u32string& syllable);
-
 }  // namespace kelvaro::zhuyin

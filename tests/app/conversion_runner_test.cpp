@@ -29,7 +29,7 @@ struct Recorder {
 
 // Gives `braille` at once, having reported `percent`.
 ConversionRunner::Convert giving(std::u32string braille, int percent = 100) {
-    return [braille, percent](const std::u32string&, const conversion::Settings&, const driver::Progress& progress,
+    return [braille, percent](const std::u32string&, const conversion::Settings&, const conversion::Progress& progress,
                               const std::atomic<bool>*) {
         if (progress) progress(static_cast<std::size_t>(percent), 100);
         return conversion::Result{braille, U"", {}};
@@ -41,7 +41,7 @@ TEST(ConversionRunner, GoingCancelsAndJoinsTheWorker) {
     Recorder recorder;
     auto runner = std::make_unique<ConversionRunner>(
         nullptr, recorder.callbacks(),
-        [&](const std::u32string& text, const conversion::Settings& settings, const driver::Progress& progress,
+        [&](const std::u32string& text, const conversion::Settings& settings, const conversion::Progress& progress,
             const std::atomic<bool>* cancel) -> conversion::Result {
             struct Mark {
                 std::atomic<bool>& flag;
@@ -66,7 +66,7 @@ TEST(ConversionRunner, AGoneRunnersResultIsNotTakenByOneInItsPlace) {
     // Runs until cancelled, or gives up after a while should the old result end it.
     auto* runner = new (place)
         ConversionRunner(nullptr, second.callbacks(),
-                         [](const std::u32string&, const conversion::Settings&, const driver::Progress&,
+                         [](const std::u32string&, const conversion::Settings&, const conversion::Progress&,
                             const std::atomic<bool>* cancel) -> conversion::Result {
                              const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
                              while (!cancel->load())
@@ -113,7 +113,7 @@ TEST(ConversionRunner, AJobWaitedForGivesItsResultOrItsFailure) {
     ASSERT_TRUE(result);
     EXPECT_EQ(result->braille, U"\u2801");
 
-    runner.set_convert([](const std::u32string&, const conversion::Settings&, const driver::Progress&,
+    runner.set_convert([](const std::u32string&, const conversion::Settings&, const conversion::Progress&,
                           const std::atomic<bool>*) -> conversion::Result {
         throw conversion::ConversionError(conversion::Step::Ascii, "no cell");
     });
@@ -128,7 +128,7 @@ TEST(ConversionRunner, ALongJobWaitedForShowsTheBusyDialogAndCancelGivesNothing)
     Recorder recorder;
     ConversionRunner runner(nullptr, recorder.callbacks(),
                             [](const std::u32string& text, const conversion::Settings& settings,
-                               const driver::Progress& progress, const std::atomic<bool>* cancel) {
+                               const conversion::Progress& progress, const std::atomic<bool>* cancel) {
                                 progress(40, 100);
                                 return run_until_cancelled(text, settings, progress, cancel);
                             });

@@ -21,6 +21,7 @@
 #include "storage/document_workspace.h"
 #include "tests/app/gui_test_support.h"
 #include "tests/test_support.h"
+#include "tests/translation/braille_of.h"
 #include "translation/conversion.h"
 
 #ifdef __WXGTK__
@@ -236,7 +237,7 @@ TEST_F(DocumentCommands, CtrlSExportsTheOpenDocumentAndKeepsTheFocus) {
         },
         kelvaro::testing::ChooseFile(tmp / "out.txt", "doc.brl"));
     conversion::Settings settings{table_map::default_tables(), 40, "unicode", {}};
-    EXPECT_EQ(read_file(tmp / "out.brl"), conversion::convert_for_output("你好 Hello 123", settings));
+    EXPECT_EQ(read_file(tmp / "out.brl"), kelvaro::testing::braille_of("你好 Hello 123", settings));
     EXPECT_EQ(dw::load_document_package(ws / "doc.kvz").text, "你好 Hello 123") << "saved first";
     EXPECT_TRUE(wait_until([&] { return wxWindow::FindFocus() == frame->braille_editor(); }));
     // The focus coming back from the file chooser is no caret move: the note stays.
@@ -583,7 +584,7 @@ TEST_F(DocumentCommands, UnavailableWorkspaceIsReportedOnceAndConversionStillWor
 class BrailleState : public DocumentCommands {
 protected:
     std::string converted(const std::string& text, const std::string& mode = "unicode") const {
-        return conversion::convert_for_output(text, {table_map::default_tables(), 40, mode, {}});
+        return kelvaro::testing::braille_of(text, {table_map::default_tables(), 40, mode, {}});
     }
     void press_ctrl_s() {
         frame->braille_editor()->SetFocus();
@@ -760,7 +761,7 @@ TEST_F(BrailleState, ATextChangedWhileConvertRunsLeavesTheResultOutOfDate) {
     frame->source_editor()->SetValue("first");
     std::atomic<bool> release{false};
     FrameTestAccess::runner(*frame).set_convert([&](const std::u32string& text, const conversion::Settings& settings,
-                                                    const driver::Progress& progress, const std::atomic<bool>* cancel) {
+                                                    const conversion::Progress& progress, const std::atomic<bool>* cancel) {
         while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
         return conversion::convert(text, settings, progress, cancel);
     });

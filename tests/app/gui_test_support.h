@@ -107,7 +107,7 @@ private:
 
 // A conversion that runs until it is cancelled, in place of the real one.
 inline conversion::Result run_until_cancelled(const std::u32string&, const conversion::Settings&,
-                                              const driver::Progress&, const std::atomic<bool>* cancel) {
+                                              const conversion::Progress&, const std::atomic<bool>* cancel) {
     while (!cancel->load()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     throw conversion::Cancelled();
 }

@@ -162,7 +162,7 @@ TEST_F(MainWindow, BusyDialogCannotBeClosedAndGoesWithTheJob) {
     EXPECT_EQ(runner.dialog(), nullptr);
     std::atomic<bool> release{false};
     runner.set_convert(
-        [&](const std::u32string&, const conversion::Settings&, const driver::Progress&, const std::atomic<bool>*) {
+        [&](const std::u32string&, const conversion::Settings&, const conversion::Progress&, const std::atomic<bool>*) {
             while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(2));
             return conversion::Result{U"done", U"", {}};
         });
@@ -247,7 +247,7 @@ TEST_F(MainWindow, ResultOfAnOlderJobIsIgnored) {
     frame->braille_editor()->SetValue("current");
     ConversionRunner& runner = FrameTestAccess::runner(*frame);
     runner.set_convert(
-        [](const std::u32string&, const conversion::Settings&, const driver::Progress&, const std::atomic<bool>*) {
+        [](const std::u32string&, const conversion::Settings&, const conversion::Progress&, const std::atomic<bool>*) {
             return conversion::Result{U"stale", U"", {}};
         });
     frame->conversion().convert();
@@ -281,7 +281,7 @@ TEST_F(MainWindow, NoWorkerOutlivesTheWindow) {
     // The real conversion, its worker processes and threads, and then a wait
     // for the cancel: a fast machine would otherwise finish before the window goes.
     FrameTestAccess::runner(*frame).set_convert([](const std::u32string& text, const conversion::Settings& settings,
-                                                   const driver::Progress& progress, const std::atomic<bool>* cancel) {
+                                                   const conversion::Progress& progress, const std::atomic<bool>* cancel) {
         conversion::convert(text, settings, progress, cancel);
         return kelvaro::testing::run_until_cancelled(text, settings, progress, cancel);
     });

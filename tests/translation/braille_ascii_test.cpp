@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/resource_folder.h"
-#include "translation/mapping_table.h"
+#include "translation/internal/mapping_table.h"
 
 using namespace kelvaro;
 

@@ -11,6 +11,7 @@
 #include "base/csv.h"
 #include "storage/dictionary_entries.h"
 #include "tests/test_support.h"
+#include "tests/translation/braille_of.h"
 #include "translation/conversion.h"
 #include "translation/table_map.h"
 #include "translation/zhuyin.h"
@@ -107,7 +108,7 @@ TEST(ConversionCases, EachCaseConvertsAsWritten) {
         try {
             const Case c = read_case(j);
             kelvaro::testing::TempDir folder;
-            const std::string braille = conversion::convert_for_output(c.text, settings_for(c, folder.path()));
+            const std::string braille = kelvaro::testing::braille_of(c.text, settings_for(c, folder.path()));
             if (braille != lines_joined(c.braille))
                 ADD_FAILURE() << name << "\n  expected: " << lines_as_json(lines_joined(c.braille))
                               << "\n  the conversion gave: " << lines_as_json(braille);

@@ -1,10 +1,11 @@
-#include "translation/driver.h"
+#include "translation/internal/driver.h"
 
 #include <gtest/gtest.h>
 
 #include "base/unicode_text.h"
 #include "storage/dictionary_entries.h"
 #include "tests/test_support.h"
+#include "tests/translation/braille_of.h"
 #include "translation/conversion.h"
 #include "translation/internal/louis_translate.h"
 #include "translation/zhuyin.h"
@@ -108,12 +109,12 @@ TEST_F(Driver, BackslashBracketsAreTranslatedAsTyped) {
 
 TEST_F(Driver, ConversionForOutput) {
     conversion::Settings s{defaults(), 10, "ascii", no_dictionary};
-    EXPECT_EQ(conversion::convert_for_output("", s), "");
-    EXPECT_EQ(conversion::convert_for_output("ab", s), "AB        ");
+    EXPECT_EQ(kelvaro::testing::braille_of("", s), "");
+    EXPECT_EQ(kelvaro::testing::braille_of("ab", s), "AB        ");
     s.output_mode = "unicode";
-    EXPECT_EQ(conversion::convert_for_output("ab", s), "⠁⠃⠀⠀⠀⠀⠀⠀⠀⠀");
+    EXPECT_EQ(kelvaro::testing::braille_of("ab", s), "⠁⠃⠀⠀⠀⠀⠀⠀⠀⠀");
     table_map::set_table(s.tables, "default", "");
-    EXPECT_THROW(conversion::convert_for_output("ab", s), conversion::NoTableError);
+    EXPECT_THROW(kelvaro::testing::braille_of("ab", s), conversion::NoTableError);
     EXPECT_EQ(conversion::clamp_width(5), 10);
     EXPECT_EQ(conversion::clamp_width(500), 200);
     EXPECT_EQ(conversion::normalize_output_mode("braille"), "unicode");
@@ -130,7 +131,7 @@ TEST(Conversion, TextWithoutTheMendedCasesIsUnchanged) {
     const std::string text = kelvaro::testing::read_file(data / "unchanged_corpus.txt");
     for (int width : {40, 17}) {
         conversion::Settings settings{table_map::default_tables(), width, "unicode", {}};
-        EXPECT_EQ(conversion::convert_for_output(text, settings) + "\n",
+        EXPECT_EQ(kelvaro::testing::braille_of(text, settings) + "\n",
                   kelvaro::testing::read_file(data / ("unchanged_corpus.w" + std::to_string(width) + ".brl")))
             << width;
     }
@@ -147,7 +148,7 @@ TEST(Conversion, JapaneseKeepsItsSpacesAndClosingMarks) {
         {"アイウエオ あ", "⠠⠤⠁⠃⠉⠋⠊⠆⠀⠁⠀⠀⠀⠀⠀⠀⠀⠀⠀⠀"},
         {"アイウエオ\nあ", "⠠⠤⠁⠃⠉⠋⠊⠆⠀⠀⠀⠀⠀⠀⠀⠀⠀⠀⠀⠀\n⠁⠀⠀⠀⠀⠀⠀⠀⠀⠀⠀⠀⠀⠀⠀⠀⠀⠀⠀⠀"},
     };
-    for (const auto& c : cases) EXPECT_EQ(conversion::convert_for_output(c.text, settings), c.braille) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(kelvaro::testing::braille_of(c.text, settings), c.braille) << c.text;
 }
 
 }  // namespace
@@ -162,7 +163,7 @@ TEST(Conversion, CharactersTheRunsTableDoesNotDefine) {
     conversion::Settings settings{table_map::default_tables(), 40, "unicode", {}};
     struct Case {
         std::string text;
-        std::vector<driver::UndefinedCharacter> undefined;
+        std::vector<conversion::UndefinedCharacter> undefined;
     } cases[] = {
         {"Hello\u3000world", {}},  // ideographic space in an English run: zh-tw.ctb has it
         {"かなα", {}},             // Greek in a Japanese run: the default table has it
@@ -173,8 +174,8 @@ TEST(Conversion, CharactersTheRunsTableDoesNotDefine) {
         {"第一行\n笑😀臉\n😀", {{0x1F600, 2}, {0x1F600, 3}}},
     };
     for (const auto& c : cases) {
-        std::vector<driver::UndefinedCharacter> undefined;
-        const std::string braille = conversion::convert_for_output(c.text, settings, &undefined);
+        std::vector<conversion::UndefinedCharacter> undefined;
+        const std::string braille = kelvaro::testing::braille_of(c.text, settings, &undefined);
         EXPECT_FALSE(has_escape(braille)) << c.text << " -> " << braille;
         EXPECT_EQ(undefined, c.undefined) << c.text;
         EXPECT_EQ(braille.find("⣿") != std::string::npos, !c.undefined.empty()) << c.text;
@@ -197,8 +198,8 @@ TEST(Conversion, DictionaryTextIsMendedToo) {
     kelvaro::testing::TempDir tmp;
     kelvaro::testing::write_file(tmp / "d.csv", "text,braille,type\r\nかな,α,General\r\n");
     conversion::Settings settings{table_map::default_tables(), 40, "unicode", read_dictionary(tmp / "d.csv")};
-    std::vector<driver::UndefinedCharacter> undefined;
-    const std::string braille = conversion::convert_for_output("かなかな", settings, &undefined);
+    std::vector<conversion::UndefinedCharacter> undefined;
+    const std::string braille = kelvaro::testing::braille_of("かなかな", settings, &undefined);
     EXPECT_EQ(braille.find("⠄⡳"), std::string::npos) << braille;
     EXPECT_TRUE(undefined.empty());
     EXPECT_EQ(braille.substr(0, std::string("⠨⠁⠨⠁").size()), "⠨⠁⠨⠁");

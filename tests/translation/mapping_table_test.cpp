@@ -1,4 +1,4 @@
-#include "translation/mapping_table.h"
+#include "translation/internal/mapping_table.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,8 @@
 #include "storage/dictionary_entries.h"
 #include "tests/test_support.h"
 #include "translation/conversion.h"
-#include "translation/driver.h"
+#include "translation/internal/driver.h"
+#include "translation/internal/language_detection.h"
 #include "translation/internal/text_pieces.h"
 #include "translation/louis_gate.h"
 #include "translation/zhuyin.h"
@@ -76,6 +77,12 @@ std::u32string mixed_text(int lines, unsigned seed) {
     return out;
 }
 
+// The line feeds a prepared text may be cut at.
+std::vector<std::size_t> cuts_of(const std::u32string& prepared, const conversion::Settings& s) {
+    return text_pieces::safe_cuts(
+        language_detection::DetectedText(driver::detect_languages(s.tables, prepared, s.interface_language)), s);
+}
+
 // Where two long texts part, with some text around it; empty when equal.
 std::string first_difference(const std::u32string& a, const std::u32string& b) {
     if (a == b) return "";
@@ -99,15 +106,21 @@ conversion::Result whole(const std::u32string& text, const conversion::Settings&
     return r;
 }
 
-// Each piece converted on its own, as a worker does, and joined.
+// Each piece converted on its own, as a worker does, and joined. The
+// languages the piece alone is detected in are those of the whole text's
+// detection there, which the pieces converted here are given.
 conversion::Result convert_in_pieces(const std::u32string& prepared, const std::vector<text_pieces::Piece>& pieces,
                                      const conversion::Settings& s) {
+    const language_detection::DetectedText detected(driver::detect_languages(s.tables, prepared, s.interface_language));
     text_pieces::Joiner joiner(prepared);
     for (const auto& piece : pieces) {
+        const std::u32string sent(text_pieces::text_to_send(prepared, piece));
+        EXPECT_TRUE(detected.between(piece.first, piece.first + sent.size()) ==
+                    driver::detect_languages(s.tables, sent, s.interface_language))
+            << "the piece at " << piece.first;
         conversion::Result r;
-        std::tie(r.braille, r.placed_source) =
-            driver::translate_and_wrap_both(s.tables, std::u32string(text_pieces::text_to_send(prepared, piece)),
-                                            s.width, s.dictionary, s.interface_language, nullptr, &r.undefined);
+        std::tie(r.braille, r.placed_source) = driver::translate_and_wrap_both(
+            s.tables, sent, s.width, s.dictionary, s.interface_language, nullptr, &r.undefined);
         joiner.add(piece, std::move(r));
     }
     auto joined = joiner.take();
@@ -127,8 +140,7 @@ TEST_F(ParallelConversion, SameBytesAsTheWholeTextInOneGo) {
         for (const char* mode : {conversion::OUTPUT_UNICODE, conversion::OUTPUT_ASCII}) {
             auto one = settings(1, dictionary);
             one.output_mode = mode;
-            ASSERT_GT(text_pieces::safe_cuts(conversion::prepare_text(text), one).size(), 10u)
-                << "the text must really be cut";
+            ASSERT_GT(cuts_of(conversion::prepare_text(text), one).size(), 10u) << "the text must really be cut";
             const auto expected = whole(text, one);
             // In pieces here, and all of them through worker processes.
             for (unsigned workers : {1u, 3u}) {
@@ -173,15 +185,14 @@ TEST_F(ParallelConversion, CutsOnlyWhereNothingCrossesTheLineFeed) {
         {U"it ran.\n中文", {}},                    // the next piece would start in Chinese
     };
     for (const auto& c : cases)
-        EXPECT_EQ(text_pieces::safe_cuts(conversion::prepare_text(c.text), settings(2)), c.cuts)
-            << text::to_utf8(c.text);
+        EXPECT_EQ(cuts_of(conversion::prepare_text(c.text), settings(2)), c.cuts) << text::to_utf8(c.text);
 
     // A dictionary entry across lines, or another Chinese table: no cuts.
     write_file(tmp / "lines.csv", "text,braille,type\r\n\"中\n中\",⠁,Braille\r\n");
-    EXPECT_TRUE(text_pieces::safe_cuts(U"中。\n中", settings(2, tmp / "lines.csv")).empty());
+    EXPECT_TRUE(cuts_of(U"中。\n中", settings(2, tmp / "lines.csv")).empty());
     auto other = settings(2);
     table_map::set_table(other.tables, "zh", "zh-chn.ctb");
-    EXPECT_TRUE(text_pieces::safe_cuts(U"中。\n中", other).empty());
+    EXPECT_TRUE(cuts_of(U"中。\n中", other).empty());
 }
 
 // English prose with its sentences on lines of their own, among Chinese:
@@ -202,7 +213,7 @@ TEST_F(ParallelConversion, EnglishCutBetweenSentencesGivesTheSameBytes) {
     }
     const auto one = settings(1);
     const std::u32string prepared = conversion::prepare_text(text);
-    const auto cuts = text_pieces::safe_cuts(prepared, one);
+    const auto cuts = cuts_of(prepared, one);
     ASSERT_GT(cuts.size(), 100u) << "the text must really be cut";
     const auto expected = whole(text, one);
 
@@ -241,7 +252,7 @@ TEST_F(ParallelConversion, IndentedParagraphsCutGiveTheSameBytes) {
     }
     const auto one = settings(1);
     const std::u32string prepared = conversion::prepare_text(indented);
-    const auto cuts = text_pieces::safe_cuts(prepared, one);
+    const auto cuts = cuts_of(prepared, one);
     ASSERT_GT(cuts.size(), 50u) << "the text must really be cut";
     const auto pieces = text_pieces::plan_pieces(prepared.size(), cuts, 2);
     ASSERT_GT(pieces.size(), 50u);
@@ -379,7 +390,7 @@ TEST_F(ParallelConversion, CancelStopsTheWork) {
         EXPECT_THROW(conversion::convert(text, settings(workers), {}, &cancel), conversion::Cancelled) << workers;
     // Cancelled under way, the workers busy: at the first piece done.
     cancel = false;
-    const driver::Progress cancel_at_first_piece = [&](std::size_t, std::size_t) { cancel = true; };
+    const conversion::Progress cancel_at_first_piece = [&](std::size_t, std::size_t) { cancel = true; };
     EXPECT_THROW(conversion::convert(mixed_text(3000, 6), settings(2), cancel_at_first_piece, &cancel),
                  conversion::Cancelled);
     EXPECT_TRUE(cancel);

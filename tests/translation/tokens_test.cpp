@@ -1,4 +1,4 @@
-#include "translation/tokens.h"
+#include "translation/internal/tokens.h"
 
 #include <random>
 

@@ -163,4 +163,38 @@ TextRuns LanguageDetector::add_language_switches(const TextRuns& text_runs) cons
     return out;
 }
 
+DetectedText::DetectedText(TextRuns runs) : runs_(std::move(runs)) {
+    starts_.reserve(runs_.size());
+    std::size_t offset = 0;
+    for (const auto& item : runs_) {
+        starts_.push_back(offset);
+        if (const auto* run = std::get_if<std::u32string>(&item)) offset += run->size();
+    }
+}
+
+TextRuns DetectedText::between(std::size_t begin, std::size_t end) const {
+    TextRuns out;
+    if (runs_.empty()) return out;
+    out.push_back(runs_.front());  // a detection starts in the interface language
+    // The last item that starts at or before `begin`.
+    auto first = static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), begin) - starts_.begin());
+    std::size_t i = first == 0 ? 0 : first - 1;
+    // The language in force at `begin`, unless it is the one a piece starts in.
+    for (std::size_t m = i + 1; m-- > 1;)
+        if (const auto* marker = std::get_if<LanguageSwitch>(&runs_[m])) {
+            if (!(*marker == std::get<LanguageSwitch>(runs_.front()))) out.push_back(*marker);
+            break;
+        }
+    for (; i < runs_.size() && starts_[i] < end; ++i) {
+        if (const auto* run = std::get_if<std::u32string>(&runs_[i])) {
+            const std::size_t from = std::max(begin, starts_[i]) - starts_[i];
+            const std::size_t to = std::min(end, starts_[i] + run->size()) - starts_[i];
+            if (to > from) out.emplace_back(run->substr(from, to - from));
+        } else if (starts_[i] > begin) {
+            out.push_back(runs_[i]);
+        }
+    }
+    return out;
+}
+
 }  // namespace kelvaro::language_detection

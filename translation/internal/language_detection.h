@@ -1,6 +1,7 @@
 #pragma once
 // Cuts mixed text into runs of one language, from Unicode blocks alone.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <variant>
@@ -50,6 +51,24 @@ private:
     std::string interface_language_;
     chars::LanguageBlocks language_blocks_;
     std::vector<std::vector<std::string>> block_languages_;  // indexed by BlockId
+};
+
+// A whole text's runs kept with where each one starts, so that a piece of
+// the text gets its runs without being detected again.
+class DetectedText {
+public:
+    // `runs` as LanguageDetector::add_language_switches gives them for one
+    // text: they start with the interface language's switch.
+    explicit DetectedText(TextRuns runs);
+    const TextRuns& runs() const { return runs_; }
+    // The runs a detection of text[begin, end) alone gives, where the
+    // detector's state after the character at `begin` is the same with or
+    // without what comes before (at a safe cut: text_pieces::safe_cuts).
+    TextRuns between(std::size_t begin, std::size_t end) const;
+
+private:
+    TextRuns runs_;
+    std::vector<std::size_t> starts_;  // of each item of runs_, in the text
 };
 
 }  // namespace kelvaro::language_detection

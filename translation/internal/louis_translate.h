@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "translation/tokens.h"
+#include "translation/internal/tokens.h"
 
 namespace kelvaro::translate {
 

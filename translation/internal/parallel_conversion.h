@@ -7,10 +7,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "translation/conversion_types.h"
+#include "translation/internal/text_pieces.h"
 
 namespace kelvaro::parallel_conversion {
 
@@ -42,16 +45,23 @@ void set_pieces_here(bool on);
 // DEFAULT_PARALLEL_CHARS.
 unsigned default_workers(std::size_t chars);
 
-// Converts a prepared text in `workers` processes at most: this one, on a
-// thread of its own, and worker processes for the rest. Returns none when
+// Converts text_pieces::text_to_send(text, piece) in this process, as a
+// worker converts it; throws conversion::Cancelled when `cancel` is set.
+using PieceConverter =
+    std::function<conversion::Result(const text_pieces::Piece& piece, const std::atomic<bool>* cancel)>;
+
+// Converts a prepared text, cut only at `cuts` (text_pieces::safe_cuts), in
+// `workers` processes at most: this one, on a thread of its own through
+// `convert_piece`, and worker processes for the rest. Returns none when
 // there is nothing to share out (fewer than two, no safe cut, no worker
-// program), and the caller converts in its own process. Throws what conversion::convert
-// throws, conversion::Cancelled when `cancel` is set, and ConversionError
-// when a worker dies or does not answer in answer_time(). A worker still
-// starting when no piece is left is dismissed. Every worker has ended and
-// been reaped when it returns.
-std::optional<conversion::Result> convert(const std::u32string& text, const conversion::Settings& settings,
-                                          unsigned workers, const driver::Progress& progress,
-                                          const std::atomic<bool>* cancel);
+// program), and the caller converts in its own process. Throws what
+// `convert_piece` throws, conversion::Cancelled when `cancel` is set, and
+// ConversionError when a worker dies or does not answer in answer_time(). A
+// worker still starting when no piece is left is dismissed. Every worker
+// has ended and been reaped when it returns.
+std::optional<conversion::Result> convert(const std::u32string& text, const std::vector<std::size_t>& cuts,
+                                          const conversion::Settings& settings, unsigned workers,
+                                          const conversion::Progress& progress, const std::atomic<bool>* cancel,
+                                          const PieceConverter& convert_piece);
 
 }  // namespace kelvaro::parallel_conversion

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "translation/internal/driver.h"
 #include "translation/internal/language_detection.h"
 #include "translation/internal/louis_translate.h"
 
@@ -60,22 +61,19 @@ bool between_cjk_text(std::u32string_view run, std::size_t i) {
 // letter is detected in from that letter on: the detector's state after the
 // letter is again the same, and a piece starts without a switch blank.
 // Wrapping and the token passes start afresh at every line feed.
-std::vector<std::size_t> safe_cuts(const std::u32string& text, const conversion::Settings& settings) {
+std::vector<std::size_t> safe_cuts(const language_detection::DetectedText& detected,
+                                   const conversion::Settings& settings) {
     std::vector<std::size_t> cuts;
     if (dictionary_may_span_lines(settings.dictionary)) return cuts;
     const std::string start_language = language_detection::base_of(settings.interface_language);
     const std::string table = table_map::table_for_language(settings.tables, start_language);
     const bool cjk_cuts = std::find(CUT_SAFE_TABLES.begin(), CUT_SAFE_TABLES.end(), table) != CUT_SAFE_TABLES.end();
 
-    std::vector<std::string> languages;
-    for (const auto& [code, file] : settings.tables)
-        if (code != "default" && !file.empty()) languages.push_back(code);
-    const language_detection::LanguageDetector detector(languages, settings.interface_language);
     auto language_of = [&](const language_detection::LanguageSwitch& marker) {
         return language_detection::base_of(marker.lang.value_or(settings.interface_language));
     };
     std::string latin_language = start_language;
-    for (const auto& item : detector.add_language_switches({std::u32string(U"a")}))
+    for (const auto& item : driver::detect_languages(settings.tables, U"a", settings.interface_language))
         if (const auto* marker = std::get_if<language_detection::LanguageSwitch>(&item))
             latin_language = language_of(*marker);
     const std::string latin_table = table_map::table_for_language(settings.tables, latin_language);
@@ -84,7 +82,7 @@ std::vector<std::size_t> safe_cuts(const std::u32string& text, const conversion:
 
     std::size_t offset = 0;
     std::string language = start_language;
-    for (const auto& item : detector.add_language_switches({text})) {
+    for (const auto& item : detected.runs()) {
         if (const auto* marker = std::get_if<language_detection::LanguageSwitch>(&item)) {
             language = language_of(*marker);
             continue;
@@ -128,7 +126,7 @@ void Joiner::add(const Piece& piece, conversion::Result r) {
         // The line of the one character sent after the cut.
         r.braille.erase(std::min(r.braille.rfind(U'\n'), r.braille.size()));
         r.placed_source.erase(std::min(r.placed_source.rfind(U'\n'), r.placed_source.size()));
-        std::erase_if(r.undefined, [&](const driver::UndefinedCharacter& u) { return u.line > lines; });
+        std::erase_if(r.undefined, [&](const conversion::UndefinedCharacter& u) { return u.line > lines; });
     }
     if (first_) {
         result_.braille = std::move(r.braille);

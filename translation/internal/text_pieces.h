@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "translation/conversion_types.h"
+#include "translation/internal/language_detection.h"
 
 namespace kelvaro::text_pieces {
 
@@ -19,9 +20,10 @@ using Piece = std::pair<std::size_t, std::size_t>;  // [begin, end) of the text
 // (the token and position structures, liblouis's buffers).
 inline constexpr std::size_t PIECE_CHARS = 10000;
 
-// The line feeds of `text` (already prepared: see conversion::prepare_text)
-// at which it may be cut.
-std::vector<std::size_t> safe_cuts(const std::u32string& text, const conversion::Settings& settings);
+// The line feeds of a text (already prepared: see conversion::prepare_text,
+// and detected with driver::detect_languages) at which it may be cut.
+std::vector<std::size_t> safe_cuts(const language_detection::DetectedText& detected,
+                                   const conversion::Settings& settings);
 
 // Pieces of about `target` characters, cut only at `cuts` (the line feed
 // itself belongs to no piece).

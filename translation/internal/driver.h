@@ -4,29 +4,34 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "base/dictionary_entry.h"
+#include "translation/conversion_types.h"
+#include "translation/internal/bracket_markers.h"
+#include "translation/internal/language_detection.h"
+#include "translation/internal/tokens.h"
 #include "translation/table_map.h"
-#include "translation/tokens.h"
 
 namespace kelvaro::driver {
 
-// Called after each language run with the characters done so far and the
-// total, for progress on long texts.
-using Progress = std::function<void(std::size_t done, std::size_t total)>;
+using conversion::PLACEHOLDER_CELL;
+using conversion::Progress;  // called after each language run
+using conversion::UndefinedCharacter;
 
-// A character that no table of the map defines, and the line it is on
-// (counted from 1). It is written as PLACEHOLDER_CELL.
-struct UndefinedCharacter {
-    char32_t code_point;
-    int line;
-    bool operator==(const UndefinedCharacter&) const = default;
-};
-// All eight dots: unmistakable on a display; an embosser shows its six-dot
-// part, the full cell.
-inline constexpr char32_t PLACEHOLDER_CELL = U'\u28FF';
+// The text's language runs as the conversion reads them: detected from
+// the Unicode blocks, starting in `interface_language`, among the languages
+// that have a table in `tables`.
+language_detection::TextRuns detect_languages(const table_map::TableMap& tables, const std::u32string& text,
+                                              const std::string& interface_language);
+
+// The raw text of a run and its dictionary replacement, cut at the
+// dictionary's markers, piece by piece. The two always split alike; a
+// mismatch throws std::logic_error rather than lose text.
+std::vector<std::pair<bracket_markers::BracketSegment, bracket_markers::BracketSegment>> paired_segments(
+    std::u32string_view raw, std::u32string_view replacement);
 
 // The text holds no piece markers (conversion::prepare_text). The applied
 // entries of `dictionary` are substituted first.
@@ -46,8 +51,16 @@ translate::TranslationResult translate_with_language(const table_map::TableMap& 
                                                      const Progress& progress = {},
                                                      std::vector<UndefinedCharacter>* undefined = nullptr,
                                                      Blanks blanks = Blanks::Known);
+// The same for runs detected already (detect_languages, or a piece of them:
+// language_detection::runs_between).
+translate::TranslationResult translate_runs(const table_map::TableMap& tables, const language_detection::TextRuns& runs,
+                                            const dictionary_entries::Entries& dictionary,
+                                            const Progress& progress = {},
+                                            std::vector<UndefinedCharacter>* undefined = nullptr,
+                                            Blanks blanks = Blanks::Known);
 
-// (braille text, source text): lines of exactly `width` cells.
+// A translation's (braille text, source text): lines of exactly `width` cells.
+std::pair<std::u32string, std::u32string> wrap(translate::TranslationResult result, int width);
 std::pair<std::u32string, std::u32string> translate_and_wrap_both(
     const table_map::TableMap& tables, const std::u32string& text, int width,
     const dictionary_entries::Entries& dictionary, const std::string& interface_language, const Progress& progress = {},

@@ -1,4 +1,4 @@
-#include "translation/mapping_table.h"
+#include "translation/internal/mapping_table.h"
 
 #include "base/errors.h"
 #include "base/file_io.h"

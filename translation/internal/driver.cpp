@@ -1,0 +1,259 @@
+#include "translation/internal/driver.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <stdexcept>
+
+#include "base/unicode_text.h"
+#include "platform/resource_folder.h"
+#include "translation/internal/bracket_markers.h"
+#include "translation/internal/language_detection.h"
+#include "translation/internal/louis_translate.h"
+#include "translation/internal/user_dictionary.h"
+#include "translation/zhuyin.h"
+
+namespace kelvaro::driver {
+
+namespace {
+
+bool white_space_only(const std::u32string& s) {
+    for (char32_t c : s)
+        if (!text::is_white_space(c)) return false;
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::pair<bracket_markers::BracketSegment, bracket_markers::BracketSegment>> paired_segments(
+    std::u32string_view raw, std::u32string_view replacement) {
+    auto raw_segments = bracket_markers::split_bracket_segments(raw);
+    auto replacement_segments = bracket_markers::split_bracket_segments(replacement);
+    // The dictionary marks the same pieces in both: a mismatch would lose text.
+    if (raw_segments.size() != replacement_segments.size())
+        throw std::logic_error("The text and its dictionary replacement split into different pieces.");
+    std::vector<std::pair<bracket_markers::BracketSegment, bracket_markers::BracketSegment>> pairs;
+    pairs.reserve(raw_segments.size());
+    for (std::size_t i = 0; i < raw_segments.size(); ++i) {
+        if (raw_segments[i].atomic != replacement_segments[i].atomic)
+            throw std::logic_error("A dictionary piece and its replacement are marked differently.");
+        pairs.emplace_back(std::move(raw_segments[i]), std::move(replacement_segments[i]));
+    }
+    return pairs;
+}
+
+language_detection::TextRuns detect_languages(const table_map::TableMap& tables, const std::u32string& text,
+                                              const std::string& interface_language) {
+    std::vector<std::string> languages;
+    for (const auto& [code, table] : tables)
+        if (code != table_map::DEFAULT_KEY && !table.empty()) languages.push_back(code);
+    const language_detection::LanguageDetector detector(languages, interface_language);
+    return detector.add_language_switches({text});
+}
+
+namespace {
+
+// Translates a text's language runs one after the other into one result:
+// each run with its language's table, the dictionary's pieces as single
+// tokens, a blank where the table changes, and characters the run's table
+// lacks mended from another table of the map.
+class RunTranslator {
+public:
+    RunTranslator(const table_map::TableMap& tables, const dictionary_entries::Entries& entries,
+                  std::vector<UndefinedCharacter>* undefined, Blanks blanks);
+    void switch_language(const language_detection::LanguageSwitch& marker);
+    void translate_run(const std::u32string& run);
+    translate::TranslationResult take();
+
+private:
+    bool defines(const std::string& table, char32_t c);
+    void mend_undefined(translate::TranslationResult& piece, const std::string& table);
+    void append(translate::TranslationResult piece);
+    void translate_dictionary_piece(const std::u32string& raw, const std::u32string& replacement);
+
+    const table_map::TableMap& tables_;
+    std::vector<UndefinedCharacter>* undefined_;
+    Blanks blanks_;
+    std::shared_ptr<const user_dictionary::UserDictionary> dictionary_;
+    // Where an undefined character is looked up: the default table first,
+    // then the other languages' tables.
+    std::vector<std::string> fallbacks_;
+    // A dictionary piece that comes back is translated once per table.
+    std::map<std::pair<std::string, std::u32string>, std::u32string> piece_cells_;
+    std::map<std::string, translate::TranslationResult> switch_blanks_;  // by table
+    // Whether a table defines a character, asked of liblouis once per pair.
+    std::map<std::pair<std::string, char32_t>, bool> defined_;
+    std::string current_;  // the table of the run being translated
+    translate::TranslationResult result_;
+    bool translated_any_ = false;
+    std::size_t last_piece_tokens_ = 0;  // tokens of the last piece appended
+    std::u32string last_token_;
+    int lines_ = 0;  // line feeds before the piece being appended
+};
+
+RunTranslator::RunTranslator(const table_map::TableMap& tables, const dictionary_entries::Entries& entries,
+                             std::vector<UndefinedCharacter>* undefined, Blanks blanks)
+    : tables_(tables),
+      undefined_(undefined),
+      blanks_(blanks),
+      // Prepared once, and kept for the next pieces and conversions while
+      // the entries stay the same.
+      dictionary_(user_dictionary::UserDictionary::prepared(
+          entries, platform::resource_path("data/Bopomofo2Braille.csv"), zhuyin::normalize_zhuyin_sequence)) {
+    const std::string* default_table = table_map::table_for(tables, table_map::DEFAULT_KEY);
+    current_ = default_table ? *default_table : std::string();
+    if (default_table && !default_table->empty()) fallbacks_.push_back(*default_table);
+    for (const auto& [code, table] : tables)
+        if (!table.empty() && std::find(fallbacks_.begin(), fallbacks_.end(), table) == fallbacks_.end())
+            fallbacks_.push_back(table);
+}
+
+bool RunTranslator::defines(const std::string& table, char32_t c) {
+    const auto key = std::make_pair(table, c);
+    auto it = defined_.find(key);
+    if (it == defined_.end()) it = defined_.emplace(key, translate::table_defines(table, c)).first;
+    return it->second;
+}
+
+void RunTranslator::mend_undefined(translate::TranslationResult& piece, const std::string& table) {
+    int line = lines_;
+    for (std::size_t i = 0; i < piece.raw.size() && i < piece.raw_to_braille_pos.size(); ++i) {
+        const std::u32string& token = piece.raw[i];
+        if (token == U"\n") ++line;
+        const auto [start, end] = piece.cell_span(i);
+        // liblouis escapes an undefined character in eight or nine cells;
+        // a shorter translation is the table's own.
+        if (token.size() != 1 || end - start < 6 || defines(table, token[0])) continue;
+        std::u32string cells(1, PLACEHOLDER_CELL);
+        bool found = false;
+        for (const auto& other : fallbacks_)
+            if (other != table && defines(other, token[0])) {
+                cells = translate::translate(other, token).braille;
+                found = true;
+                break;
+            }
+        if (!found && undefined_) undefined_->push_back({token[0], line + 1});
+        piece.replace_token_cells(i, cells);
+    }
+}
+
+void RunTranslator::append(translate::TranslationResult piece) {
+    translated_any_ = true;
+    for (const auto& token : piece.raw) lines_ += token == U"\n";
+    last_piece_tokens_ = piece.raw.size();
+    if (!piece.raw.empty()) last_token_ = piece.raw.back();
+    if (result_.raw.empty() && result_.braille.empty())
+        result_ = std::move(piece);  // the first run: no copy of a whole text's tokens
+    else
+        result_ += piece;
+}
+
+void RunTranslator::switch_language(const language_detection::LanguageSwitch& marker) {
+    const std::string previous = current_;
+    current_ = table_map::table_for_language(tables_, language_detection::base_of(marker.lang.value_or("")));
+    if (current_ == previous || !translated_any_ || last_piece_tokens_ == 0 || white_space_only(last_token_)) return;
+    // The same call gives the same cells: one per table and conversion.
+    auto it = switch_blanks_.find(previous);
+    if (it == switch_blanks_.end()) it = switch_blanks_.emplace(previous, translate::translate(previous, U" ")).first;
+    append(it->second);
+}
+
+void RunTranslator::translate_dictionary_piece(const std::u32string& raw, const std::u32string& replacement) {
+    // An empty replacement gives no token at all.
+    if (replacement.empty()) {
+        append({});
+        return;
+    }
+    const auto key = std::make_pair(current_, replacement);
+    auto it = piece_cells_.find(key);
+    if (it == piece_cells_.end()) {
+        const std::size_t reported = undefined_ ? undefined_->size() : 0;
+        std::u32string cells;
+        if (std::all_of(replacement.begin(), replacement.end(),
+                        [](char32_t c) { return c >= 0x2800 && c <= 0x28FF; })) {
+            cells = translate::translate_as_single_token(current_, replacement, raw).braille;
+        } else {
+            // The same cells as one liblouis call on the whole piece, with
+            // characters the table lacks mended like the text's own.
+            auto piece = translate::translate(current_, replacement);
+            mend_undefined(piece, current_);
+            cells = std::move(piece.braille);
+        }
+        // A piece with characters no table defines is looked at again where
+        // it recurs, so that each line is reported.
+        if (undefined_ && undefined_->size() != reported) {
+            append(translate::single_token(raw, cells));
+            return;
+        }
+        it = piece_cells_.emplace(key, std::move(cells)).first;
+    }
+    append(translate::single_token(raw, it->second));
+}
+
+void RunTranslator::translate_run(const std::u32string& run) {
+    const user_dictionary::SubstitutionResult sub = dictionary_->apply(run);
+    for (const auto& [raw, rep] : paired_segments(sub.raw, sub.replacement)) {
+        if (raw.atomic) {
+            translate_dictionary_piece(raw.text, rep.text);
+            continue;
+        }
+        auto piece = blanks_ == Blanks::Literal ? translate::translate(current_, rep.text)
+                                                : translate::translate_known_blanks(current_, rep.text);
+        mend_undefined(piece, current_);
+        append(std::move(piece));
+    }
+}
+
+translate::TranslationResult RunTranslator::take() {
+    if (!translated_any_) throw std::runtime_error("No translatable text segments were found.");
+    return std::move(result_);
+}
+
+}  // namespace
+
+translate::TranslationResult translate_runs(const table_map::TableMap& tables, const language_detection::TextRuns& runs,
+                                            const dictionary_entries::Entries& entries, const Progress& progress,
+                                            std::vector<UndefinedCharacter>* undefined, Blanks blanks) {
+    std::size_t total = 0, done = 0;
+    for (const auto& item : runs)
+        if (const auto* run = std::get_if<std::u32string>(&item)) total += run->size();
+    if (total == 0) return {};
+    RunTranslator translator(tables, entries, undefined, blanks);
+    for (const auto& item : runs) {
+        if (const auto* marker = std::get_if<language_detection::LanguageSwitch>(&item)) {
+            translator.switch_language(*marker);
+            continue;
+        }
+        const std::u32string& run = std::get<std::u32string>(item);
+        translator.translate_run(run);
+        done += run.size();
+        if (progress) progress(done, total);
+    }
+    return translator.take();
+}
+
+translate::TranslationResult translate_with_language(const table_map::TableMap& tables, const std::u32string& text,
+                                                     const dictionary_entries::Entries& entries,
+                                                     const std::string& interface_language, const Progress& progress,
+                                                     std::vector<UndefinedCharacter>* undefined, Blanks blanks) {
+    if (text.empty()) return {};
+    return translate_runs(tables, detect_languages(tables, text, interface_language), entries, progress, undefined,
+                          blanks);
+}
+
+std::pair<std::u32string, std::u32string> wrap(translate::TranslationResult result, int width) {
+    result.trim_token_end_blanks();
+    result.bind_word_tokens();
+    result.separate_adjacent_brackets();
+    return result.wrap(width);
+}
+
+std::pair<std::u32string, std::u32string> translate_and_wrap_both(
+    const table_map::TableMap& tables, const std::u32string& text, int width,
+    const dictionary_entries::Entries& dictionary, const std::string& interface_language, const Progress& progress,
+    std::vector<UndefinedCharacter>* undefined, Blanks blanks) {
+    return wrap(translate_with_language(tables, text, dictionary, interface_language, progress, undefined, blanks),
+                width);
+}
+
+}  // namespace kelvaro::driver
