@@ -107,6 +107,32 @@ TEST_F(Driver, BackslashBracketsAreTranslatedAsTyped) {
                              plain.braille.substr(static_cast<std::size_t>(plain.raw_to_braille_pos[3])));
 }
 
+// The dictionary marks the same pieces in a run's text and its replacement;
+// were they ever to split differently, the conversion fails rather than drop
+// the surplus text.
+TEST(SegmentPairing, AMismatchIsAnErrorNotATruncation) {
+    const std::u32string O(1, bracket_markers::OPEN), C(1, bracket_markers::CLOSE);
+    struct Case {
+        std::u32string raw, replacement;
+        std::size_t pairs;  // 0: throws
+    } cases[] = {
+        {U"ab" + O + U"銀行" + C + U"cd", U"ab" + O + U"⠁⠃" + C + U"cd", 3},
+        {U"plain", U"plain", 1},
+        {U"ab" + O + U"銀行" + C + U"cd", U"ab" + O + U"⠁⠃" + C, 0},  // surplus text in the raw one
+        {U"ab", U"ab" + O + U"⠁" + C, 0},                             // a piece only in the replacement
+        {O + U"x" + C + U"y", U"x" + O + U"y" + C, 0},                // marked differently
+    };
+    for (const auto& c : cases) {
+        if (c.pairs) {
+            const auto pairs = driver::paired_segments(c.raw, c.replacement);
+            EXPECT_EQ(pairs.size(), c.pairs) << text::to_utf8(c.raw);
+            for (const auto& [raw, rep] : pairs) EXPECT_EQ(raw.atomic, rep.atomic);
+        } else {
+            EXPECT_THROW(driver::paired_segments(c.raw, c.replacement), std::logic_error) << text::to_utf8(c.raw);
+        }
+    }
+}
+
 TEST_F(Driver, ConversionForOutput) {
     conversion::Settings s{defaults(), 10, "ascii", no_dictionary};
     EXPECT_EQ(kelvaro::testing::braille_of("", s), "");

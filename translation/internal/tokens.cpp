@@ -174,95 +174,116 @@ void TranslationResult::trim_token_end_blanks_one_by_one() {
     for (int& v : raw_to_braille_pos) v = std::min(v, cells);
 }
 
-void TranslationResult::bind_word_tokens() {
-    // A token is a span of elements; its text is theirs, joined. Spans, not
-    // joined strings, so that the passes cost a few bytes per character.
-    struct Span {
-        std::size_t first, last;
-    };
-    const std::size_t n = raw.size();
+namespace {
+
+// A token is a span of elements; its text is theirs, joined. Spans, not
+// joined strings, so that the passes cost a few bytes per character.
+struct Span {
+    std::size_t first, last;
+};
+
+// The passes that bind words with their punctuation into tokens.
+class WordBinder {
+public:
+    explicit WordBinder(const std::vector<std::u32string>& raw) : raw_(raw) {}
+
+    std::vector<Span> tokens() const {
+        const std::vector<Span> trailed = take_trailing(group_letters());  // the first pass's spans freed
+        return join_leading(trailed);
+    }
+
+private:
     // The joined text's only character, or none when it has another length.
-    const auto only_char = [&](const Span& t) -> std::optional<char32_t> {
+    std::optional<char32_t> only_char(const Span& t) const {
         std::optional<char32_t> c;
         for (std::size_t e = t.first; e < t.last; ++e) {
-            if (raw[e].empty()) continue;
-            if (c || raw[e].size() > 1) return std::nullopt;
-            c = raw[e][0];
+            if (raw_[e].empty()) continue;
+            if (c || raw_[e].size() > 1) return std::nullopt;
+            c = raw_[e][0];
         }
         return c;
-    };
-    const auto word = [&](const Span& t) {
+    }
+    bool word(const Span& t) const {
         for (std::size_t e = t.first; e < t.last; ++e)
-            if (std::any_of(raw[e].begin(), raw[e].end(), is_ascii_alnum)) return true;
+            if (std::any_of(raw_[e].begin(), raw_[e].end(), is_ascii_alnum)) return true;
         const auto c = only_char(t);
         return c && is_cjk_word_char(std::u32string_view(&*c, 1));
-    };
+    }
+    bool leading(const Span& t) const {
+        const auto c = only_char(t);
+        return c && is_lead_punct(*c);
+    }
 
     // 1. Line feeds alone, runs of single ASCII letters and digits joined.
-    std::vector<Span> grouped;
-    grouped.reserve(n);
-    for (std::size_t i = 0; i < n;) {
-        std::size_t j = i + 1;
-        if (single(raw[i]) && is_ascii_alnum(raw[i][0]))
-            while (j < n && single(raw[j]) && is_ascii_alnum(raw[j][0])) ++j;
-        grouped.push_back({i, j});
-        i = j;
+    std::vector<Span> group_letters() const {
+        const std::size_t n = raw_.size();
+        std::vector<Span> grouped;
+        grouped.reserve(n);
+        for (std::size_t i = 0; i < n;) {
+            std::size_t j = i + 1;
+            if (single(raw_[i]) && is_ascii_alnum(raw_[i][0]))
+                while (j < n && single(raw_[j]) && is_ascii_alnum(raw_[j][0])) ++j;
+            grouped.push_back({i, j});
+            i = j;
+        }
+        return grouped;
     }
 
     // 2. A word takes the trailing punctuation that follows it.
-    std::vector<Span> trailed;
-    trailed.reserve(grouped.size());
-    for (std::size_t i = 0; i < grouped.size();) {
-        Span tok = grouped[i];
-        std::size_t j = i + 1;
-        if (word(tok)) {
-            for (std::optional<char32_t> c; j < grouped.size() && (c = only_char(grouped[j])) && is_trail_punct(*c);
-                 ++j)
-                tok.last = grouped[j].last;
+    std::vector<Span> take_trailing(const std::vector<Span>& grouped) const {
+        std::vector<Span> trailed;
+        trailed.reserve(grouped.size());
+        for (std::size_t i = 0; i < grouped.size();) {
+            Span tok = grouped[i];
+            std::size_t j = i + 1;
+            if (word(tok)) {
+                for (std::optional<char32_t> c; j < grouped.size() && (c = only_char(grouped[j])) && is_trail_punct(*c);
+                     ++j)
+                    tok.last = grouped[j].last;
+            }
+            trailed.push_back(tok);
+            i = j;
         }
-        trailed.push_back(tok);
-        i = j;
+        return trailed;
     }
-    grouped = {};
 
     // 3. Leading punctuation joins the word after it.
-    std::vector<Span> tokens;
-    tokens.reserve(trailed.size());
-    for (std::size_t i = 0; i < trailed.size();) {
-        Span tok = trailed[i];
-        const auto lead = [&](std::size_t k) {
-            const auto c = only_char(trailed[k]);
-            return c && is_lead_punct(*c);
-        };
-        if (!(lead(i) && i + 1 < trailed.size())) {
-            tokens.push_back(tok);
-            ++i;
-            continue;
-        }
-        std::size_t j = i + 1;
-        for (; j < trailed.size() && lead(j); ++j) tok.last = trailed[j].last;
-        if (j < trailed.size()) {
-            const auto c = only_char(trailed[j]);
-            const bool blank = c && (*c == U'\n' || text::is_white_space(*c));
-            if (!blank && word(trailed[j])) {
-                tok.last = trailed[j].last;
+    std::vector<Span> join_leading(const std::vector<Span>& trailed) const {
+        std::vector<Span> tokens;
+        tokens.reserve(trailed.size());
+        for (std::size_t i = 0; i < trailed.size();) {
+            Span tok = trailed[i];
+            if (!(leading(tok) && i + 1 < trailed.size())) {
                 tokens.push_back(tok);
-                i = j + 1;
+                ++i;
                 continue;
             }
+            std::size_t j = i + 1;
+            for (; j < trailed.size() && leading(trailed[j]); ++j) tok.last = trailed[j].last;
+            if (j < trailed.size()) {
+                const auto c = only_char(trailed[j]);
+                const bool blank = c && (*c == U'\n' || text::is_white_space(*c));
+                if (!blank && word(trailed[j])) {
+                    tok.last = trailed[j].last;
+                    tokens.push_back(tok);
+                    i = j + 1;
+                    continue;
+                }
+            }
+            tokens.push_back(tok);
+            i = j;
         }
-        tokens.push_back(tok);
-        i = j;
+        return tokens;
     }
-    trailed = {};
 
-    const auto joined = [&](const Span& t) {
-        if (t.last - t.first == 1) return std::move(raw[t.first]);
-        std::u32string text;
-        for (std::size_t e = t.first; e < t.last; ++e) text += raw[e];
-        return text;
-    };
+    const std::vector<std::u32string>& raw_;
+};
 
+}  // namespace
+
+void TranslationResult::bind_word_tokens() {
+    const std::size_t n = raw.size();
+    const std::vector<Span> tokens = WordBinder(raw).tokens();
     // 4. Maps at token level.
     if (raw_to_braille_pos.empty() || n == 0 || braille_to_raw_pos.size() != braille.size() ||
         raw_to_braille_pos.size() != n)
@@ -280,6 +301,12 @@ void TranslationResult::bind_word_tokens() {
     raw_to_braille_pos = std::move(starts);
     // Tokens only grow by joining later elements, so each is built in place
     // over elements that no earlier token still needs.
+    const auto joined = [&](const Span& t) {
+        if (t.last - t.first == 1) return std::move(raw[t.first]);
+        std::u32string text;
+        for (std::size_t e = t.first; e < t.last; ++e) text += raw[e];
+        return text;
+    };
     for (std::size_t t = 0; t < tokens.size(); ++t)
         if (tokens[t].first != t || tokens[t].last != t + 1) raw[t] = joined(tokens[t]);
     raw.resize(tokens.size());
