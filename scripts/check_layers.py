@@ -1,5 +1,10 @@
 #!/usr/bin/python3
-"""Checks every #include of the tracked C++ sources against cmake/layers.txt.
+"""Checks every #include of the C++ sources against cmake/layers.txt.
+
+The sources are git's tracked files and the new ones not yet added (untracked
+but not ignored), so a file is checked before its first commit. A project
+header is found by its path from the top (quoted or in angle brackets, such as
+<translation/conversion.h>) or, quoted, beside the including file.
 
 Prints each offending `file:line: include` with the rule it breaks and exits
 with 1; exits with 0 when the tree keeps its layers. Usage: check_layers.py [TOP]
@@ -82,9 +87,15 @@ def main():
     top = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
     rules = Rules(os.path.join(top, "cmake", "layers.txt"))
     gui = gui_files_of_platform(top)
-    files = subprocess.run(["git", "-C", top, "ls-files", "*.cpp", "*.h", "*.hpp", "*.cc"],
-                           check=True, capture_output=True, text=True).stdout.split()
+    patterns = ["*.cpp", "*.h", "*.hpp", "*.cc"]
+    listed = []
+    for extra in ([], ["--others", "--exclude-standard"]):
+        listed += subprocess.run(["git", "-C", top, "ls-files", *extra, "--", *patterns],
+                                 check=True, capture_output=True, text=True).stdout.splitlines()
+    # A tracked file deleted but not yet committed is gone from the tree.
+    files = sorted({path for path in listed if os.path.isfile(os.path.join(top, path))})
     tracked = set(files)
+    project = {path.split("/", 1)[0] for path in files if "/" in path} | set(rules.layer) | rules.free
     problems = []
     allowed = []
 
@@ -114,11 +125,12 @@ def main():
             if is_core and rules.is_toolkit(header):
                 report(where, include, f"the core ({', '.join(sorted(rules.core))}) never includes {rules.toolkit_name()}")
                 continue
-            if quote == "<":
-                continue
             # A project header by its path from the top, or beside the file.
-            target = header
-            if target not in tracked:
+            target = os.path.normpath(header)
+            if quote == "<":
+                if target.split("/", 1)[0] not in project:
+                    continue  # a system or library header
+            elif target not in tracked:
                 beside = os.path.normpath(os.path.join(os.path.dirname(path), header))
                 if beside not in tracked:
                     continue  # generated (kelvaro_version.h) or a system header
