@@ -761,7 +761,8 @@ TEST_F(BrailleState, ATextChangedWhileConvertRunsLeavesTheResultOutOfDate) {
     frame->source_editor()->SetValue("first");
     std::atomic<bool> release{false};
     FrameTestAccess::runner(*frame).set_convert([&](const std::u32string& text, const conversion::Settings& settings,
-                                                    const conversion::Progress& progress, const std::atomic<bool>* cancel) {
+                                                    const conversion::Progress& progress,
+                                                    const std::atomic<bool>* cancel) {
         while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
         return conversion::convert(text, settings, progress, cancel);
     });

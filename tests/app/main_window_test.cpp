@@ -281,7 +281,8 @@ TEST_F(MainWindow, NoWorkerOutlivesTheWindow) {
     // The real conversion, its worker processes and threads, and then a wait
     // for the cancel: a fast machine would otherwise finish before the window goes.
     FrameTestAccess::runner(*frame).set_convert([](const std::u32string& text, const conversion::Settings& settings,
-                                                   const conversion::Progress& progress, const std::atomic<bool>* cancel) {
+                                                   const conversion::Progress& progress,
+                                                   const std::atomic<bool>* cancel) {
         conversion::convert(text, settings, progress, cancel);
         return kelvaro::testing::run_until_cancelled(text, settings, progress, cancel);
     });

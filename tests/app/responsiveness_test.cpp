@@ -101,7 +101,8 @@ TEST_F(Responsiveness, SavingExportingAndClosingABookKeepTheWindowAnswering) {
 
     std::atomic<int> conversions{0};
     FrameTestAccess::runner(*frame).set_convert([&](const std::u32string& source, const conversion::Settings& settings,
-                                                    const conversion::Progress& progress, const std::atomic<bool>* cancel) {
+                                                    const conversion::Progress& progress,
+                                                    const std::atomic<bool>* cancel) {
         struct Count {
             std::atomic<int>& n;
             ~Count() { ++n; }
