@@ -117,9 +117,9 @@ Result convert_piece(const std::u32string& text, const language_detection::Detec
     for (auto it = std::upper_bound(cuts.begin(), cuts.end(), begin); it != cuts.end() && *it < end; ++it)
         piece_cuts.push_back(*it - begin);
     Result r = as_conversion_errors([&] {
-        return convert_here(text.substr(begin, end - begin),
-                            language_detection::DetectedText(detected.between(begin, end)), piece_cuts, settings, {},
-                            cancel);
+        const std::u32string sent = text.substr(begin, end - begin);
+        return convert_here(sent, language_detection::DetectedText(sent, detected.between(begin, end)), piece_cuts,
+                            settings, {}, cancel);
     });
     to_output_form(r, settings);
     return r;
@@ -140,7 +140,7 @@ Result convert(const std::u32string& text, const Settings& settings, const Progr
         const bool shared = workers > 1 && mapped.size() >= parallel_conversion::MIN_PARALLEL_CHARS;
         // Detected once: the cuts and every piece converted here use these runs.
         const language_detection::DetectedText detected(
-            driver::detect_languages(settings.tables, mapped, settings.interface_language));
+            mapped, driver::detect_languages(settings.tables, mapped, settings.interface_language));
         const std::vector<std::size_t> cuts = shared || mapped.size() >= 2 * text_pieces::PIECE_CHARS
                                                   ? text_pieces::safe_cuts(detected, settings)
                                                   : std::vector<std::size_t>{};

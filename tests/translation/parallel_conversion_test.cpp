@@ -80,7 +80,8 @@ std::u32string mixed_text(int lines, unsigned seed) {
 // The line feeds a prepared text may be cut at.
 std::vector<std::size_t> cuts_of(const std::u32string& prepared, const conversion::Settings& s) {
     return text_pieces::safe_cuts(
-        language_detection::DetectedText(driver::detect_languages(s.tables, prepared, s.interface_language)), s);
+        language_detection::DetectedText(prepared, driver::detect_languages(s.tables, prepared, s.interface_language)),
+        s);
 }
 
 // Where two long texts part, with some text around it; empty when equal.
@@ -111,7 +112,8 @@ conversion::Result whole(const std::u32string& text, const conversion::Settings&
 // detection there, which the pieces converted here are given.
 conversion::Result convert_in_pieces(const std::u32string& prepared, const std::vector<text_pieces::Piece>& pieces,
                                      const conversion::Settings& s) {
-    const language_detection::DetectedText detected(driver::detect_languages(s.tables, prepared, s.interface_language));
+    const language_detection::DetectedText detected(prepared,
+                                                    driver::detect_languages(s.tables, prepared, s.interface_language));
     text_pieces::Joiner joiner(prepared);
     for (const auto& piece : pieces) {
         const std::u32string sent(text_pieces::text_to_send(prepared, piece));

@@ -163,37 +163,42 @@ TextRuns LanguageDetector::add_language_switches(const TextRuns& text_runs) cons
     return out;
 }
 
-DetectedText::DetectedText(TextRuns runs) : runs_(std::move(runs)) {
-    starts_.reserve(runs_.size());
+DetectedText::DetectedText(std::u32string_view text, const TextRuns& runs) : text_(text) {
     std::size_t offset = 0;
-    for (const auto& item : runs_) {
-        starts_.push_back(offset);
-        if (const auto* run = std::get_if<std::u32string>(&item)) offset += run->size();
+    for (const auto& item : runs) {
+        if (const auto* marker = std::get_if<LanguageSwitch>(&item))
+            switches_.emplace_back(offset, *marker);
+        else
+            offset += std::get<std::u32string>(item).size();
+    }
+}
+
+void DetectedText::for_each_run(
+    const std::function<void(const LanguageSwitch& language, std::u32string_view run, std::size_t offset)>& f) const {
+    for (std::size_t s = 0; s < switches_.size(); ++s) {
+        const std::size_t begin = switches_[s].first;
+        const std::size_t end = s + 1 < switches_.size() ? switches_[s + 1].first : text_.size();
+        if (end > begin) f(switches_[s].second, text_.substr(begin, end - begin), begin);
     }
 }
 
 TextRuns DetectedText::between(std::size_t begin, std::size_t end) const {
     TextRuns out;
-    if (runs_.empty()) return out;
-    out.push_back(runs_.front());  // a detection starts in the interface language
-    // The last item that starts at or before `begin`.
-    auto first = static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), begin) - starts_.begin());
-    std::size_t i = first == 0 ? 0 : first - 1;
-    // The language in force at `begin`, unless it is the one a piece starts in.
-    for (std::size_t m = i + 1; m-- > 1;)
-        if (const auto* marker = std::get_if<LanguageSwitch>(&runs_[m])) {
-            if (!(*marker == std::get<LanguageSwitch>(runs_.front()))) out.push_back(*marker);
-            break;
-        }
-    for (; i < runs_.size() && starts_[i] < end; ++i) {
-        if (const auto* run = std::get_if<std::u32string>(&runs_[i])) {
-            const std::size_t from = std::max(begin, starts_[i]) - starts_[i];
-            const std::size_t to = std::min(end, starts_[i] + run->size()) - starts_[i];
-            if (to > from) out.emplace_back(run->substr(from, to - from));
-        } else if (starts_[i] > begin) {
-            out.push_back(runs_[i]);
-        }
+    if (switches_.empty()) return out;
+    const LanguageSwitch& start = switches_.front().second;
+    out.emplace_back(start);  // a detection starts in the interface language
+    // The switches at or before `begin`: the last is the language in force
+    // there, written unless it is the one a piece starts in.
+    auto next = std::upper_bound(switches_.begin(), switches_.end(), begin,
+                                 [](std::size_t at, const auto& s) { return at < s.first; });
+    if (next - switches_.begin() > 1 && !(std::prev(next)->second == start)) out.emplace_back(std::prev(next)->second);
+    std::size_t from = begin;
+    for (; next != switches_.end() && next->first < end; ++next) {
+        if (next->first > from) out.emplace_back(std::u32string(text_.substr(from, next->first - from)));
+        out.emplace_back(next->second);
+        from = next->first;
     }
+    if (end > from) out.emplace_back(std::u32string(text_.substr(from, end - from)));
     return out;
 }
 

@@ -2,8 +2,11 @@
 // Cuts mixed text into runs of one language, from Unicode blocks alone.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -53,22 +56,27 @@ private:
     std::vector<std::vector<std::string>> block_languages_;  // indexed by BlockId
 };
 
-// A whole text's runs kept with where each one starts, so that a piece of
-// the text gets its runs without being detected again.
+// A whole text's detection kept as where each language starts, so that a
+// piece of the text gets its runs without being detected again. It holds a
+// view of the text, not a copy: the text must outlive it.
 class DetectedText {
 public:
-    // `runs` as LanguageDetector::add_language_switches gives them for one
-    // text: they start with the interface language's switch.
-    explicit DetectedText(TextRuns runs);
-    const TextRuns& runs() const { return runs_; }
+    // `runs` as LanguageDetector::add_language_switches gives them for
+    // `text`: they start with the interface language's switch.
+    DetectedText(std::u32string_view text, const TextRuns& runs);
+    // Each run of the text in order, with the language in force there.
+    void for_each_run(const std::function<void(const LanguageSwitch& language, std::u32string_view run,
+                                               std::size_t offset)>& f) const;
     // The runs a detection of text[begin, end) alone gives, where the
     // detector's state after the character at `begin` is the same with or
     // without what comes before (at a safe cut: text_pieces::safe_cuts).
     TextRuns between(std::size_t begin, std::size_t end) const;
 
 private:
-    TextRuns runs_;
-    std::vector<std::size_t> starts_;  // of each item of runs_, in the text
+    std::u32string_view text_;
+    // Each switch and where the text after it starts, in order; runs of
+    // text lie between them.
+    std::vector<std::pair<std::size_t, LanguageSwitch>> switches_;
 };
 
 }  // namespace kelvaro::language_detection

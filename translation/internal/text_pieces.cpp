@@ -80,23 +80,17 @@ std::vector<std::size_t> safe_cuts(const language_detection::DetectedText& detec
     const bool sentence_cuts = translate::cuts_between_sentences(latin_table);
     if (!cjk_cuts && !sentence_cuts) return cuts;
 
-    std::size_t offset = 0;
-    std::string language = start_language;
-    for (const auto& item : detected.runs()) {
-        if (const auto* marker = std::get_if<language_detection::LanguageSwitch>(&item)) {
-            language = language_of(*marker);
-            continue;
-        }
-        const std::u32string& run = std::get<std::u32string>(item);
-        if (cjk_cuts && language == start_language) {
-            for (std::size_t i = 1; i + 1 < run.size(); ++i)
-                if (run[i] == U'\n' && between_cjk_text(run, i)) cuts.push_back(offset + i);
-        } else if (sentence_cuts && language == latin_language) {
-            for (std::size_t i = 1; i + 1 < run.size(); ++i)
-                if (translate::may_cut_at(latin_table, run, i)) cuts.push_back(offset + i);
-        }
-        offset += run.size();
-    }
+    detected.for_each_run(
+        [&](const language_detection::LanguageSwitch& marker, std::u32string_view run, std::size_t offset) {
+            const std::string language = language_of(marker);
+            if (cjk_cuts && language == start_language) {
+                for (std::size_t i = 1; i + 1 < run.size(); ++i)
+                    if (run[i] == U'\n' && between_cjk_text(run, i)) cuts.push_back(offset + i);
+            } else if (sentence_cuts && language == latin_language) {
+                for (std::size_t i = 1; i + 1 < run.size(); ++i)
+                    if (translate::may_cut_at(latin_table, run, i)) cuts.push_back(offset + i);
+            }
+        });
     return cuts;
 }
 
