@@ -8,6 +8,7 @@
 #include "base/file_io.h"
 #include "base/unicode_text.h"
 #include "output/document_export.h"
+#include "received/import.h"
 #include "translation/braille_stamp.h"
 #include "translation/conversion.h"
 
@@ -337,7 +338,9 @@ DocumentsModel::ImportOutcome DocumentsModel::import_files(const std::vector<Pat
                                                            const std::string& format_key,
                                                            const std::map<Path, std::string>& encodings) {
     const std::vector<std::string> current = names();
-    auto [loaded, issues] = dw::batch_import_documents(paths, format_key, {current.begin(), current.end()}, encodings);
+    const std::set<std::string> taken(current.begin(), current.end());
+    auto [loaded, issues] =
+        format_key == "kvz" ? dw::import_packages(paths, taken) : received::import_files(paths, taken, encodings);
     ImportOutcome outcome;
     std::vector<BatchIssue> write_issues;
     for (auto& d : loaded) {

@@ -1,7 +1,7 @@
 // Import of a received odt file: any bytes give text or a message, never a
 // crash, a hang or unbounded memory.
 #include "fuzz/fuzz_support.h"
-#include "storage/received/received.h"
+#include "received/received.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace kelvaro;

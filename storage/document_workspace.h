@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -14,7 +13,7 @@
 #include <vector>
 
 #include "base/errors.h"
-#include "storage/received/received.h"
+#include "base/message.h"
 
 namespace kelvaro::document_workspace {
 
@@ -53,7 +52,7 @@ struct BatchIssue {
     std::optional<Message> message = {};  // the same, for the window to translate
     // When the file's encoding could not be told: what it may be, for the
     // user to choose before importing it again.
-    std::vector<received::EncodingChoice> encodings = {};
+    std::vector<EncodingChoice> encodings = {};
 
     // The message is the reason in another form.
     bool operator==(const BatchIssue& other) const { return path == other.path && reason == other.reason; }
@@ -132,13 +131,19 @@ DocumentSummary read_document_summary(const std::filesystem::path& path);
 std::pair<std::vector<DocumentSummary>, std::vector<InvalidPackage>> list_workspace_documents(
     const OptionalDir& workspace_dir = std::nullopt);
 
-// "kvz" imports packages; any other key the files transcribers receive
-// (storage/received), each pending, read in the encoding `encodings` gives
-// for its path or else detected. What could not be read of a file that was
-// imported is an issue too.
-std::pair<std::vector<Document>, std::vector<BatchIssue>> batch_import_documents(
-    const std::vector<std::filesystem::path>& paths, const std::string& format_key,
-    const std::set<std::string>& existing_names, const std::map<std::filesystem::path, std::string>& encodings = {});
+// One file of an import as a document (its name from the file's), and
+// what could not be read of it although the rest could.
+using ImportOne = std::function<std::pair<Document, std::vector<Message>>(const std::filesystem::path& path)>;
+// Reads `paths` in the document order with `import_one`: a file that fails,
+// or whose document name is taken (in `existing_names` or by an earlier
+// file, letter case aside), is an issue, and so is what could not be read
+// of a file that was imported.
+std::pair<std::vector<Document>, std::vector<BatchIssue>> batch_import(const std::vector<std::filesystem::path>& paths,
+                                                                       const std::set<std::string>& existing_names,
+                                                                       const ImportOne& import_one);
+// Packages as they are (received/import.h imports the files transcribers receive).
+std::pair<std::vector<Document>, std::vector<BatchIssue>> import_packages(
+    const std::vector<std::filesystem::path>& paths, const std::set<std::string>& existing_names);
 
 // Renames a document's package in the workspace and returns the renamed
 // record. Exactly one package remains, carrying the new name in its file

@@ -12,6 +12,7 @@
 #include "base/errors.h"
 #include "base/file_io.h"
 #include "base/unicode_text.h"
+#include "received/import.h"
 #include "storage/name_validation.h"
 #include "tests/test_support.h"
 
@@ -542,9 +543,9 @@ TEST_F(Workspace, BatchImportRefusesTakenNamesCaseInsensitively) {
     write_file(tmp / "in" / "New.txt", "3");
     write_file(tmp / "in" / "x.y.txt", "4");
     write_file(tmp / "in" / "y\x01z.txt", "5");
-    auto [docs, issues] = batch_import_documents({tmp / "in" / "b.txt", tmp / "in" / "New.txt", tmp / "in" / "B.txt",
+    auto [docs, issues] = received::import_files({tmp / "in" / "b.txt", tmp / "in" / "New.txt", tmp / "in" / "B.txt",
                                                   tmp / "in" / "x.y.txt", tmp / "in" / "y\x01z.txt"},
-                                                 "txt", {"new"});
+                                                 {"new"});
     ASSERT_EQ(docs.size(), 1u);
     EXPECT_EQ(docs[0], (Document{"B", "1", std::nullopt}));
     EXPECT_EQ(issues,
@@ -566,7 +567,7 @@ TEST_F(Workspace, BatchImportRefusesTakenNamesCaseInsensitively) {
     }
 
     save_document_package(tmp / "in" / "p.kvz", Document{"p", "t", std::nullopt});
-    auto [kvz, kvz_issues] = batch_import_documents({tmp / "in" / "p.kvz"}, "kvz", {});
+    auto [kvz, kvz_issues] = import_packages({tmp / "in" / "p.kvz"}, {});
     ASSERT_EQ(kvz.size(), 1u);
     EXPECT_FALSE(kvz[0].braille.has_value());
     EXPECT_TRUE(kvz_issues.empty());
@@ -591,7 +592,7 @@ TEST_F(Workspace, BatchImportReadsReceivedFiles) {
     write_file(in / "short.txt", "\xA7\x41\xA6\x6E");  // 你好 in Big5, too short to tell
     const std::vector<fs::path> paths = {in / "big5.txt", in / "word.docx", in / "broken.docx", in / "notes.txt",
                                          in / "short.txt"};
-    auto [docs, issues] = batch_import_documents(paths, "txt", {});
+    auto [docs, issues] = received::import_files(paths, {});
     EXPECT_EQ(docs, (std::vector<Document>{{"big5", "台灣點字。音台灣點字的學生。我們每天練習點字。", std::nullopt},
                                            {"notes", "No\n\u4E2D", std::nullopt},
                                            {"word", "Title\nBody.", std::nullopt}}));
@@ -605,7 +606,7 @@ TEST_F(Workspace, BatchImportReadsReceivedFiles) {
     ASSERT_NE(big5, choices.end());
     EXPECT_EQ(big5->preview, "你好");
 
-    auto [again, again_issues] = batch_import_documents({in / "short.txt"}, "txt", {}, {{in / "short.txt", "Big5"}});
+    auto [again, again_issues] = received::import_files({in / "short.txt"}, {}, {{in / "short.txt", "Big5"}});
     EXPECT_EQ(again, (std::vector<Document>{{"short", "你好", std::nullopt}}));
     EXPECT_TRUE(again_issues.empty());
 }

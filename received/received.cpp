@@ -1,10 +1,10 @@
-#include "storage/received/received.h"
+#include "received/received.h"
 
 #include <array>
 
 #include "base/file_io.h"
 #include "base/unicode_text.h"
-#include "storage/received/readers.h"
+#include "received/internal/readers.h"
 
 namespace kelvaro::received {
 

@@ -1,4 +1,4 @@
-#include "storage/received/received.h"
+#include "received/received.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/unistr.h>

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "storage/received/received.h"
+#include "received/received.h"
 
 namespace kelvaro::received {
 

@@ -49,23 +49,9 @@ struct Reading {
     std::string encoding;
 };
 
-// One encoding a text may be in, with its first words read that way.
-struct EncodingChoice {
-    std::string encoding;  // an ICU converter name
-    std::string preview;   // UTF-8
-    bool operator==(const EncodingChoice&) const = default;
-};
-
-// The file's encoding could not be told for certain: ask which it is and
-// read again with that one.
-class EncodingUnsureError : public InvalidValueError {
-public:
-    explicit EncodingUnsureError(std::vector<EncodingChoice> choices);
-    const std::vector<EncodingChoice>& choices() const { return choices_; }
-
-private:
-    std::vector<EncodingChoice> choices_;
-};
+// Both in base/errors.h, for the import issues that carry the choices.
+using kelvaro::EncodingChoice;
+using kelvaro::EncodingUnsureError;
 
 // Reads `bytes` as `format`; `encoding` (an ICU converter name) for a
 // format made of text, detected when absent. InvalidValueError (a Message
