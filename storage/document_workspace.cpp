@@ -513,17 +513,6 @@ Document load_document_package(const fs::path& path) {
     return load_package(path, normalize_document_name(stem_utf8(path)));
 }
 
-Document load_text_document(const fs::path& path) {
-    if (folded_extension(path) != TXT_EXTENSION)
-        throw InvalidValueError(Message{translatable("Text document must use the .txt extension.")});
-    const std::string name = normalize_document_name(stem_utf8(path));
-    std::string bytes = file_io::read_bytes(path);
-    // Editors on Windows save UTF-8 with a byte-order mark; it is no part of the text.
-    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
-    std::string text = text::normalize_line_ends(decode_utf8(std::move(bytes)));
-    return Document{name, std::move(text), std::nullopt};
-}
-
 fs::path export_document_brl(const fs::path& path, const Document& document) {
     file_io::create_directories(path.parent_path());
     file_io::write_atomically(path, native_line_ends(document.braille.value_or("")));
@@ -676,10 +665,6 @@ std::optional<std::string> choose_selection_after_delete(const std::vector<std::
         return name_validation::neighbour_after_delete(names, deleted_name);
     if (names.empty()) return std::nullopt;
     return names.front();
-}
-
-void sort_documents(std::vector<Document>& documents) {
-    sort_by_folded_name(documents, [](const Document& d) { return d.name; });
 }
 
 }  // namespace kelvaro::document_workspace

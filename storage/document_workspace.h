@@ -1,7 +1,7 @@
 #pragma once
 // The user's documents on disk: one NAME.kvz package (a ZIP archive) per
-// document in the folder "workspace" beside the program, plain-text import
-// and BRL export.
+// document in the folder "workspace" beside the program, the import of
+// packages and BRL export.
 
 #include <cstdint>
 #include <filesystem>
@@ -93,7 +93,6 @@ std::filesystem::path document_package_path_for_name(const std::string& name,
 std::filesystem::path save_document_package(const std::filesystem::path& path, const Document& document,
                                             bool include_pending_metadata = true);
 Document load_document_package(const std::filesystem::path& path);
-Document load_text_document(const std::filesystem::path& path);
 std::filesystem::path export_document_brl(const std::filesystem::path& path, const Document& document);
 
 // Converts a pending document with `auto_convert`; a failed conversion gives
@@ -160,8 +159,5 @@ Document rename_document(const Document& document, const std::string& new_name,
 // `names`, else the first document, else none.
 std::optional<std::string> choose_selection_after_delete(const std::vector<std::string>& names,
                                                          const std::string& deleted_name);
-
-// Sorts in the document order (case-folded name, ties by code point).
-void sort_documents(std::vector<Document>& documents);
 
 }  // namespace kelvaro::document_workspace

@@ -13,6 +13,7 @@
 #include "base/file_io.h"
 #include "base/unicode_text.h"
 #include "received/import.h"
+#include "received/received.h"
 #include "storage/name_validation.h"
 #include "tests/test_support.h"
 
@@ -447,28 +448,30 @@ TEST_F(Workspace, LoadingRemovesWhatACrashedSaveLeft) {
     EXPECT_EQ(std::distance(fs::directory_iterator(ws), fs::directory_iterator()), 1);
 }
 
+// A text file through the reader of received files: one leading byte-order
+// mark is not text (liblouis would turn it into an escape sequence of
+// cells), a second one is kept as typed; the name is checked before the
+// file is read.
 TEST_F(Workspace, TextImport) {
     write_file(tmp / "Notes.TXT",
                "\xEF\xBB\xBF"
                "a\r\nb\rc\n");
-    // One leading byte-order mark is not text (liblouis would turn it into
-    // an escape sequence of cells); a second one is kept as typed.
-    EXPECT_EQ(load_text_document(tmp / "Notes.TXT"), (Document{"Notes", "a\nb\nc\n", std::nullopt}));
     write_file(tmp / "Twice.txt",
                "\xEF\xBB\xBF"
                "\xEF\xBB\xBF"
                "x");
-    EXPECT_EQ(load_text_document(tmp / "Twice.txt").text,
-              "\xEF\xBB\xBF"
-              "x");
     write_file(tmp / "chapter.1.txt", "x");
-    EXPECT_EQ(failure<InvalidValueError>([&] { load_text_document(tmp / "chapter.1.txt"); }),
-              "Name contains the invalid character \".\".");
-    EXPECT_EQ(failure<InvalidValueError>([&] { load_text_document(tmp / "a.md"); }),
-              "Text document must use the .txt extension.");
-    write_file(tmp / "bad.txt", "ok\xC3(");
-    EXPECT_THROW(load_text_document(tmp / "bad.txt"), InvalidValueError);
-    EXPECT_THROW(load_text_document(tmp / "missing.txt"), FileSystemError);
+    auto [docs, issues] =
+        received::import_files({tmp / "Notes.TXT", tmp / "Twice.txt", tmp / "chapter.1.txt", tmp / "missing.txt"}, {});
+    EXPECT_EQ(docs, (std::vector<Document>{{"Notes", "a\nb\nc\n", std::nullopt},
+                                           {"Twice",
+                                            "\xEF\xBB\xBF"
+                                            "x",
+                                            std::nullopt}}));
+    ASSERT_EQ(issues.size(), 2u);
+    EXPECT_EQ(issues[0], (BatchIssue{tmp / "chapter.1.txt", "Name contains the invalid character \".\"."}));
+    EXPECT_EQ(issues[1].path, tmp / "missing.txt");
+    EXPECT_THROW(received::read_file(tmp / "missing.txt"), FileSystemError);
 }
 
 TEST_F(Workspace, BrlExportWritesBrailleOnly) {
