@@ -165,6 +165,7 @@ private:
         auto counters = counters_.find(num_id);
         if (counters == counters_.end()) {
             std::vector<int> starts;
+            starts.reserve(LEVELS);
             for (const Level& l : levels) starts.push_back(l.start);
             counters = counters_.emplace(num_id, ListCounters(std::move(starts))).first;
         }

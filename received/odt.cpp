@@ -134,6 +134,7 @@ private:
         auto counters = counters_.find(style_name);
         if (counters == counters_.end()) {
             std::vector<int> starts;
+            starts.reserve(LEVELS);
             for (const Level& l : style ? *style : ListStyle{}) starts.push_back(l.start);
             counters = counters_.emplace(style_name, ListCounters(std::move(starts))).first;
         }
