@@ -3,7 +3,9 @@
 #include <cctype>
 
 #include "app/action_menu.h"
+#include "app/documents_model.h"
 #include "app/input_shortcuts.h"
+#include "output/document_export.h"
 
 // N_() marks a label for the message catalogue; it is translated where shown.
 #define N_(s) s
@@ -19,7 +21,7 @@ bool any_dictionary(const State& s) { return s.any_dictionary; }
 bool dictionary_removable(const State& s) { return s.dictionary_removable; }
 
 using Action = void (Target::*)();
-using FormatAction = void (Target::*)(const std::string&);
+using ExportAction = void (Target::*)(document_export::Format);
 
 Command item(std::string id, std::string label, char mnemonic, Action action, Predicate enabled_when = always,
              std::string accelerator = {}, int shortcut = 0) {
@@ -50,51 +52,53 @@ Command separator(std::string id) {
     return row;
 }
 
-struct Format {
-    const char* label;
-    char mnemonic;
-    const char* accelerator = "";
-};
-
 // One item per format; the label in lower case is the format's key.
-std::vector<Command> format_items(const std::string& parent_id, const std::vector<Format>& formats,
-                                  FormatAction action) {
+Command format_item(const std::string& parent_id, const char* label, char mnemonic, std::function<void(Target&)> action,
+                    const char* accelerator = "") {
+    Command row;
+    row.id = parent_id;
+    row.id.append(".").append(action_menu::format_key(label));
+    row.label = label;
+    row.mnemonic = mnemonic;
+    row.accelerator = accelerator;
+    row.enabled_when = nullptr;  // as the submenu
+    row.action = std::move(action);
+    return row;
+}
+
+// The export formats' rows that the menus list.
+std::vector<Command> export_format_items(const std::string& parent_id, ExportAction action) {
     std::vector<Command> items;
-    for (const auto& format : formats) {
-        const std::string key = action_menu::format_key(format.label);
-        Command row;
-        row.id = parent_id;
-        row.id.append(".").append(key);
-        row.label = format.label;
-        row.mnemonic = format.mnemonic;
-        row.accelerator = format.accelerator;
-        row.enabled_when = nullptr;  // as the submenu
-        row.action = [action, key](Target& t) { (t.*action)(key); };
-        items.push_back(std::move(row));
-    }
+    for (const auto& format : document_export::FORMATS)
+        if (format.in_export_menus)
+            items.push_back(format_item(parent_id, format.label, format.mnemonic,
+                                        [action, f = format.format](Target& t) { (t.*action)(f); }));
     return items;
 }
 
-const std::vector<Format>& export_formats() {
-    static const std::vector<Format> formats = {{N_("KVZ"), 'K'}, {N_("BRL"), 'L'}, {N_("BRF"), 'F'}, {N_("PEF"), 'P'}};
-    return formats;
-}
-
 std::vector<Command> import_items() {
-    // Ctrl+O imports a text, what a transcriber receives most.
-    return format_items("document.import", {{N_("KVZ"), 'K'}, {N_("TXT"), 'T', "Ctrl+O"}}, &Target::on_import_document);
+    const auto& package = document_export::row_of(document_export::Format::Kvz);
+    return {
+        format_item("document.import", package.label, package.mnemonic,
+                    [](Target& t) { t.on_import_document(ImportSource::Packages); }),
+        // Every received format; Ctrl+O imports a text, what a transcriber receives most.
+        format_item(
+            "document.import", N_("TXT"), 'T', [](Target& t) { t.on_import_document(ImportSource::ReceivedFiles); },
+            "Ctrl+O"),
+    };
 }
 
 std::vector<Command> export_items() {
-    auto items = format_items("document.export", export_formats(), &Target::on_export_document);
+    auto items = export_format_items("document.export", &Target::on_export_document);
     items.push_back(separator("document.export.separator"));
+    const auto& proof = document_export::row_of(document_export::Format::ProofCopy);
     items.push_back(
-        item("document.export.proof_copy", N_("Proof Copy (HTML)"), 'H', &Target::on_export_proof_copy, nullptr));
+        item("document.export.proof_copy", proof.label, proof.mnemonic, &Target::on_export_proof_copy, nullptr));
     return items;
 }
 
 std::vector<Command> export_all_items() {
-    return format_items("document.export_all", export_formats(), &Target::on_export_all_documents);
+    return export_format_items("document.export_all", &Target::on_export_all_documents);
 }
 
 }  // namespace

@@ -10,6 +10,13 @@
 #include <string>
 #include <vector>
 
+namespace kelvaro {
+enum class ImportSource;  // app/documents_model.h
+}
+namespace kelvaro::document_export {
+enum class Format;  // output/document_export.h
+}
+
 namespace kelvaro::commands {
 
 // What the enabled-when predicates look at.
@@ -30,9 +37,9 @@ public:
     virtual void on_delete_all_documents() = 0;
     virtual void on_add_document() = 0;
     virtual void on_rename_document() = 0;
-    virtual void on_import_document(const std::string& format_key) = 0;
-    virtual void on_export_document(const std::string& format_key) = 0;
-    virtual void on_export_all_documents(const std::string& format_key) = 0;
+    virtual void on_import_document(ImportSource source) = 0;
+    virtual void on_export_document(document_export::Format format) = 0;
+    virtual void on_export_all_documents(document_export::Format format) = 0;
     virtual void on_export_proof_copy() = 0;
     virtual void on_check_readings() = 0;
     virtual void on_save_and_export_braille() = 0;

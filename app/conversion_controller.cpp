@@ -214,7 +214,8 @@ void ConversionController::export_proof_copy() {
             window_, _("Export Proof Copy"),
             text_format::utf8(recent_folders::start_folder(recent_folders::Kind::ExportProofCopy)),
             text_format::utf8(name + document_export::extension_for(document_export::Format::ProofCopy)),
-            wxGetTranslation(HTML_WILDCARD), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+            wxGetTranslation(document_export::row_of(document_export::Format::ProofCopy).wildcard),
+            wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         if (dialog.ShowModal() != wxID_OK) return;
         path = DocumentsModel::with_export_extension(file_io::path_from_utf8(dialog.GetPath().utf8_string()),
                                                      document_export::Format::ProofCopy);

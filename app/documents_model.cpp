@@ -8,6 +8,7 @@
 #include "base/file_io.h"
 #include "base/unicode_text.h"
 #include "output/document_export.h"
+#include "received/import.h"
 #include "translation/braille_stamp.h"
 #include "translation/conversion.h"
 
@@ -333,11 +334,12 @@ DocumentsModel::RemoveAllOutcome DocumentsModel::remove_all() {
     return outcome;
 }
 
-DocumentsModel::ImportOutcome DocumentsModel::import_files(const std::vector<Path>& paths,
-                                                           const std::string& format_key,
+DocumentsModel::ImportOutcome DocumentsModel::import_files(const std::vector<Path>& paths, ImportSource source,
                                                            const std::map<Path, std::string>& encodings) {
     const std::vector<std::string> current = names();
-    auto [loaded, issues] = dw::batch_import_documents(paths, format_key, {current.begin(), current.end()}, encodings);
+    const std::set<std::string> taken(current.begin(), current.end());
+    auto [loaded, issues] = source == ImportSource::Packages ? dw::import_packages(paths, taken)
+                                                             : received::import_files(paths, taken, encodings);
     ImportOutcome outcome;
     std::vector<BatchIssue> write_issues;
     for (auto& d : loaded) {
@@ -370,9 +372,10 @@ DocumentsModel::OpenFilesOutcome DocumentsModel::open_files(const std::vector<Pa
             packages.push_back(p);
         }
     }
-    for (auto [files, key] : {std::pair{&packages, "kvz"}, std::pair{&texts, "txt"}}) {
+    for (auto [files, source] :
+         {std::pair{&packages, ImportSource::Packages}, std::pair{&texts, ImportSource::ReceivedFiles}}) {
         if (files->empty()) continue;
-        ImportOutcome imported = import_files(*files, key);
+        ImportOutcome imported = import_files(*files, source);
         outcome.documents.insert(outcome.documents.end(), imported.added.begin(), imported.added.end());
         outcome.issues.insert(outcome.issues.end(), imported.issues.begin(), imported.issues.end());
     }
@@ -455,15 +458,6 @@ DocumentsModel::prepare_all_for_export(Format format, const std::vector<std::str
         prepared.push_back(std::move(*document));
     }
     return {std::move(prepared), std::move(issues)};
-}
-
-DocumentsModel::Path DocumentsModel::with_export_extension(const Path& chosen, const std::string& format_key) {
-    return with_export_extension(chosen, document_export::format_of(format_key));
-}
-
-std::vector<DocumentsModel::Path> DocumentsModel::export_conflicts(const Path& folder,
-                                                                   const std::string& format_key) const {
-    return export_conflicts(folder, document_export::format_of(format_key));
 }
 
 std::vector<std::string> DocumentsModel::issue_lines(const std::vector<BatchIssue>& issues,

@@ -23,6 +23,10 @@
 
 namespace kelvaro {
 
+// What Import reads: packages as they are, or the files transcribers
+// receive (received/), in every format the readers know.
+enum class ImportSource { Packages, ReceivedFiles };
+
 class DocumentsModel {
 public:
     using Document = document_workspace::Document;
@@ -154,7 +158,7 @@ public:
     };
     RemoveAllOutcome remove_all();
 
-    // Imports files ("kvz" or "txt"): readable documents whose names are not
+    // Imports files: readable documents whose names are not
     // taken are written to the workspace and added; the rest become issues
     // (the import issues first, then the write issues).
     struct ImportOutcome {
@@ -162,12 +166,12 @@ public:
         std::vector<BatchIssue> issues;
     };
     // `encodings`: the encoding the user chose for a file (BatchIssue::encodings).
-    ImportOutcome import_files(const std::vector<Path>& paths, const std::string& format_key,
+    ImportOutcome import_files(const std::vector<Path>& paths, ImportSource source,
                                const std::map<Path, std::string>& encodings = {});
 
     // Files given to the program (`kelvaro FILE...`): a package that is
     // already a listed document of this workspace is taken as it is; other
-    // packages are imported as "kvz", every other file as "txt". `documents`
+    // packages are imported as packages, every other file as a received one. `documents`
     // holds the names taken and added, `issues` those of both imports.
     struct OpenFilesOutcome {
         std::vector<std::string> documents;
@@ -196,10 +200,6 @@ public:
     std::pair<std::vector<Document>, std::vector<BatchIssue>> prepare_all_for_export(
         Format format, const std::vector<std::string>& to_convert, const Convert& convert,
         const Converting& converting = {});
-
-    // The same, for a format's key ("brl"; see document_export::parse_format).
-    static Path with_export_extension(const Path& chosen, const std::string& format_key);
-    std::vector<Path> export_conflicts(const Path& folder, const std::string& format_key) const;
 
     Path package_path(const std::string& name) const;
 

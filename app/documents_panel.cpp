@@ -22,6 +22,7 @@
 #include "dialogs/name_dialog.h"
 #include "platform/accessible_name.h"
 #include "platform/native_list.h"
+#include "received/received.h"
 #include "translation/braille_stamp.h"
 #include "translation/conversion.h"
 
@@ -31,20 +32,16 @@ namespace dw = document_workspace;
 
 namespace {
 
-// Import reads "kvz" or what transcribers receive.
-wxString import_wildcard(const std::string& format_key) {
-    return wxGetTranslation(format_key == "kvz" ? KVZ_WILDCARD : RECEIVED_WILDCARD);
+std::string translated(const char* english) { return wxGetTranslation(english).utf8_string(); }
+
+wxString import_wildcard(ImportSource source) {
+    if (source == ImportSource::Packages)
+        return wxGetTranslation(document_export::row_of(document_export::Format::Kvz).wildcard);
+    return wxString::FromUTF8(received::dialog_wildcard(translated));
 }
 
 wxString export_wildcard(document_export::Format format) {
-    switch (format) {
-    case document_export::Format::Kvz: return wxGetTranslation(KVZ_WILDCARD);
-    case document_export::Format::Brf: return wxGetTranslation(BRF_WILDCARD);
-    case document_export::Format::Pef: return wxGetTranslation(PEF_WILDCARD);
-    case document_export::Format::ProofCopy: return wxGetTranslation(HTML_WILDCARD);
-    case document_export::Format::Brl: break;
-    }
-    return wxGetTranslation(BRL_WILDCARD);
+    return wxGetTranslation(document_export::row_of(format).wildcard);
 }
 
 std::filesystem::path from_wx(const wxString& s) { return file_io::path_from_utf8(s.utf8_string()); }
@@ -485,16 +482,15 @@ void DocumentsPanel::show_file_issues_dialog(const wxString& title, const wxStri
     dialog.ShowModal();
 }
 
-void DocumentsPanel::on_import_document(const std::string& format_key) {
+void DocumentsPanel::on_import_document(ImportSource source) {
     if (!save_open_document_with_feedback()) return;
     std::vector<std::filesystem::path> paths;
     if (choose_import_files_) {
-        paths = choose_import_files_(import_wildcard(format_key));
+        paths = choose_import_files_(import_wildcard(source));
     } else {
         wxFileDialog dialog(window_, _("Import Document"),
                             text_format::utf8(recent_folders::start_folder(recent_folders::Kind::ImportDocument)),
-                            wxEmptyString, import_wildcard(format_key),
-                            wxFD_OPEN | wxFD_MULTIPLE | wxFD_FILE_MUST_EXIST);
+                            wxEmptyString, import_wildcard(source), wxFD_OPEN | wxFD_MULTIPLE | wxFD_FILE_MUST_EXIST);
         if (dialog.ShowModal() != wxID_OK) return;
         wxArrayString chosen;
         dialog.GetPaths(chosen);
@@ -502,7 +498,7 @@ void DocumentsPanel::on_import_document(const std::string& format_key) {
         if (!paths.empty()) recent_folders::remember_file(recent_folders::Kind::ImportDocument, paths.front());
     }
     if (paths.empty()) return;
-    auto outcome = documents_.import_files(paths, format_key);
+    auto outcome = documents_.import_files(paths, source);
     import_in_chosen_encodings(outcome.added, outcome.issues);
     if (outcome.added.size() == 1) {
         open_document_by_name(outcome.added.front());
@@ -532,7 +528,7 @@ void DocumentsPanel::import_in_chosen_encodings(std::vector<std::string>& added,
             left.push_back(std::move(issue));
             continue;
         }
-        auto again = documents_.import_files({issue.path}, "txt", {{issue.path, *chosen}});
+        auto again = documents_.import_files({issue.path}, ImportSource::ReceivedFiles, {{issue.path, *chosen}});
         added.insert(added.end(), again.added.begin(), again.added.end());
         left.insert(left.end(), again.issues.begin(), again.issues.end());
     }
@@ -610,7 +606,7 @@ bool DocumentsPanel::ready_for_export(const std::string& name) {
     return false;
 }
 
-void DocumentsPanel::on_export_document(const std::string& format_key) {
+void DocumentsPanel::on_export_document(document_export::Format format) {
     const auto selected = get_selected_document_name();
     if (!selected) return;
     const std::string& name = *selected;
@@ -619,7 +615,7 @@ void DocumentsPanel::on_export_document(const std::string& format_key) {
     if (last_save_cancelled_ && documents_.open_name() == name) return;
     if (!ready_for_export(name)) return;
     if (const auto document = read_document(name, _("Failed to export document: {error}")))
-        export_document_with_dialog(*document, document_export::format_of(format_key));
+        export_document_with_dialog(*document, format);
 }
 
 void DocumentsPanel::export_document_with_dialog(const dw::Document& document, document_export::Format format) {
@@ -644,8 +640,7 @@ void DocumentsPanel::export_document_with_dialog(const dw::Document& document, d
                                           {{"file", text_format::utf8(file_io::path_to_utf8(path.filename()))}}));
 }
 
-void DocumentsPanel::on_export_all_documents(const std::string& format_key) {
-    const document_export::Format format = document_export::format_of(format_key);
+void DocumentsPanel::on_export_all_documents(document_export::Format format) {
     if (documents_.empty()) return;
     if (!save_open_document_with_feedback()) return;
     // Never-converted documents are converted in any case; stale braille is

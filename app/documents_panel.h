@@ -101,13 +101,13 @@ public:
     void on_rename_document();
     void on_delete_document();
     void on_delete_all_documents();
-    void on_import_document(const std::string& format_key);
+    void on_import_document(ImportSource source);
     // Files given to the program (`kelvaro FILE...`), with the Import command's
     // rules and messages (DocumentsModel::open_files): the open document is
     // saved first; when exactly one document results, it is opened.
     void open_files(const std::vector<std::filesystem::path>& paths);
-    void on_export_document(const std::string& format_key);
-    void on_export_all_documents(const std::string& format_key);
+    void on_export_document(document_export::Format format);
+    void on_export_all_documents(document_export::Format format);
 
     // Asks for the files to import (empty when cancelled); tests answer it
     // instead, since a file chooser cannot be given several paths from code.

@@ -36,10 +36,10 @@ public:
     void on_rename_document() override { documents_.on_rename_document(); }
     void on_delete_document() override { documents_.on_delete_document(); }
     void on_delete_all_documents() override { documents_.on_delete_all_documents(); }
-    void on_import_document(const std::string& format_key) override { documents_.on_import_document(format_key); }
-    void on_export_document(const std::string& format_key) override { documents_.on_export_document(format_key); }
-    void on_export_all_documents(const std::string& format_key) override {
-        documents_.on_export_all_documents(format_key);
+    void on_import_document(ImportSource source) override { documents_.on_import_document(source); }
+    void on_export_document(document_export::Format format) override { documents_.on_export_document(format); }
+    void on_export_all_documents(document_export::Format format) override {
+        documents_.on_export_all_documents(format);
     }
     void on_export_proof_copy() override { conversion_.export_proof_copy(); }
     void on_check_readings() override { conversion_.check_readings(); }

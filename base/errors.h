@@ -1,9 +1,12 @@
 #pragma once
-// The three kinds of storage failure that the commands tell apart.
+// The three kinds of storage failure that the commands tell apart, and the
+// one a received file in an unsure encoding makes.
 
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/message.h"
 
@@ -39,6 +42,27 @@ public:
 class InvalidValueError : public Failure {
 public:
     using Failure::Failure;
+};
+
+// One encoding a text may be in, with its first words read that way.
+struct EncodingChoice {
+    std::string encoding;  // an ICU converter name
+    std::string preview;   // UTF-8
+    bool operator==(const EncodingChoice&) const = default;
+};
+
+// A received file's encoding could not be told for certain: ask which it is
+// and read again with that one. Here rather than with the readers because
+// an import issue carries the choices up to the window.
+class EncodingUnsureError : public InvalidValueError {
+public:
+    explicit EncodingUnsureError(std::vector<EncodingChoice> choices)
+        : InvalidValueError(Message{translatable("The text's encoding could not be told for certain.")}),
+          choices_(std::move(choices)) {}
+    const std::vector<EncodingChoice>& choices() const { return choices_; }
+
+private:
+    std::vector<EncodingChoice> choices_;
 };
 
 }  // namespace kelvaro

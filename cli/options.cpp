@@ -1,6 +1,8 @@
 #include "cli/options.h"
 
 #include <charconv>
+#include <string_view>
+#include <vector>
 
 #include "output/paging.h"
 #include "translation/conversion.h"
@@ -28,6 +30,29 @@ int parse_lines_per_page(const std::string& value) {
     return lines;
 }
 
+// "a, b or c"
+std::string listed(const std::vector<std::string>& items, std::string_view separator, std::string_view last) {
+    std::string out;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) out += i + 1 == items.size() ? last : separator;
+        out += items[i];
+    }
+    return out;
+}
+
+// Braille text, the default, then what kelvaro-convert writes of the export formats.
+std::vector<std::string> output_keys() {
+    std::vector<std::string> keys;
+    for (const auto& row : document_export::FORMATS)
+        if (row.converted) keys.emplace_back(row.key);
+    return keys;
+}
+
+std::vector<std::string> with_text(std::vector<std::string> keys) {
+    keys.insert(keys.begin(), "text");
+    return keys;
+}
+
 }  // namespace
 
 std::string usage() {
@@ -47,11 +72,17 @@ std::string usage() {
            "      --readings           the characters whose reading may be wrong, one a line:\n"
            "                           line, TAB, word, TAB, reading in the braille, TAB, other\n"
            "                           readings, TAB, 'dictionary' when an entry decided it\n"
-           "  -f, --format FORMAT      text | brf | pef (default: text, the braille lines as they are)\n"
-           "      --lines-per-page N   lines on a page for brf and pef, 0 for no pages\n"
+           "  -f, --format FORMAT      " +
+           listed(with_text(output_keys()), " | ", " | ") +
+           " (default: text, the braille lines as they are)\n"
+           "      --lines-per-page N   lines on a page for " +
+           listed(output_keys(), ", ", " and ") +
+           ", 0 for no pages\n"
            "                           (default: the settings, else 25)\n"
            "      --page-numbers       the braille page number at the right of each page's first line\n"
-           "      --from FORMAT        the input's format: txt | docx | odt | html | epub | md | pdf\n"
+           "      --from FORMAT        the input's format: " +
+           received::format_keys(" | ", " | ") +
+           "\n"
            "                           (default: the file's extension; else UTF-8 text)\n"
            "      --encoding NAME      the encoding of a text, web page or Markdown input, such as\n"
            "                           Big5, Big5-HKSCS, GB18030, UTF-16LE (default: detected)\n"
@@ -120,10 +151,11 @@ Options parse_options(const std::vector<std::string>& args) {
             const auto format = document_export::parse_format(key);
             if (key == "text")
                 o.format.reset();
-            else if (format == document_export::Format::Brf || format == document_export::Format::Pef)
+            else if (format && document_export::row_of(*format).converted)
                 o.format = format;
             else
-                throw UsageError("the format must be text, brf or pef, not '" + key + "'");
+                throw UsageError("the format must be " + listed(with_text(output_keys()), ", ", " or ") + ", not '" +
+                                 key + "'");
         } else if (arg == "-j" || arg == "--jobs") {
             const std::string v = value();
             unsigned jobs = 0;
@@ -140,7 +172,8 @@ Options parse_options(const std::vector<std::string>& args) {
             const std::string key = value();
             o.from = received::parse_format(key);
             if (!o.from)
-                throw UsageError("the input format must be txt, docx, odt, html, epub, md or pdf, not '" + key + "'");
+                throw UsageError("the input format must be " + received::format_keys(", ", " or ") + ", not '" + key +
+                                 "'");
         } else if (arg == "--encoding") {
             o.encoding = value();
             if (o.encoding->empty()) throw UsageError("option --encoding needs a value");

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "output/document_export.h"
-#include "storage/received/received.h"
+#include "received/received.h"
 
 namespace kelvaro::cli {
 
@@ -30,7 +30,7 @@ struct Options {
     std::optional<int> lines_per_page;  // 0: no pages
     std::optional<bool> page_numbers;
     unsigned jobs = 0;  // worker processes; 0: one per core
-    // The input's format (storage/received), else from its extension; text
+    // The input's format (received/), else from its extension; text
     // in an unknown extension and standard input are UTF-8.
     std::optional<received::Format> from;
     std::optional<std::string> encoding;  // an ICU converter name; else detected

@@ -45,7 +45,7 @@ target_link_libraries(PkgConfig::POPPLER_CPP INTERFACE
     ${_p}/lib/libpoppler-cpp.a ${_p}/lib/libpoppler.a ${_p}/lib/libfreetype.a ${_p}/lib/libz.a
     gdi32 advapi32 shell32)
 
-# poppler-data's maps beside the program (storage/received/pdf.cpp).
+# poppler-data's maps beside the program (received/pdf.cpp).
 add_custom_target(poppler_runtime ALL
     COMMAND ${CMAKE_COMMAND} -E make_directory ${KELVARO_PROGRAM_DIR}/poppler
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${_p}/share/poppler ${KELVARO_PROGRAM_DIR}/poppler

@@ -11,21 +11,15 @@ namespace kelvaro::document_export {
 
 namespace dw = document_workspace;
 
-namespace {
-
-struct FormatName {
-    Format format;
-    std::string_view key;
-};
-constexpr FormatName FORMAT_NAMES[] = {
-    {Format::Kvz, "kvz"}, {Format::Brl, "brl"}, {Format::Brf, "brf"}, {Format::Pef, "pef"}, {Format::ProofCopy, "html"},
-};
-
-}  // namespace
+const FormatRow& row_of(Format format) {
+    for (const auto& row : FORMATS)
+        if (row.format == format) return row;
+    throw std::invalid_argument("an export format without a row");
+}
 
 std::optional<Format> parse_format(std::string_view key) {
-    for (const auto& f : FORMAT_NAMES)
-        if (f.key == key) return f.format;
+    for (const auto& row : FORMATS)
+        if (row.key == key) return row.format;
     return std::nullopt;
 }
 
@@ -34,24 +28,9 @@ Format format_of(std::string_view key) {
     throw std::invalid_argument("unknown export format '" + std::string(key) + "'");
 }
 
-std::string_view key_of(Format format) {
-    for (const auto& f : FORMAT_NAMES)
-        if (f.format == format) return f.key;
-    return {};
-}
+std::string_view key_of(Format format) { return row_of(format).key; }
 
-std::string extension_for(Format format) {
-    switch (format) {
-    case Format::Kvz: return dw::KVZ_EXTENSION;
-    case Format::Brl: return dw::BRL_EXTENSION;
-    case Format::Brf: return BRF_EXTENSION;
-    case Format::Pef: return PEF_EXTENSION;
-    case Format::ProofCopy: return HTML_EXTENSION;
-    }
-    return dw::BRL_EXTENSION;
-}
-
-std::string extension_for(const std::string& format_key) { return extension_for(format_of(format_key)); }
+std::string extension_for(Format format) { return row_of(format).extension; }
 
 std::vector<paging::Page> pages_of(const dw::Document& document, const PageSetup& setup, int* width) {
     const auto lines = paging::braille_lines(text::to_u32(document.braille.value_or("")));
@@ -60,45 +39,48 @@ std::vector<paging::Page> pages_of(const dw::Document& document, const PageSetup
     return paging::paginate(lines, w, setup.layout);
 }
 
-std::string render(const dw::Document& document, Format format, const PageSetup& setup, const ProofCopyText& proof) {
+std::string render_brf(const dw::Document& document, const PageSetup& setup, const ProofCopyText& /*proof*/) {
+    return embosser_formats::format_brf(pages_of(document, setup));
+}
+
+std::string render_pef(const dw::Document& document, const PageSetup& setup, const ProofCopyText& /*proof*/) {
     int width = 0;
-    switch (format) {
-    case Format::Brf: return embosser_formats::format_brf(pages_of(document, setup));
-    case Format::Pef: {
-        const auto pages = pages_of(document, setup, &width);
-        int rows = paging::clamp_lines_per_page(setup.layout.lines_per_page);
-        if (rows == 0) rows = static_cast<int>(pages.front().rows.size());
-        return embosser_formats::format_pef(
-            pages, width, rows, {document.name, embosser_formats::new_identifier(), embosser_formats::today()});
-    }
-    case Format::ProofCopy:
-        return proof_copy::format_html(pages_of(document, setup), text::split_lines(proof.print),
-                                       {document.name, proof.page_heading, proof.language}, proof.font_file);
-    case Format::Kvz:
-    case Format::Brl: break;
-    }
-    throw std::invalid_argument("'" + std::string(key_of(format)) + "' is written as a file, not rendered");
+    const auto pages = pages_of(document, setup, &width);
+    int rows = paging::clamp_lines_per_page(setup.layout.lines_per_page);
+    if (rows == 0) rows = static_cast<int>(pages.front().rows.size());
+    return embosser_formats::format_pef(pages, width, rows,
+                                        {document.name, embosser_formats::new_identifier(), embosser_formats::today()});
+}
+
+std::string render_proof_copy(const dw::Document& document, const PageSetup& setup, const ProofCopyText& proof) {
+    return proof_copy::format_html(pages_of(document, setup), text::split_lines(proof.print),
+                                   {document.name, proof.page_heading, proof.language}, proof.font_file);
+}
+
+void write_package(const dw::Document& document, const std::filesystem::path& path) {
+    dw::save_document_package(path, document, false);
+}
+
+void write_braille(const dw::Document& document, const std::filesystem::path& path) {
+    dw::export_document_brl(path, document);
+}
+
+std::string render(const dw::Document& document, Format format, const PageSetup& setup, const ProofCopyText& proof) {
+    const FormatRow& row = row_of(format);
+    if (!row.render) throw std::invalid_argument("'" + std::string(row.key) + "' is written as a file, not rendered");
+    return row.render(document, setup, proof);
 }
 
 void write(const dw::Document& document, const std::filesystem::path& path, Format format, const PageSetup& setup,
            const ProofCopyText& proof) {
-    switch (format) {
-    case Format::Kvz: dw::save_document_package(path, document, false); return;
-    case Format::Brl: dw::export_document_brl(path, document); return;
-    case Format::Brf:
-    case Format::Pef:
-    case Format::ProofCopy: {
-        const std::string bytes = render(document, format, setup, proof);
-        file_io::create_directories(path.parent_path());
-        file_io::write_atomically(path, bytes);
+    const FormatRow& row = row_of(format);
+    if (row.write) {
+        row.write(document, path);
         return;
     }
-    }
-}
-
-void write(const dw::Document& document, const std::filesystem::path& path, const std::string& format_key,
-           const PageSetup& setup) {
-    write(document, path, format_of(format_key), setup);
+    const std::string bytes = row.render(document, setup, proof);
+    file_io::create_directories(path.parent_path());
+    file_io::write_atomically(path, bytes);
 }
 
 std::filesystem::path path_in_folder(const std::filesystem::path& folder, const std::string& name, Format format) {

@@ -10,28 +10,18 @@
 #include <string_view>
 #include <vector>
 
+#include "base/message.h"
 #include "output/paging.h"
 #include "storage/document_workspace.h"
 
 namespace kelvaro::document_export {
 
+// One value per row of FORMATS below.
 enum class Format { Kvz, Brl, Brf, Pef, ProofCopy };
 
 inline constexpr const char* BRF_EXTENSION = ".brf";
 inline constexpr const char* PEF_EXTENSION = ".pef";
 inline constexpr const char* HTML_EXTENSION = ".html";
-
-// The key users and files see ("kvz", "brl", "brf", "pef", "html": the
-// Export menus' labels lower-cased, kelvaro-convert's --format values, the
-// extensions without the dot); none for any other.
-std::optional<Format> parse_format(std::string_view key);
-// parse_format, for a key that must be one: std::invalid_argument otherwise.
-Format format_of(std::string_view key);
-std::string_view key_of(Format format);
-
-// ".kvz", ".brl", ".brf", ".pef" or ".html".
-std::string extension_for(Format format);
-std::string extension_for(const std::string& format_key);
 
 struct PageSetup {
     paging::Layout layout;
@@ -52,17 +42,73 @@ struct ProofCopyText {
 std::vector<paging::Page> pages_of(const document_workspace::Document& document, const PageSetup& setup,
                                    int* width = nullptr);
 
-// The bytes of a paged format (BRF, PEF, proof copy; PEF and the proof
-// copy carry the document's name as their title). KVZ and BRL are the
-// workspace's own forms, written by write() only: std::invalid_argument.
+// A paged format's bytes (PEF and the proof copy carry the document's name
+// as their title).
+using Renderer = std::string (*)(const document_workspace::Document& document, const PageSetup& setup,
+                                 const ProofCopyText& proof);
+std::string render_brf(const document_workspace::Document& document, const PageSetup& setup,
+                       const ProofCopyText& proof);
+std::string render_pef(const document_workspace::Document& document, const PageSetup& setup,
+                       const ProofCopyText& proof);
+std::string render_proof_copy(const document_workspace::Document& document, const PageSetup& setup,
+                              const ProofCopyText& proof);
+// The workspace's own forms, KVZ and BRL, written as files.
+using FileWriter = void (*)(const document_workspace::Document& document, const std::filesystem::path& path);
+void write_package(const document_workspace::Document& document, const std::filesystem::path& path);
+void write_braille(const document_workspace::Document& document, const std::filesystem::path& path);
+
+// One row per format; a new format is its writer and a row.
+struct FormatRow {
+    Format format;
+    // What users and files see: the Export menus' label lower-cased,
+    // kelvaro-convert's --format value, the extension without its dot.
+    std::string_view key;
+    const char* extension;
+    // The menu item and the save dialog's wildcard, both translatable.
+    const char* label;
+    char mnemonic;
+    const char* wildcard;
+    // Export and Export All list it (the proof copy has a command of its
+    // own, which needs the converted text).
+    bool in_export_menus;
+    // kelvaro-convert writes it to standard output.
+    bool converted;
+    // One of the two.
+    Renderer render;
+    FileWriter write;
+};
+
+inline constexpr FormatRow FORMATS[] = {
+    {Format::Kvz, "kvz", document_workspace::KVZ_EXTENSION, translatable("KVZ"), 'K',
+     translatable("Kelvaro files (*.kvz)|*.kvz"), true, false, nullptr, write_package},
+    {Format::Brl, "brl", document_workspace::BRL_EXTENSION, translatable("BRL"), 'L',
+     translatable("Braille files (*.brl)|*.brl"), true, false, nullptr, write_braille},
+    {Format::Brf, "brf", BRF_EXTENSION, translatable("BRF"), 'F', translatable("Braille ASCII files (*.brf)|*.brf"),
+     true, true, render_brf, nullptr},
+    {Format::Pef, "pef", PEF_EXTENSION, translatable("PEF"), 'P',
+     translatable("Portable Embosser Format files (*.pef)|*.pef"), true, true, render_pef, nullptr},
+    {Format::ProofCopy, "html", HTML_EXTENSION, translatable("Proof Copy (HTML)"), 'H',
+     translatable("HTML files (*.html)|*.html"), false, false, render_proof_copy, nullptr},
+};
+
+const FormatRow& row_of(Format format);
+// The key users and files see; none for any other.
+std::optional<Format> parse_format(std::string_view key);
+// parse_format, for a key that must be one: std::invalid_argument otherwise.
+Format format_of(std::string_view key);
+std::string_view key_of(Format format);
+
+// ".kvz", ".brl", ".brf", ".pef" or ".html".
+std::string extension_for(Format format);
+
+// The bytes of a paged format. KVZ and BRL are the workspace's own forms,
+// written by write() only: std::invalid_argument.
 std::string render(const document_workspace::Document& document, Format format, const PageSetup& setup,
                    const ProofCopyText& proof = {});
 
 // Writes one document in `format`, atomically.
 void write(const document_workspace::Document& document, const std::filesystem::path& path, Format format,
            const PageSetup& setup, const ProofCopyText& proof = {});
-void write(const document_workspace::Document& document, const std::filesystem::path& path,
-           const std::string& format_key, const PageSetup& setup);
 
 // `folder`/NAME.EXT for a document.
 std::filesystem::path path_in_folder(const std::filesystem::path& folder, const std::string& name, Format format);

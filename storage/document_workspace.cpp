@@ -505,32 +505,12 @@ void finish_interrupted_renames(const fs::path& dir) {
     }
 }
 
-// A received file as a pending document, its name checked before it is
-// read, and what could not be read of it.
-std::pair<Document, std::vector<Message>> import_received(const fs::path& path,
-                                                          const std::optional<std::string>& encoding) {
-    const std::string name = normalize_document_name(stem_utf8(path));
-    received::Reading reading = received::read_file(path, std::nullopt, encoding);
-    return {Document{name, std::move(reading.text), std::nullopt}, std::move(reading.problems)};
-}
-
 }  // namespace
 
 Document load_document_package(const fs::path& path) {
     if (folded_extension(path) != KVZ_EXTENSION)
         throw InvalidValueError(Message{translatable("Document package must use the .kvz extension.")});
     return load_package(path, normalize_document_name(stem_utf8(path)));
-}
-
-Document load_text_document(const fs::path& path) {
-    if (folded_extension(path) != TXT_EXTENSION)
-        throw InvalidValueError(Message{translatable("Text document must use the .txt extension.")});
-    const std::string name = normalize_document_name(stem_utf8(path));
-    std::string bytes = file_io::read_bytes(path);
-    // Editors on Windows save UTF-8 with a byte-order mark; it is no part of the text.
-    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
-    std::string text = text::normalize_line_ends(decode_utf8(std::move(bytes)));
-    return Document{name, std::move(text), std::nullopt};
 }
 
 fs::path export_document_brl(const fs::path& path, const Document& document) {
@@ -602,17 +582,15 @@ BatchIssue issue_for(const fs::path& path, const std::exception& failure) {
     const auto* known = dynamic_cast<const Failure*>(&failure);
     BatchIssue issue{path, failure.what()};
     if (known && known->message()) issue.message = *known->message();
-    if (const auto* unsure = dynamic_cast<const received::EncodingUnsureError*>(&failure))
-        issue.encodings = unsure->choices();
+    if (const auto* unsure = dynamic_cast<const EncodingUnsureError*>(&failure)) issue.encodings = unsure->choices();
     return issue;
 }
 
-std::pair<std::vector<Document>, std::vector<BatchIssue>> batch_import_documents(
-    const std::vector<fs::path>& paths, const std::string& format_key, const std::set<std::string>& existing_names,
-    const std::map<fs::path, std::string>& encodings) {
+std::pair<std::vector<Document>, std::vector<BatchIssue>> batch_import(const std::vector<fs::path>& paths,
+                                                                       const std::set<std::string>& existing_names,
+                                                                       const ImportOne& import_one) {
     std::set<std::string> taken;
     for (const auto& n : existing_names) taken.insert(text::case_fold(n));
-    const bool kvz = format_key == "kvz";
 
     std::vector<fs::path> sorted = paths;
     std::stable_sort(sorted.begin(), sorted.end(), [](const fs::path& a, const fs::path& b) {
@@ -625,13 +603,7 @@ std::pair<std::vector<Document>, std::vector<BatchIssue>> batch_import_documents
         Document doc;
         std::vector<Message> problems;
         try {
-            if (kvz) {
-                doc = load_document_package(p);
-            } else {
-                const auto chosen = encodings.find(p);
-                std::tie(doc, problems) =
-                    import_received(p, chosen == encodings.end() ? std::nullopt : std::optional(chosen->second));
-            }
+            std::tie(doc, problems) = import_one(p);
         } catch (const std::exception& e) {
             issues.push_back(issue_for(p, e));
             continue;
@@ -647,6 +619,13 @@ std::pair<std::vector<Document>, std::vector<BatchIssue>> batch_import_documents
         for (const auto& problem : problems) issues.push_back({p, problem.english(), problem});
     }
     return {std::move(documents), std::move(issues)};
+}
+
+std::pair<std::vector<Document>, std::vector<BatchIssue>> import_packages(const std::vector<fs::path>& paths,
+                                                                          const std::set<std::string>& existing_names) {
+    return batch_import(paths, existing_names, [](const fs::path& p) {
+        return std::pair{load_document_package(p), std::vector<Message>{}};
+    });
 }
 
 Document rename_document(const Document& document, const std::string& new_name, const OptionalDir& workspace_dir) {
@@ -686,10 +665,6 @@ std::optional<std::string> choose_selection_after_delete(const std::vector<std::
         return name_validation::neighbour_after_delete(names, deleted_name);
     if (names.empty()) return std::nullopt;
     return names.front();
-}
-
-void sort_documents(std::vector<Document>& documents) {
-    sort_by_folded_name(documents, [](const Document& d) { return d.name; });
 }
 
 }  // namespace kelvaro::document_workspace

@@ -1,12 +1,11 @@
 #pragma once
 // The user's documents on disk: one NAME.kvz package (a ZIP archive) per
-// document in the folder "workspace" beside the program, plain-text import
-// and BRL export.
+// document in the folder "workspace" beside the program, the import of
+// packages and BRL export.
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -14,7 +13,7 @@
 #include <vector>
 
 #include "base/errors.h"
-#include "storage/received/received.h"
+#include "base/message.h"
 
 namespace kelvaro::document_workspace {
 
@@ -53,7 +52,7 @@ struct BatchIssue {
     std::optional<Message> message = {};  // the same, for the window to translate
     // When the file's encoding could not be told: what it may be, for the
     // user to choose before importing it again.
-    std::vector<received::EncodingChoice> encodings = {};
+    std::vector<EncodingChoice> encodings = {};
 
     // The message is the reason in another form.
     bool operator==(const BatchIssue& other) const { return path == other.path && reason == other.reason; }
@@ -94,7 +93,6 @@ std::filesystem::path document_package_path_for_name(const std::string& name,
 std::filesystem::path save_document_package(const std::filesystem::path& path, const Document& document,
                                             bool include_pending_metadata = true);
 Document load_document_package(const std::filesystem::path& path);
-Document load_text_document(const std::filesystem::path& path);
 std::filesystem::path export_document_brl(const std::filesystem::path& path, const Document& document);
 
 // Converts a pending document with `auto_convert`; a failed conversion gives
@@ -132,13 +130,19 @@ DocumentSummary read_document_summary(const std::filesystem::path& path);
 std::pair<std::vector<DocumentSummary>, std::vector<InvalidPackage>> list_workspace_documents(
     const OptionalDir& workspace_dir = std::nullopt);
 
-// "kvz" imports packages; any other key the files transcribers receive
-// (storage/received), each pending, read in the encoding `encodings` gives
-// for its path or else detected. What could not be read of a file that was
-// imported is an issue too.
-std::pair<std::vector<Document>, std::vector<BatchIssue>> batch_import_documents(
-    const std::vector<std::filesystem::path>& paths, const std::string& format_key,
-    const std::set<std::string>& existing_names, const std::map<std::filesystem::path, std::string>& encodings = {});
+// One file of an import as a document (its name from the file's), and
+// what could not be read of it although the rest could.
+using ImportOne = std::function<std::pair<Document, std::vector<Message>>(const std::filesystem::path& path)>;
+// Reads `paths` in the document order with `import_one`: a file that fails,
+// or whose document name is taken (in `existing_names` or by an earlier
+// file, letter case aside), is an issue, and so is what could not be read
+// of a file that was imported.
+std::pair<std::vector<Document>, std::vector<BatchIssue>> batch_import(const std::vector<std::filesystem::path>& paths,
+                                                                       const std::set<std::string>& existing_names,
+                                                                       const ImportOne& import_one);
+// Packages as they are (received/import.h imports the files transcribers receive).
+std::pair<std::vector<Document>, std::vector<BatchIssue>> import_packages(
+    const std::vector<std::filesystem::path>& paths, const std::set<std::string>& existing_names);
 
 // Renames a document's package in the workspace and returns the renamed
 // record. Exactly one package remains, carrying the new name in its file
@@ -155,8 +159,5 @@ Document rename_document(const Document& document, const std::string& new_name,
 // `names`, else the first document, else none.
 std::optional<std::string> choose_selection_after_delete(const std::vector<std::string>& names,
                                                          const std::string& deleted_name);
-
-// Sorts in the document order (case-folded name, ties by code point).
-void sort_documents(std::vector<Document>& documents);
 
 }  // namespace kelvaro::document_workspace

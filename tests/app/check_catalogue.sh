@@ -7,7 +7,7 @@ src=${1:?source folder}
 po="$src/locales/zh_TW/LC_MESSAGES/kelvaro.po"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-find "$src/app" "$src/dialogs" "$src/storage" "$src/base" "$src/translation" \( -name '*.cpp' -o -name '*.h' \) |
+find "$src/app" "$src/dialogs" "$src/storage" "$src/received" "$src/base" "$src/translation" "$src/output" \( -name '*.cpp' -o -name '*.h' \) |
     sort > "$tmp/files"
 xgettext --language=C++ --from-code=UTF-8 --keyword=_ --keyword=wxTRANSLATE --keyword=N_ --keyword=translatable \
     --no-location -o "$tmp/sources.pot" -f "$tmp/files"

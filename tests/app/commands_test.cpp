@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app/commands.h"
+#include "app/documents_model.h"
 #include "app/input_shortcuts.h"
 
 using namespace kelvaro;
@@ -26,9 +27,15 @@ public:
     void on_delete_all_documents() override { calls.emplace_back("delete all"); }
     void on_add_document() override { calls.emplace_back("add"); }
     void on_rename_document() override { calls.emplace_back("rename"); }
-    void on_import_document(const std::string& format) override { calls.push_back("import " + format); }
-    void on_export_document(const std::string& format) override { calls.push_back("export " + format); }
-    void on_export_all_documents(const std::string& format) override { calls.push_back("export all " + format); }
+    void on_import_document(ImportSource source) override {
+        calls.emplace_back(source == ImportSource::Packages ? "import packages" : "import received files");
+    }
+    void on_export_document(document_export::Format format) override {
+        calls.push_back("export " + std::string(document_export::key_of(format)));
+    }
+    void on_export_all_documents(document_export::Format format) override {
+        calls.push_back("export all " + std::string(document_export::key_of(format)));
+    }
     void on_export_proof_copy() override { calls.emplace_back("proof copy"); }
     void on_check_readings() override { calls.emplace_back("check readings"); }
     void on_edit_dictionary() override { calls.emplace_back("edit dictionary"); }
@@ -114,8 +121,8 @@ TEST(Commands, EachItemRunsItsOwnCommand) {
         {&documents, "document.delete_all", "delete all"},
         {&documents, "document.add", "add"},
         {&documents, "document.rename", "rename"},
-        {&documents, "document.import.kvz", "import kvz"},
-        {&documents, "document.import.txt", "import txt"},
+        {&documents, "document.import.kvz", "import packages"},
+        {&documents, "document.import.txt", "import received files"},
         {&documents, "document.export.brf", "export brf"},
         {&documents, "document.export.proof_copy", "proof copy"},
         {&documents, "document.export_all.pef", "export all pef"},
@@ -146,8 +153,8 @@ TEST(Commands, MenuBarItemsRunTheirCommands) {
         const char* accelerator;
     } cases[] = {
         {"file.new", "add", "Ctrl+N"},
-        {"document.import.txt", "import txt", "Ctrl+O"},
-        {"document.import.kvz", "import kvz", ""},
+        {"document.import.txt", "import received files", "Ctrl+O"},
+        {"document.import.kvz", "import packages", ""},
         {"file.save_and_export_braille", "save and export braille", "Ctrl+S"},
         {"document.export.pef", "export pef", ""},
         {"document.export_all.brf", "export all brf", ""},

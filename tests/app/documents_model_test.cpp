@@ -215,10 +215,11 @@ TEST_F(Documents, ConvertedDocumentIsNotConvertedAgainAtTheSavePoint) {
 TEST_F(Documents, ExportAllConvertsWhatItIsToldAndNeverWritesEmptyBrailleForText) {
     auto model = with({{"a", "x", std::nullopt}, {"b", "y", "⠃"}, {"c", "z", std::nullopt}, {"d", "", std::nullopt}});
     fs::create_directories(tmp / "out");
-    EXPECT_TRUE(model.export_conflicts(tmp / "out", "brl").empty());
+    EXPECT_TRUE(model.export_conflicts(tmp / "out", document_export::Format::Brl).empty());
     write_file(tmp / "out" / "b.brl", "old");
-    EXPECT_EQ(model.export_conflicts(tmp / "out", "brl"), std::vector<fs::path>{tmp / "out" / "b.brl"});
-    EXPECT_TRUE(model.export_conflicts(tmp / "out", "kvz").empty());
+    EXPECT_EQ(model.export_conflicts(tmp / "out", document_export::Format::Brl),
+              std::vector<fs::path>{tmp / "out" / "b.brl"});
+    EXPECT_TRUE(model.export_conflicts(tmp / "out", document_export::Format::Kvz).empty());
     EXPECT_EQ(model.names_in_state(DocumentsModel::BrailleState::NotConverted, FP),
               (std::vector<std::string>{"a", "c"}));
 
@@ -260,7 +261,9 @@ TEST_F(Documents, ExportExtension) {
         {"a.b.txt", "kvz", "a.b.kvz"},       {"notes.kvz", "kvz", "notes.kvz"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(DocumentsModel::with_export_extension(c.chosen, c.key), fs::path(c.written)) << c.chosen;
+        EXPECT_EQ(DocumentsModel::with_export_extension(c.chosen, document_export::format_of(c.key)),
+                  fs::path(c.written))
+            << c.chosen;
 }
 
 TEST_F(Documents, ImportListsTakenNamesAndAddsTheRest) {
@@ -270,8 +273,8 @@ TEST_F(Documents, ImportListsTakenNamesAndAddsTheRest) {
                "\xEF\xBB\xBF"
                "first");
     write_file(tmp / "in" / "b.txt", "second");
-    const auto outcome =
-        model.import_files({tmp / "in" / "Notes.txt", tmp / "in" / "a.txt", tmp / "in" / "b.txt"}, "txt");
+    const auto outcome = model.import_files({tmp / "in" / "Notes.txt", tmp / "in" / "a.txt", tmp / "in" / "b.txt"},
+                                            ImportSource::ReceivedFiles);
     EXPECT_EQ(outcome.added, (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(DocumentsModel::issue_lines(outcome.issues),
               std::vector<std::string>{"Notes.txt: Document \"Notes\" already exists."});

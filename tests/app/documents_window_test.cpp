@@ -453,23 +453,26 @@ TEST_F(DocumentCommands, ExportsEndWithASpokenNoteAndTheNextOneStartsWhereTheLas
         EXPECT_EQ(platform::last_announcement(frame->status_bar()).utf8_string(), note) << "told a screen reader";
     };
 
-    wxTEST_DIALOG(documents.on_export_document("brl"), ChooseIn({}, tmp / "out" / "doc.brl"));
+    wxTEST_DIALOG(documents.on_export_document(document_export::Format::Brl), ChooseIn({}, tmp / "out" / "doc.brl"));
     EXPECT_EQ(read_file(tmp / "out" / "doc.brl"), "\u2801");
     expect_note("Exported to doc.brl.");
     // Another format, the same kind of dialog: where the last export went.
-    wxTEST_DIALOG(documents.on_export_document("kvz"), ChooseIn(tmp / "out", tmp / "other" / "doc.kvz"));
+    wxTEST_DIALOG(documents.on_export_document(document_export::Format::Kvz),
+                  ChooseIn(tmp / "out", tmp / "other" / "doc.kvz"));
     expect_note("Exported to doc.kvz.");
-    wxTEST_DIALOG(documents.on_export_document("brl"), ChooseIn(tmp / "other", tmp / "other" / "again.brl"));
+    wxTEST_DIALOG(documents.on_export_document(document_export::Format::Brl),
+                  ChooseIn(tmp / "other", tmp / "other" / "again.brl"));
 
     // Export All keeps a folder of its own.
-    wxTEST_DIALOG(documents.on_export_all_documents("brl"), ChooseIn({}, tmp / "all"));
+    wxTEST_DIALOG(documents.on_export_all_documents(document_export::Format::Brl), ChooseIn({}, tmp / "all"));
     EXPECT_TRUE(fs::exists(tmp / "all" / "doc.brl"));
     expect_note("Exported 1 document to all.");
-    wxTEST_DIALOG(documents.on_export_all_documents("kvz"), ChooseIn(tmp / "all", tmp / "all"));
+    wxTEST_DIALOG(documents.on_export_all_documents(document_export::Format::Kvz), ChooseIn(tmp / "all", tmp / "all"));
     EXPECT_EQ(config::get_folder("export_document"), (tmp / "other").string());
 
     // A cancelled dialog leaves the remembered folder as it was.
-    wxTEST_DIALOG(documents.on_export_document("brl"), kelvaro::testing::Answer<wxFileDialog>(wxID_CANCEL));
+    wxTEST_DIALOG(documents.on_export_document(document_export::Format::Brl),
+                  kelvaro::testing::Answer<wxFileDialog>(wxID_CANCEL));
     EXPECT_EQ(config::get_folder("export_document"), (tmp / "other").string());
 }
 
@@ -498,7 +501,7 @@ TEST_F(DocumentCommands, ImportOfTwoFilesListsTheOneIssue) {
     write_file(tmp / "in" / "ch1.txt", "one");
     write_file(tmp / "in" / "ch2.txt", "two");
     FrameTestAccess::answer_import(*frame, {tmp / "in" / "Notes.txt", tmp / "in" / "ch1.txt", tmp / "in" / "ch2.txt"});
-    wxTEST_DIALOG(frame->commands().on_import_document("txt"),
+    wxTEST_DIALOG(frame->commands().on_import_document(ImportSource::ReceivedFiles),
                   ExpectIssues({"Notes.txt: Document \"Notes\" already exists."}));
     EXPECT_EQ(frame->document_list().count(), 3);
     EXPECT_EQ(FrameTestAccess::open_name(*frame), "notes") << "two imported: the open document stays";
@@ -540,7 +543,7 @@ TEST_F(DocumentCommands, ImportAsksForAnUnsureEncodingAndListsDamagedFiles) {
     write_file(tmp / "in" / "short.txt", "\xA7\x41\xA6\x6E");  // 你好 in Big5, too short to tell
     write_file(tmp / "in" / "broken.docx", "PK\x03\x04 not an archive");
     FrameTestAccess::answer_import(*frame, {tmp / "in" / "short.txt", tmp / "in" / "broken.docx"});
-    wxTEST_DIALOG(frame->commands().on_import_document("txt"), ChooseEncoding("Big5: "),
+    wxTEST_DIALOG(frame->commands().on_import_document(ImportSource::ReceivedFiles), ChooseEncoding("Big5: "),
                   ExpectIssues({"broken.docx: The file is damaged, or it is not DOCX."}));
     EXPECT_EQ(FrameTestAccess::open_name(*frame), "short") << "the one document imported is opened";
     EXPECT_EQ(frame->source_editor()->GetValue().utf8_string(), "你好");
@@ -749,7 +752,7 @@ TEST_F(BrailleState, ExportAllConvertsANeverConvertedDocument) {
     open({{"a", "", ""}, {"never", "abc", std::nullopt}});
     fs::create_directories(tmp / "out");
     EXPECT_EQ(frame->document_list().text_at(1, 1), "Not converted");
-    wxTEST_DIALOG(frame->commands().on_export_all_documents("brf"), ChooseFolder(tmp / "out"));
+    wxTEST_DIALOG(frame->commands().on_export_all_documents(document_export::Format::Brf), ChooseFolder(tmp / "out"));
     const std::string brf = read_file(tmp / "out" / "never.brf");
     EXPECT_FALSE(brf.empty()) << "never an empty braille file for a text";
     EXPECT_EQ(dw::load_document_package(ws / "never.kvz").braille, converted("abc")) << "the conversion kept";

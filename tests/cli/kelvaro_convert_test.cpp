@@ -196,6 +196,19 @@ TEST_F(Convert, ListsOutputTables) {
     EXPECT_EQ(run("--help").status, 0);
 }
 
+// The formats it names come from the format tables, in the words they always had.
+TEST_F(Convert, NamesTheFormatsItKnows) {
+    const Outcome help = run("--help");
+    for (const char* line : {
+             "  -f, --format FORMAT      text | brf | pef (default: text, the braille lines as they are)\n",
+             "      --lines-per-page N   lines on a page for brf and pef, 0 for no pages\n",
+             "      --from FORMAT        the input's format: txt | docx | odt | html | epub | md | pdf\n",
+         })
+        EXPECT_NE(help.out.find(line), std::string::npos) << line;
+    const std::string refused = "kelvaro-convert: the format must be text, brf or pef, not 'html'";
+    EXPECT_EQ(run("-f html", "a").err.substr(0, refused.size()), refused);
+}
+
 TEST_F(Convert, UnreadableStandardInputFailsWithTheSystemsReason) {
     fs::create_directory(tmp / "folder");
     struct Case {

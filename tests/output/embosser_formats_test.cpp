@@ -46,7 +46,7 @@ document_workspace::Document long_document(int count, bool ascii) {
 TEST(PefTest, StructureOfTheFormat) {
     TempDir dir;
     const auto path = dir / "book.pef";
-    document_export::write(long_document(30, false), path, "pef", {{25, true}, 40});
+    document_export::write(long_document(30, false), path, document_export::Format::Pef, {{25, true}, 40});
 
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_file(path.c_str()));
@@ -165,17 +165,17 @@ TEST(PefTest, ValidByTheFormatsSchema) {
 TEST(DocumentExportTest, StoredFormDoesNotMatter) {
     TempDir dir;
     const document_export::PageSetup setup{{25, false}, 40};
-    document_export::write(long_document(3, false), dir / "u.brf", "brf", setup);
-    document_export::write(long_document(3, true), dir / "a.brf", "brf", setup);
+    document_export::write(long_document(3, false), dir / "u.brf", document_export::Format::Brf, setup);
+    document_export::write(long_document(3, true), dir / "a.brf", document_export::Format::Brf, setup);
     EXPECT_EQ(read_file(dir / "u.brf"), read_file(dir / "a.brf"));
     EXPECT_EQ(read_file(dir / "u.brf").substr(0, 5), "=AB  ");
 }
 
 TEST(DocumentExportTest, Extensions) {
-    EXPECT_EQ(document_export::extension_for("kvz"), ".kvz");
-    EXPECT_EQ(document_export::extension_for("brl"), ".brl");
-    EXPECT_EQ(document_export::extension_for("brf"), ".brf");
-    EXPECT_EQ(document_export::extension_for("pef"), ".pef");
+    EXPECT_EQ(document_export::extension_for(document_export::format_of("kvz")), ".kvz");
+    EXPECT_EQ(document_export::extension_for(document_export::format_of("brl")), ".brl");
+    EXPECT_EQ(document_export::extension_for(document_export::format_of("brf")), ".brf");
+    EXPECT_EQ(document_export::extension_for(document_export::format_of("pef")), ".pef");
 }
 
 TEST(ProofCopyTest, PrintLineAboveItsBrailleLinePageByPage) {

@@ -20,6 +20,7 @@
 #endif
 
 #include "base/file_io.h"
+#include "received/import.h"
 #include "storage/dictionary_manager.h"
 #include "storage/document_workspace.h"
 #include "tests/test_support.h"
@@ -132,8 +133,10 @@ std::set<std::string> existing_names(const Folders& f) {
 }
 
 // What the window does for an import: read them all, then write each.
-void import(const Folders& f, const std::vector<fs::path>& paths, const std::string& format) {
-    for (const auto& d : dw::batch_import_documents(paths, format, existing_names(f)).first)
+void import(const Folders& f, const std::vector<fs::path>& paths, bool packages) {
+    const auto names = existing_names(f);
+    for (const auto& d :
+         (packages ? dw::import_packages(paths, names) : kelvaro::received::import_files(paths, names)).first)
         dw::save_document_package(dw::document_package_path_for_name(d.name, f.workspace), d);
 }
 
@@ -163,11 +166,11 @@ const Operation OPERATIONS[] = {
      }},
     {"import text files", false,
      [](const Folders& f) {
-         import(f, {f.sources / "gamma.txt", f.sources / "delta.txt"}, "txt");
+         import(f, {f.sources / "gamma.txt", f.sources / "delta.txt"}, false);
      }},
     {"import packages", false,
      [](const Folders& f) {
-         import(f, {f.sources / "epsilon.kvz", f.sources / "zeta.kvz"}, "kvz");
+         import(f, {f.sources / "epsilon.kvz", f.sources / "zeta.kvz"}, true);
      }},
     // The storage steps of Export All: each converted document is saved,
     // then its braille written to the chosen folder.

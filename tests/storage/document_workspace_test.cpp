@@ -12,6 +12,8 @@
 #include "base/errors.h"
 #include "base/file_io.h"
 #include "base/unicode_text.h"
+#include "received/import.h"
+#include "received/received.h"
 #include "storage/name_validation.h"
 #include "tests/test_support.h"
 
@@ -446,28 +448,30 @@ TEST_F(Workspace, LoadingRemovesWhatACrashedSaveLeft) {
     EXPECT_EQ(std::distance(fs::directory_iterator(ws), fs::directory_iterator()), 1);
 }
 
+// A text file through the reader of received files: one leading byte-order
+// mark is not text (liblouis would turn it into an escape sequence of
+// cells), a second one is kept as typed; the name is checked before the
+// file is read.
 TEST_F(Workspace, TextImport) {
     write_file(tmp / "Notes.TXT",
                "\xEF\xBB\xBF"
                "a\r\nb\rc\n");
-    // One leading byte-order mark is not text (liblouis would turn it into
-    // an escape sequence of cells); a second one is kept as typed.
-    EXPECT_EQ(load_text_document(tmp / "Notes.TXT"), (Document{"Notes", "a\nb\nc\n", std::nullopt}));
     write_file(tmp / "Twice.txt",
                "\xEF\xBB\xBF"
                "\xEF\xBB\xBF"
                "x");
-    EXPECT_EQ(load_text_document(tmp / "Twice.txt").text,
-              "\xEF\xBB\xBF"
-              "x");
     write_file(tmp / "chapter.1.txt", "x");
-    EXPECT_EQ(failure<InvalidValueError>([&] { load_text_document(tmp / "chapter.1.txt"); }),
-              "Name contains the invalid character \".\".");
-    EXPECT_EQ(failure<InvalidValueError>([&] { load_text_document(tmp / "a.md"); }),
-              "Text document must use the .txt extension.");
-    write_file(tmp / "bad.txt", "ok\xC3(");
-    EXPECT_THROW(load_text_document(tmp / "bad.txt"), InvalidValueError);
-    EXPECT_THROW(load_text_document(tmp / "missing.txt"), FileSystemError);
+    auto [docs, issues] =
+        received::import_files({tmp / "Notes.TXT", tmp / "Twice.txt", tmp / "chapter.1.txt", tmp / "missing.txt"}, {});
+    EXPECT_EQ(docs, (std::vector<Document>{{"Notes", "a\nb\nc\n", std::nullopt},
+                                           {"Twice",
+                                            "\xEF\xBB\xBF"
+                                            "x",
+                                            std::nullopt}}));
+    ASSERT_EQ(issues.size(), 2u);
+    EXPECT_EQ(issues[0], (BatchIssue{tmp / "chapter.1.txt", "Name contains the invalid character \".\"."}));
+    EXPECT_EQ(issues[1].path, tmp / "missing.txt");
+    EXPECT_THROW(received::read_file(tmp / "missing.txt"), FileSystemError);
 }
 
 TEST_F(Workspace, BrlExportWritesBrailleOnly) {
@@ -542,9 +546,9 @@ TEST_F(Workspace, BatchImportRefusesTakenNamesCaseInsensitively) {
     write_file(tmp / "in" / "New.txt", "3");
     write_file(tmp / "in" / "x.y.txt", "4");
     write_file(tmp / "in" / "y\x01z.txt", "5");
-    auto [docs, issues] = batch_import_documents({tmp / "in" / "b.txt", tmp / "in" / "New.txt", tmp / "in" / "B.txt",
+    auto [docs, issues] = received::import_files({tmp / "in" / "b.txt", tmp / "in" / "New.txt", tmp / "in" / "B.txt",
                                                   tmp / "in" / "x.y.txt", tmp / "in" / "y\x01z.txt"},
-                                                 "txt", {"new"});
+                                                 {"new"});
     ASSERT_EQ(docs.size(), 1u);
     EXPECT_EQ(docs[0], (Document{"B", "1", std::nullopt}));
     EXPECT_EQ(issues,
@@ -566,7 +570,7 @@ TEST_F(Workspace, BatchImportRefusesTakenNamesCaseInsensitively) {
     }
 
     save_document_package(tmp / "in" / "p.kvz", Document{"p", "t", std::nullopt});
-    auto [kvz, kvz_issues] = batch_import_documents({tmp / "in" / "p.kvz"}, "kvz", {});
+    auto [kvz, kvz_issues] = import_packages({tmp / "in" / "p.kvz"}, {});
     ASSERT_EQ(kvz.size(), 1u);
     EXPECT_FALSE(kvz[0].braille.has_value());
     EXPECT_TRUE(kvz_issues.empty());
@@ -591,7 +595,7 @@ TEST_F(Workspace, BatchImportReadsReceivedFiles) {
     write_file(in / "short.txt", "\xA7\x41\xA6\x6E");  // 你好 in Big5, too short to tell
     const std::vector<fs::path> paths = {in / "big5.txt", in / "word.docx", in / "broken.docx", in / "notes.txt",
                                          in / "short.txt"};
-    auto [docs, issues] = batch_import_documents(paths, "txt", {});
+    auto [docs, issues] = received::import_files(paths, {});
     EXPECT_EQ(docs, (std::vector<Document>{{"big5", "台灣點字。音台灣點字的學生。我們每天練習點字。", std::nullopt},
                                            {"notes", "No\n\u4E2D", std::nullopt},
                                            {"word", "Title\nBody.", std::nullopt}}));
@@ -605,7 +609,7 @@ TEST_F(Workspace, BatchImportReadsReceivedFiles) {
     ASSERT_NE(big5, choices.end());
     EXPECT_EQ(big5->preview, "你好");
 
-    auto [again, again_issues] = batch_import_documents({in / "short.txt"}, "txt", {}, {{in / "short.txt", "Big5"}});
+    auto [again, again_issues] = received::import_files({in / "short.txt"}, {}, {{in / "short.txt", "Big5"}});
     EXPECT_EQ(again, (std::vector<Document>{{"short", "你好", std::nullopt}}));
     EXPECT_TRUE(again_issues.empty());
 }

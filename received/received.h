@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,7 @@
 
 namespace kelvaro::received {
 
+// One value per row of the format table (internal/readers.h).
 enum class Format { Text, Docx, Odt, Html, Epub, Markdown, Pdf };
 
 // The largest file read at all, and the largest text made from one: the
@@ -34,12 +36,16 @@ inline constexpr int MAX_NESTING = 256;
 inline constexpr int MAX_PDF_PAGES = 5000;
 inline constexpr std::size_t MAX_SPINE_ITEMS = 5000;
 
-// "txt", "docx", "odt", "html", "epub", "md", "pdf" (also "htm", "xhtml",
-// "markdown", "text"), any letter case, with or without the dot.
+// A key of a format (its extension, "htm", "xhtml", "markdown", "text"),
+// any letter case, with or without the dot.
 std::optional<Format> parse_format(std::string_view key);
 std::optional<Format> format_for_path(const std::filesystem::path& path);
-// The extensions of every format, with their dots: ".txt", ".docx"...
-std::vector<std::string> known_extensions();
+// Each format's first key, in the table's order, `separator` between them
+// and `last` before the last: "txt, docx, ... or pdf".
+std::string format_keys(std::string_view separator, std::string_view last);
+// The file dialog's wildcard: every format together, then each on its own,
+// its texts given by `translate` in the user's language.
+std::string dialog_wildcard(const std::function<std::string(const char*)>& translate);
 
 struct Reading {
     std::string text;
@@ -49,23 +55,9 @@ struct Reading {
     std::string encoding;
 };
 
-// One encoding a text may be in, with its first words read that way.
-struct EncodingChoice {
-    std::string encoding;  // an ICU converter name
-    std::string preview;   // UTF-8
-    bool operator==(const EncodingChoice&) const = default;
-};
-
-// The file's encoding could not be told for certain: ask which it is and
-// read again with that one.
-class EncodingUnsureError : public InvalidValueError {
-public:
-    explicit EncodingUnsureError(std::vector<EncodingChoice> choices);
-    const std::vector<EncodingChoice>& choices() const { return choices_; }
-
-private:
-    std::vector<EncodingChoice> choices_;
-};
+// Both in base/errors.h, for the import issues that carry the choices.
+using kelvaro::EncodingChoice;
+using kelvaro::EncodingUnsureError;
 
 // Reads `bytes` as `format`; `encoding` (an ICU converter name) for a
 // format made of text, detected when absent. InvalidValueError (a Message

@@ -11,7 +11,7 @@
 #include <iterator>
 #include <vector>
 
-#include "storage/received/received.h"
+#include "received/received.h"
 
 int main(int argc, char** argv) {
     using namespace kelvaro;

@@ -4,10 +4,10 @@
 #include <array>
 #include <map>
 
-#include "storage/received/list_labels.h"
-#include "storage/received/plain_text.h"
-#include "storage/received/readers.h"
-#include "storage/received/zip_parts.h"
+#include "received/internal/list_labels.h"
+#include "received/internal/plain_text.h"
+#include "received/internal/readers.h"
+#include "received/internal/zip_parts.h"
 
 namespace kelvaro::received {
 
@@ -131,60 +131,45 @@ private:
     void table(const pugi::xml_node& tbl) {
         out_.end_line();
         for (const auto& row : tbl.children("w:tr")) {
-            bool first = true;
-            for (const auto& cell : row.children("w:tc")) {
-                if (!first) out_.add_verbatim("\t");
-                first = false;
-                ++in_cell_;
-                blocks(cell);
-                --in_cell_;
-            }
+            TableRow cells(out_);
+            for (const auto& cell : row.children("w:tc")) cells.cell([&] { blocks(cell); });
             out_.end_line();
         }
     }
 
     void paragraph(const pugi::xml_node& p) {
-        if (in_cell_) {
-            // Paragraphs of a cell share its line.
-            if (!out_.line_empty()) out_.add(" ");
-            inline_content(p);
-            return;
-        }
-        out_.end_line();
-        const pugi::xml_node ppr = p.child("w:pPr");
-        ParagraphStyle style;
-        if (auto found = styles_.find(ppr.child("w:pStyle").attribute("w:val").value()); found != styles_.end())
-            style = found->second;
-        if (const pugi::xml_node num = ppr.child("w:numPr")) {
-            if (auto id = num.child("w:numId").attribute("w:val")) style.num_id = id.as_int();
-            if (auto level = num.child("w:ilvl").attribute("w:val")) style.level = clamp_level(level.as_int());
-        }
-        // numId 0 takes the numbering away.
-        if (style.num_id && *style.num_id != 0) {
-            const std::string label = list_label(*style.num_id, style.level);
-            if (!label.empty()) out_.add_verbatim(label_before_text(label));
+        // Paragraphs of a cell share its line, without their list labels.
+        if (out_.start_paragraph()) {
+            const pugi::xml_node ppr = p.child("w:pPr");
+            ParagraphStyle style;
+            if (auto found = styles_.find(ppr.child("w:pStyle").attribute("w:val").value()); found != styles_.end())
+                style = found->second;
+            if (const pugi::xml_node num = ppr.child("w:numPr")) {
+                if (auto id = num.child("w:numId").attribute("w:val")) style.num_id = id.as_int();
+                if (auto level = num.child("w:ilvl").attribute("w:val")) style.level = clamp_level(level.as_int());
+            }
+            // numId 0 takes the numbering away.
+            if (style.num_id && *style.num_id != 0) {
+                const std::string label = list_label(*style.num_id, style.level);
+                if (!label.empty()) out_.add_verbatim(label_before_text(label));
+            }
         }
         inline_content(p);
-        if (out_.line_empty()) {
-            out_.blank_line();  // an empty paragraph is the writer's blank line
-        } else {
-            out_.end_line();
-        }
+        out_.end_paragraph();
     }
 
     std::string list_label(int num_id, int level) {
         const auto found = lists_.find(num_id);
         if (found == lists_.end()) return BULLET;
         const auto& levels = found->second;
-        auto& counters = counters_[num_id];
-        if (!counters) {
-            counters.emplace();
-            for (int i = 0; i < LEVELS; ++i)
-                (*counters)[static_cast<std::size_t>(i)] = levels[static_cast<std::size_t>(i)].start - 1;
+        auto counters = counters_.find(num_id);
+        if (counters == counters_.end()) {
+            std::vector<int> starts;
+            starts.reserve(LEVELS);
+            for (const Level& l : levels) starts.push_back(l.start);
+            counters = counters_.emplace(num_id, ListCounters(std::move(starts))).first;
         }
-        ++(*counters)[static_cast<std::size_t>(level)];
-        for (int deeper = level + 1; deeper < LEVELS; ++deeper)
-            (*counters)[static_cast<std::size_t>(deeper)] = levels[static_cast<std::size_t>(deeper)].start - 1;
+        counters->second.count(static_cast<std::size_t>(level));
         const Level& own = levels[static_cast<std::size_t>(level)];
         if (own.style == NumberStyle::Bullet) return BULLET;  // the glyph is a symbol font's
         std::string label;
@@ -192,7 +177,7 @@ private:
         for (std::size_t i = 0; i < pattern.size(); ++i) {
             if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] >= '1' && pattern[i + 1] <= '9') {
                 const auto l = static_cast<std::size_t>(pattern[i + 1] - '1');
-                label += format_number((*counters)[l], levels[l].style);
+                label += format_number(counters->second.at(l), levels[l].style);
                 ++i;
             } else {
                 label += pattern[i];
@@ -209,10 +194,7 @@ private:
             } else if (name == "w:tab" || name == "w:ptab") {
                 out_.add_verbatim("\t");
             } else if (name == "w:br" || name == "w:cr") {
-                if (in_cell_)
-                    out_.add(" ");
-                else
-                    out_.end_line();
+                out_.line_break();
             } else if (name == "w:noBreakHyphen") {
                 out_.add_verbatim("-");
             } else if (name == "w:r" || name == "w:hyperlink" || name == "w:ins" || name == "w:smartTag" ||
@@ -229,8 +211,7 @@ private:
     PlainText out_;
     std::map<std::string, ParagraphStyle> styles_;
     std::map<int, std::array<Level, LEVELS>> lists_;
-    std::map<int, std::optional<std::array<int, LEVELS>>> counters_;
-    int in_cell_ = 0;
+    std::map<int, ListCounters> counters_;
 };
 
 }  // namespace

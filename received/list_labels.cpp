@@ -1,9 +1,10 @@
-#include "storage/received/list_labels.h"
+#include "received/internal/list_labels.h"
 
 #include <unicode/rbnf.h>
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "base/unicode_text.h"
 
@@ -49,6 +50,18 @@ std::string format_number(int value, NumberStyle style) {
     case NumberStyle::None: break;
     }
     return {};
+}
+
+ListCounters::ListCounters(std::vector<int> starts) : starts_(std::move(starts)) {
+    counters_.reserve(starts_.size());
+    for (const int start : starts_) counters_.push_back(start - 1);
+}
+
+int ListCounters::count(std::size_t level, std::optional<int> number) {
+    int& counter = counters_[level];
+    counter = number ? *number : counter + 1;
+    for (std::size_t deeper = level + 1; deeper < counters_.size(); ++deeper) counters_[deeper] = starts_[deeper] - 1;
+    return counter;
 }
 
 std::string label_before_text(const std::string& label) {

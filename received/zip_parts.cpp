@@ -1,8 +1,8 @@
-#include "storage/received/zip_parts.h"
+#include "received/internal/zip_parts.h"
 
 #include <vector>
 
-#include "storage/received/readers.h"
+#include "received/internal/readers.h"
 
 namespace kelvaro::received {
 

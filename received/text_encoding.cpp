@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "base/unicode_text.h"
-#include "storage/received/readers.h"
+#include "received/internal/readers.h"
 
 namespace kelvaro::received {
 
@@ -142,10 +142,6 @@ void settle_big5_variants(std::vector<std::pair<Candidate, std::string>>& readab
 }
 
 }  // namespace
-
-EncodingUnsureError::EncodingUnsureError(std::vector<EncodingChoice> choices)
-    : InvalidValueError(Message{translatable("The text's encoding could not be told for certain.")}),
-      choices_(std::move(choices)) {}
 
 Reading decode_text(std::string_view bytes, const std::optional<std::string>& encoding, bool markup) {
     if (encoding) {

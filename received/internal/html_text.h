@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "storage/received/plain_text.h"
+#include "received/internal/plain_text.h"
 
 namespace kelvaro::received {
 

@@ -1,6 +1,6 @@
-#include "storage/received/plain_text.h"
+#include "received/internal/plain_text.h"
 
-#include "storage/received/received.h"
+#include "received/received.h"
 
 namespace kelvaro::received {
 
@@ -75,6 +75,30 @@ void PlainText::add_lines(std::string_view text) {
         if (end == std::string_view::npos) break;
         text.remove_prefix(end + 1);
     }
+}
+
+bool PlainText::start_paragraph() {
+    if (in_cell()) {
+        if (!line_empty()) add(" ");
+        return false;
+    }
+    end_line();
+    return true;
+}
+
+void PlainText::end_paragraph() {
+    if (in_cell()) return;
+    if (line_empty())
+        blank_line();
+    else
+        end_line();
+}
+
+void PlainText::line_break() {
+    if (in_cell())
+        add(" ");
+    else
+        end_line();
 }
 
 std::string PlainText::finish() {

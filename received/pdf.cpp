@@ -11,8 +11,8 @@
 
 #include "platform/narrow_path.h"
 #include "platform/resource_folder.h"
-#include "storage/received/plain_text.h"
-#include "storage/received/readers.h"
+#include "received/internal/plain_text.h"
+#include "received/internal/readers.h"
 
 namespace kelvaro::received {
 

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <map>
 
-#include "storage/received/html_text.h"
-#include "storage/received/readers.h"
-#include "storage/received/zip_parts.h"
+#include "received/internal/html_text.h"
+#include "received/internal/readers.h"
+#include "received/internal/zip_parts.h"
 
 namespace kelvaro::received {
 

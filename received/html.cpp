@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "storage/received/html_text.h"
-#include "storage/received/list_labels.h"
-#include "storage/received/readers.h"
+#include "received/internal/html_text.h"
+#include "received/internal/list_labels.h"
+#include "received/internal/readers.h"
 
 namespace kelvaro::received {
 
@@ -166,12 +166,10 @@ private:
     }
 
     void new_line() {
-        if (cell_)
-            out_.add(" ");
-        else if (pre_ && out_.line_empty())
+        if (pre_ && !out_.in_cell() && out_.line_empty())
             out_.blank_line();
         else
-            out_.end_line();
+            out_.line_break();
     }
 
     void element(const GumboElement& e, int depth) {
@@ -180,7 +178,7 @@ private:
         switch (tag) {
         case GUMBO_TAG_BR: new_line(); return;
         case GUMBO_TAG_HR:
-            if (!cell_) out_.blank_line();
+            if (!out_.in_cell()) out_.blank_line();
             return;
         case GUMBO_TAG_TABLE: table(e, depth); return;
         case GUMBO_TAG_UL:
@@ -209,7 +207,7 @@ private:
         if (is_block) new_line();
         if (tag == GUMBO_TAG_PRE) ++pre_;
         children(e.children, depth);
-        if (tag == GUMBO_TAG_P && out_.line_empty() && !cell_) {
+        if (tag == GUMBO_TAG_P && out_.line_empty() && !out_.in_cell()) {
             out_.blank_line();  // an empty paragraph is the writer's blank line
         } else if (is_block) {
             new_line();
@@ -232,17 +230,13 @@ private:
             if (node->type != GUMBO_NODE_ELEMENT) continue;
             const GumboElement& e = node->v.element;
             if (e.tag == GUMBO_TAG_TR) {
-                bool first = true;
+                // A table inside a cell keeps to the cell's line.
+                TableRow cells(out_, out_.in_cell() ? " " : "\t");
                 for (unsigned j = 0; j < e.children.length; ++j) {
                     const auto* cell = static_cast<const GumboNode*>(e.children.data[j]);
-                    if (cell->type != GUMBO_NODE_ELEMENT ||
-                        (cell->v.element.tag != GUMBO_TAG_TD && cell->v.element.tag != GUMBO_TAG_TH))
-                        continue;
-                    if (!first) out_.add_verbatim(cell_ ? " " : "\t");
-                    first = false;
-                    ++cell_;
-                    children(cell->v.element.children, depth + 2);
-                    --cell_;
+                    if (cell->type == GUMBO_NODE_ELEMENT &&
+                        (cell->v.element.tag == GUMBO_TAG_TD || cell->v.element.tag == GUMBO_TAG_TH))
+                        cells.cell([&] { children(cell->v.element.children, depth + 2); });
                 }
                 new_line();
             } else if (e.tag == GUMBO_TAG_CAPTION) {
@@ -256,7 +250,6 @@ private:
     PlainText& out_;
     std::vector<List> lists_;
     std::string marker_;
-    int cell_ = 0;
     int pre_ = 0;
 };
 

@@ -1,4 +1,4 @@
-#include "storage/received/received.h"
+#include "received/received.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/unistr.h>
@@ -472,4 +472,19 @@ TEST(ReceivedFormats, FormatsByExtensionAndName) {
     EXPECT_EQ(kelvaro::testing::failure<InvalidValueError>([&] { read_file(tmp / "x.rtf"); }),
               "Files of the kind \".rtf\" cannot be imported.");
     EXPECT_THROW(read_file(tmp / "missing.txt"), FileSystemError);
+}
+
+// The file dialog offers every format together, then each on its own; the
+// texts go through the catalogue one by one.
+TEST(ReceivedFormats, TheDialogWildcardComesFromTheTable) {
+    EXPECT_EQ(dialog_wildcard([](const char* english) { return std::string(english); }),
+              "Documents (*.txt, *.docx, *.odt, *.html, *.epub, *.md, *.pdf)|"
+              "*.txt;*.TXT;*.docx;*.DOCX;*.odt;*.ODT;*.html;*.HTML;*.htm;*.HTM;*.xhtml;*.epub;*.EPUB;*.md;*.MD;"
+              "*.markdown;*.pdf;*.PDF|Text files (*.txt)|*.txt;*.TXT|Word documents (*.docx)|*.docx;*.DOCX|"
+              "OpenDocument text (*.odt)|*.odt;*.ODT|Web pages (*.html, *.htm, *.xhtml)|*.html;*.HTML;*.htm;*.HTM;"
+              "*.xhtml|EPUB books (*.epub)|*.epub;*.EPUB|Markdown (*.md)|*.md;*.MD;*.markdown|PDF (*.pdf)|*.pdf;*.PDF");
+    const std::string marked = dialog_wildcard([](const char* english) { return "[" + std::string(english) + "]"; });
+    EXPECT_TRUE(marked.starts_with("[Documents] (*.txt, *.docx")) << marked;
+    EXPECT_NE(marked.find("|[Word documents (*.docx)|*.docx;*.DOCX]|"), std::string::npos) << marked;
+    EXPECT_EQ(format_keys(", ", " or "), "txt, docx, odt, html, epub, md or pdf");
 }

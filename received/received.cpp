@@ -1,26 +1,24 @@
-#include "storage/received/received.h"
+#include "received/received.h"
 
-#include <array>
+#include <iterator>
+#include <stdexcept>
 
 #include "base/file_io.h"
 #include "base/unicode_text.h"
-#include "storage/received/readers.h"
+#include "received/internal/readers.h"
 
 namespace kelvaro::received {
 
 namespace {
 
-struct Known {
-    const char* key;
-    Format format;
-};
-// The first key of a format is its extension.
-constexpr std::array KNOWN = {
-    Known{"txt", Format::Text},          Known{"text", Format::Text}, Known{"docx", Format::Docx},
-    Known{"odt", Format::Odt},           Known{"html", Format::Html}, Known{"htm", Format::Html},
-    Known{"xhtml", Format::Html},        Known{"epub", Format::Epub}, Known{"md", Format::Markdown},
-    Known{"markdown", Format::Markdown}, Known{"pdf", Format::Pdf},
-};
+const FormatRow& row_of(Format format) {
+    for (const auto& row : FORMATS)
+        if (row.format == format) return row;
+    throw std::invalid_argument("a received format without a row");
+}
+
+// The wildcard's patterns, after its label.
+std::string_view patterns_of(std::string_view wildcard) { return wildcard.substr(wildcard.find('|') + 1); }
 
 }  // namespace
 
@@ -31,8 +29,9 @@ void refuse(const char* format, std::vector<std::pair<std::string, std::string>>
 std::optional<Format> parse_format(std::string_view key) {
     if (key.starts_with(".")) key.remove_prefix(1);
     const std::string folded = text::case_fold(key);
-    for (const auto& k : KNOWN)
-        if (folded == k.key) return k.format;
+    for (const auto& row : FORMATS)
+        for (const auto k : row.keys)
+            if (!k.empty() && folded == k) return row.format;
     return std::nullopt;
 }
 
@@ -42,35 +41,31 @@ std::optional<Format> format_for_path(const std::filesystem::path& path) {
     return parse_format(extension);
 }
 
-std::vector<std::string> known_extensions() {
-    std::vector<std::string> out;
-    for (const auto& k : KNOWN)
-        if (std::string_view(k.key) != "text" && std::string_view(k.key) != "markdown")
-            out.push_back(std::string(".") + k.key);
+std::string format_keys(std::string_view separator, std::string_view last) {
+    std::string out;
+    for (std::size_t i = 0; i < std::size(FORMATS); ++i) {
+        if (i > 0) out += i + 1 == std::size(FORMATS) ? last : separator;
+        out += FORMATS[i].keys.front();
+    }
     return out;
 }
 
+std::string dialog_wildcard(const std::function<std::string(const char*)>& translate) {
+    std::string extensions;
+    std::string patterns;
+    std::string each;
+    for (const auto& row : FORMATS) {
+        if (!extensions.empty()) extensions += ", ";
+        extensions.append("*.").append(row.keys.front());
+        if (!patterns.empty()) patterns += ';';
+        patterns += patterns_of(row.wildcard);
+        each.append("|").append(translate(row.wildcard));
+    }
+    return translate(translatable("Documents")) + " (" + extensions + ")|" + patterns + each;
+}
+
 Reading read_bytes(std::string_view bytes, Format format, const std::optional<std::string>& encoding) {
-    Reading reading;
-    switch (format) {
-    case Format::Text: reading = decode_text(bytes, encoding); break;
-    case Format::Markdown: {
-        Reading source = decode_text(bytes, encoding);
-        reading = read_markdown(source.text);
-        reading.encoding = source.encoding;
-        break;
-    }
-    case Format::Html: {
-        Reading source = decode_text(bytes, encoding, true);
-        reading = read_html(source.text);
-        reading.encoding = source.encoding;
-        break;
-    }
-    case Format::Docx: reading = read_docx(bytes); break;
-    case Format::Odt: reading = read_odt(bytes); break;
-    case Format::Epub: reading = read_epub(bytes); break;
-    case Format::Pdf: reading = read_pdf(bytes); break;
-    }
+    Reading reading = row_of(format).read(bytes, encoding);
     // XML parts may carry bytes that are not UTF-8; the text never does.
     if (text::find_invalid_utf8(reading.text)) refuse(translatable("The file holds text that is not valid UTF-8."));
     if (reading.text.size() > MAX_TEXT_SIZE)

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "storage/received/html_text.h"
-#include "storage/received/list_labels.h"
-#include "storage/received/readers.h"
+#include "received/internal/html_text.h"
+#include "received/internal/list_labels.h"
+#include "received/internal/readers.h"
 
 namespace kelvaro::received {
 

@@ -4,10 +4,10 @@
 #include <array>
 #include <map>
 
-#include "storage/received/list_labels.h"
-#include "storage/received/plain_text.h"
-#include "storage/received/readers.h"
-#include "storage/received/zip_parts.h"
+#include "received/internal/list_labels.h"
+#include "received/internal/plain_text.h"
+#include "received/internal/readers.h"
+#include "received/internal/zip_parts.h"
 
 namespace kelvaro::received {
 
@@ -131,19 +131,16 @@ private:
         const Level& own = style ? (*style)[static_cast<std::size_t>(level)] : plain;
         if (own.style == NumberStyle::Bullet) return BULLET;
         if (own.style == NumberStyle::None) return "";
-        auto& counters = counters_[style_name];
-        if (!counters) {
-            counters.emplace();
-            for (int i = 0; i < LEVELS; ++i)
-                (*counters)[static_cast<std::size_t>(i)] =
-                    (style ? (*style)[static_cast<std::size_t>(i)].start : 1) - 1;
+        auto counters = counters_.find(style_name);
+        if (counters == counters_.end()) {
+            std::vector<int> starts;
+            starts.reserve(LEVELS);
+            for (const Level& l : style ? *style : ListStyle{}) starts.push_back(l.start);
+            counters = counters_.emplace(style_name, ListCounters(std::move(starts))).first;
         }
-        auto& counter = (*counters)[static_cast<std::size_t>(level)];
-        counter = item.attribute("text:start-value") ? bounded_list_number(item.attribute("text:start-value").as_int())
-                                                     : counter + 1;
-        for (int deeper = level + 1; deeper < LEVELS; ++deeper)
-            (*counters)[static_cast<std::size_t>(deeper)] =
-                (style ? (*style)[static_cast<std::size_t>(deeper)].start : 1) - 1;
+        const auto given = item.attribute("text:start-value");
+        const int counter = counters->second.count(
+            static_cast<std::size_t>(level), given ? std::optional(bounded_list_number(given.as_int())) : std::nullopt);
         return own.prefix + format_number(counter, own.style) + own.suffix;
     }
 
@@ -156,15 +153,9 @@ private:
         for (const auto& node : parent.children()) {
             const std::string_view name = node.name();
             if (name == "table:table-row") {
-                bool first = true;
-                for (const auto& cell : node.children()) {
-                    if (std::string_view(cell.name()) != "table:table-cell") continue;
-                    if (!first) out_.add_verbatim("\t");
-                    first = false;
-                    ++in_cell_;
-                    blocks(cell);
-                    --in_cell_;
-                }
+                TableRow cells(out_);
+                for (const auto& cell : node.children())
+                    if (std::string_view(cell.name()) == "table:table-cell") cells.cell([&] { blocks(cell); });
                 out_.end_line();
             } else if (name == "table:table-header-rows" || name == "table:table-rows" ||
                        name == "table:table-row-group") {
@@ -174,18 +165,9 @@ private:
     }
 
     void paragraph(const pugi::xml_node& p, const std::string& label) {
-        if (in_cell_) {
-            if (!out_.line_empty()) out_.add(" ");
-            inline_content(p);
-            return;
-        }
-        out_.end_line();
-        if (!label.empty()) out_.add_verbatim(label_before_text(label));
+        if (out_.start_paragraph() && !label.empty()) out_.add_verbatim(label_before_text(label));
         inline_content(p);
-        if (out_.line_empty())
-            out_.blank_line();
-        else
-            out_.end_line();
+        out_.end_paragraph();
     }
 
     void inline_content(const pugi::xml_node& parent) {
@@ -202,10 +184,7 @@ private:
             } else if (name == "text:tab") {
                 out_.add_verbatim("\t");
             } else if (name == "text:line-break") {
-                if (in_cell_)
-                    out_.add(" ");
-                else
-                    out_.end_line();
+                out_.line_break();
             } else if (name == "text:span" || name == "text:a" || name == "text:meta" || name == "text:ruby" ||
                        name == "text:ruby-base" || local_name(node) == "sequence" || local_name(node) == "date" ||
                        local_name(node) == "time" || local_name(node) == "page-number" ||
@@ -221,8 +200,7 @@ private:
     ZipParts parts_;
     PlainText out_;
     std::map<std::string, ListStyle> list_styles_;
-    std::map<std::string, std::optional<std::array<int, LEVELS>>> counters_;
-    int in_cell_ = 0;
+    std::map<std::string, ListCounters> counters_;
 };
 
 }  // namespace
