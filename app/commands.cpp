@@ -2,7 +2,6 @@
 
 #include <cctype>
 
-#include "app/action_menu.h"
 #include "app/input_shortcuts.h"
 
 // N_() marks a label for the message catalogue; it is translated where shown.
@@ -61,7 +60,7 @@ std::vector<Command> format_items(const std::string& parent_id, const std::vecto
                                   FormatAction action) {
     std::vector<Command> items;
     for (const auto& format : formats) {
-        const std::string key = action_menu::format_key(format.label);
+        const std::string key = format_key(format.label);
         Command row;
         row.id = parent_id;
         row.id.append(".").append(key);
@@ -220,6 +219,12 @@ std::vector<std::string> labels(const std::vector<Command>& rows) {
     for (const auto& row : rows)
         if (!row.separator()) result.push_back(row.label);
     return result;
+}
+
+std::string format_key(const std::string& label) {
+    std::string key = label;
+    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return key;
 }
 
 std::string with_mnemonic(const std::string& label, char mnemonic) {

@@ -104,6 +104,9 @@ const Command* for_shortcut(const std::vector<Command>& rows, int key_code);
 // The labels of `rows`, separators left out.
 std::vector<std::string> labels(const std::vector<Command>& rows);
 
+// A format's key as the import and export commands take it: "KVZ" -> "kvz".
+std::string format_key(const std::string& label);
+
 // A menu label with its mnemonic: `label` (already translated, UTF-8) with
 // "&" before the first occurrence of `mnemonic` (either case); a label that
 // lacks the letter (a translation) gets "(&M)" at its end. A literal "&" is

@@ -6,7 +6,7 @@
 
 #include "app/documents_panel.h"
 #include "app/editors_panel.h"
-#include "app/gui.h"
+#include "app/file_kinds.h"
 #include "app/message_box.h"
 #include "app/recent_folders.h"
 #include "app/settings_panel.h"
@@ -58,8 +58,8 @@ void add_reading_entry(const std::filesystem::path& path, const reading_review::
     dictionary_entries::save_dictionary(path, dictionary);
 }
 
-bool table_chosen() {
-    const std::string* table = config::table_for(language_map_translate_table(), "default");
+bool table_chosen(const config::TableMap& tables) {
+    const std::string* table = config::table_for(tables, "default");
     return table && !table->empty();
 }
 
@@ -93,7 +93,7 @@ std::vector<wxWindow*> ConversionController::controls() const {
 
 conversion::Settings ConversionController::settings() const {
     conversion::Settings settings{
-        language_map_translate_table(), settings_.width(), settings_.output_mode(), {}, config::get_lang()};
+        settings_.tables(), settings_.width(), settings_.output_mode(), {}, config::get_lang()};
     // Read afresh for each conversion: the editor may have changed it.
     try {
         settings.dictionary =
@@ -106,17 +106,16 @@ conversion::Settings ConversionController::settings() const {
 }
 
 void ConversionController::choose_tables() {
-    TranslationTableDialog dialog(window_, language_map_translate_table());
+    TranslationTableDialog dialog(window_, settings_.tables());
     if (dialog.ShowModal() != wxID_OK) return;
-    for (const auto& [key, file] : dialog.get_selected_tables())
-        config::set_table(language_map_translate_table(), key, file);
-    config::set_translation_tables(language_map_translate_table());
+    for (const auto& [key, file] : dialog.get_selected_tables()) config::set_table(settings_.tables(), key, file);
+    config::set_translation_tables(settings_.tables());
     documents_.show_braille_state();
 }
 
 void ConversionController::convert() {
     if (runner_->running()) return;
-    if (!table_chosen()) {
+    if (!table_chosen(settings_.tables())) {
         message_box::show(window_, _("Please select a translation table first."), _("Info"), wxICON_INFORMATION);
         return;
     }
@@ -166,7 +165,8 @@ DocumentsModel::Converted ConversionController::convert_for_output(const std::st
     const conversion::Settings now = settings();
     const std::string stamp = braille_stamp::make(text, braille_stamp::settings_fingerprint(now));
     if (text.empty()) return {"", stamp};
-    if (!table_chosen()) throw std::runtime_error(_("Please select a translation table first.").utf8_string());
+    if (!table_chosen(settings_.tables()))
+        throw std::runtime_error(_("Please select a translation table first.").utf8_string());
     // Refused while another job runs (liblouis translates one text at a time).
     const auto result = runner_->run_modal(text::to_u32(text), now);
     if (!result) throw conversion::Cancelled();
@@ -240,7 +240,7 @@ void ConversionController::check_readings() {
                           wxICON_INFORMATION);
         return;
     }
-    if (!table_chosen()) {
+    if (!table_chosen(settings_.tables())) {
         message_box::show(window_, _("Please select a translation table first."), _("Info"), wxICON_INFORMATION);
         return;
     }

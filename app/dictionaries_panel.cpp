@@ -5,7 +5,7 @@
 #include <wx/textctrl.h>
 
 #include "app/action_menu.h"
-#include "app/gui.h"
+#include "app/file_kinds.h"
 #include "app/message_box.h"
 #include "app/recent_folders.h"
 #include "app/settings_panel.h"

@@ -11,7 +11,7 @@
 #include <wx/stattext.h>
 
 #include "app/editors_panel.h"
-#include "app/gui.h"
+#include "app/file_kinds.h"
 #include "app/input_shortcuts.h"
 #include "app/message_box.h"
 #include "app/recent_folders.h"

@@ -5,7 +5,6 @@
 #include <wx/stattext.h>
 
 #include "app/font_support.h"
-#include "app/gui.h"
 #include "app/input_shortcuts.h"
 #include "app/text_format.h"
 #include "base/text_change.h"
@@ -13,6 +12,7 @@
 #include "platform/accessible_name.h"
 #include "platform/private_font.h"
 #include "platform/text_control.h"
+#include "translation/conversion.h"
 
 namespace kelvaro {
 

@@ -16,19 +16,12 @@
 #include <wx/textctrl.h>
 
 #include "app/edit_history.h"
+#include "app/view_style.h"
 #include "output/document_export.h"
 #include "output/paging.h"
 #include "platform/text_control.h"
 
 namespace kelvaro {
-
-// How the editors show their text, as the View and Conversion groups say.
-struct ViewSettings {
-    int font_size = 0;
-    std::string scheme;
-    std::string braille_font;
-    std::string output_mode;
-};
 
 class EditorsPanel {
 public:

@@ -50,41 +50,12 @@ class FindCommands;
 class StatusLine;
 class WindowPlacement;
 
-inline constexpr int VIEW_FONT_SIZE_MIN = 8;
-inline constexpr int VIEW_FONT_SIZE_MAX = 48;
 inline constexpr const char* LOCALE_DOMAIN = "kelvaro";
 inline constexpr const char* LOCALE_LANGUAGE = "zh_TW";
-inline constexpr const char* CSV_WILDCARD = wxTRANSLATE("CSV files (*.csv)|*.csv");
-inline constexpr const char* KVZ_WILDCARD = wxTRANSLATE("Kelvaro files (*.kvz)|*.kvz");
-inline constexpr const char* TXT_WILDCARD = wxTRANSLATE("Text files (*.txt)|*.txt");
-// What Import reads besides packages (storage/received); GTK matches letter case.
-inline constexpr const char* RECEIVED_WILDCARD = wxTRANSLATE(
-    "Documents (*.txt, *.docx, *.odt, *.html, *.epub, *.md, *.pdf)|"
-    "*.txt;*.TXT;*.docx;*.DOCX;*.odt;*.ODT;*.html;*.HTML;*.htm;*.HTM;*.xhtml;*.epub;*.EPUB;*.md;*.MD;"
-    "*.markdown;*.pdf;*.PDF|Text files (*.txt)|*.txt;*.TXT|Word documents (*.docx)|*.docx;*.DOCX|"
-    "OpenDocument text (*.odt)|*.odt;*.ODT|Web pages (*.html, *.htm, *.xhtml)|*.html;*.HTML;*.htm;*.HTM;"
-    "*.xhtml|EPUB books (*.epub)|*.epub;*.EPUB|Markdown (*.md)|*.md;*.MD;*.markdown|PDF (*.pdf)|*.pdf;*.PDF");
-inline constexpr const char* BRL_WILDCARD = wxTRANSLATE("Braille files (*.brl)|*.brl");
-inline constexpr const char* BRF_WILDCARD = wxTRANSLATE("Braille ASCII files (*.brf)|*.brf");
-inline constexpr const char* PEF_WILDCARD = wxTRANSLATE("Portable Embosser Format files (*.pef)|*.pef");
-inline constexpr const char* HTML_WILDCARD = wxTRANSLATE("HTML files (*.html)|*.html");
-
-struct SchemeColours {
-    wxColour background;
-    wxColour foreground;
-};
-const std::map<std::string, SchemeColours>& view_schemes();
-
-// The process-wide table map: language code -> liblouis table file name.
-config::TableMap& language_map_translate_table();
 
 // Opens the message catalogue: domain "kelvaro", language forced to zh_TW,
 // from `locales` below the resource folder. Without it texts stay English.
 void setup_message_catalogue();
-
-// Registers SimBraille for this process, once. GTK's font map is built at the
-// first font use, so the application calls this before any window exists.
-bool register_braille_view_font();
 
 // Where the window keeps the user's data; tests give folders of their own.
 struct FrameFolders {

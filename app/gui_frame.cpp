@@ -14,14 +14,6 @@
 
 namespace kelvaro {
 
-const std::map<std::string, SchemeColours>& view_schemes() {
-    static const std::map<std::string, SchemeColours> schemes = {
-        {"light", {wxColour(255, 255, 255), wxColour(0, 0, 0)}},
-        {"dark", {wxColour(0, 0, 0), wxColour(255, 255, 255)}},
-    };
-    return schemes;
-}
-
 BrailleFrame::BrailleFrame(wxWindow* parent, const FrameFolders& folders)
     : wxFrame(parent, wxID_ANY, _("Kelvaro"), wxDefaultPosition, wxSize(900, 600)) {
     recovery_ = make_recovery_controller();

@@ -8,7 +8,6 @@
 #include <wx/stattext.h>
 
 #include "app/action_menu.h"
-#include "app/gui.h"
 #include "app/interface_language.h"
 #include "app/message_box.h"
 #include "app/text_format.h"
@@ -16,6 +15,7 @@
 #include "platform/accessible_name.h"
 #include "storage/config.h"
 #include "translation/conversion.h"
+#include "translation/table_map.h"
 
 namespace kelvaro {
 
@@ -36,7 +36,10 @@ int clamp_font_size(int size) { return std::clamp(size, VIEW_FONT_SIZE_MIN, VIEW
 }  // namespace
 
 SettingsPanel::SettingsPanel(std::filesystem::path dictionary_dir, Events events)
-    : events_(std::move(events)), dictionary_dir_(std::move(dictionary_dir)) {}
+    : events_(std::move(events)), dictionary_dir_(std::move(dictionary_dir)) {
+    tables_ = config::get_translation_tables(table_map::default_tables());
+    if (tables_.empty()) tables_ = table_map::default_tables();
+}
 
 SettingsPanel::~SettingsPanel() = default;
 

@@ -15,9 +15,10 @@
 #include <wx/spinctrl.h>
 
 #include "app/dictionary_choice.h"
-#include "app/editors_panel.h"
 #include "app/option_choice.h"
+#include "app/view_style.h"
 #include "output/document_export.h"
+#include "storage/config.h"
 
 namespace kelvaro {
 
@@ -52,6 +53,10 @@ public:
     wxChoice* language_choice() const { return language_choice_; }
 
     DictionaryChoice& dictionary() const { return *dictionary_; }
+    // The translation tables by language, as stored when the window opened
+    // and as the tables dialog changed them since.
+    const config::TableMap& tables() const { return tables_; }
+    config::TableMap& tables() { return tables_; }
     int width() const;
     std::string output_mode() const;
     ViewSettings view() const;
@@ -75,6 +80,7 @@ private:
 
     Events events_;
     std::filesystem::path dictionary_dir_;
+    config::TableMap tables_;
     wxButton* table_btn_ = nullptr;
     std::unique_ptr<OptionChoice> output_;
     wxSpinCtrl* width_spin_ = nullptr;

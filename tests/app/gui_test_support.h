@@ -163,13 +163,10 @@ struct FrameTestAccess {
 namespace kelvaro::testing {
 
 // A test with the real main window on temporary folders: settings in a home
-// of its own, the default table map, the window destroyed afterwards.
+// of its own (so the default table map), the window destroyed afterwards.
 class WindowTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        config::set_config_path(tmp / "home" / ".Kelvaro" / "config.json");
-        language_map_translate_table() = table_map::default_tables();
-    }
+    void SetUp() override { config::set_config_path(tmp / "home" / ".Kelvaro" / "config.json"); }
     void TearDown() override {
         if (frame) {
             frame->Destroy();

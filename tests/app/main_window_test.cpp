@@ -48,7 +48,7 @@ TEST_F(MainWindow, StartsWithDefaultsAndTheNewDocument) {
     EXPECT_EQ(frame->settings().font_size_spin()->GetValue(), 12);
     EXPECT_EQ(frame->settings().scheme_choice()->GetStringSelection(), "Light");
     EXPECT_EQ(frame->settings().braille_font_choice()->GetStringSelection(), "Default");
-    EXPECT_EQ(language_map_translate_table(), table_map::default_tables());
+    EXPECT_EQ(frame->settings().tables(), table_map::default_tables());
     EXPECT_EQ(frame->settings().dictionary_choice()->GetStringSelection(), "default");
     EXPECT_TRUE(fs::exists(tmp / "dictionary" / "default.csv"));
     EXPECT_EQ(config::get_selected_dictionary("unset"), "default");
@@ -112,12 +112,12 @@ TEST_F(MainWindow, ConversionIsShownInTheResult) {
 TEST_F(MainWindow, ConversionFailures) {
     open();
     frame->braille_editor()->SetValue("kept");
-    config::set_table(language_map_translate_table(), "default", "");
+    config::set_table(frame->settings().tables(), "default", "");
     const int jobs = FrameTestAccess::runner(*frame).job_id();
     wxTEST_DIALOG({ frame->conversion().convert(); }, ExpectMessage("Please select a translation table first."));
     EXPECT_EQ(FrameTestAccess::runner(*frame).job_id(), jobs);
 
-    language_map_translate_table() = {{"default", "no-such-table.ctb"}};
+    frame->settings().tables() = {{"default", "no-such-table.ctb"}};
     frame->source_editor()->SetValue("abc");
     wxTEST_DIALOG(
         {
