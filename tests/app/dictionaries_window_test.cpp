@@ -276,8 +276,8 @@ TEST(DictionaryEntryDialog, ChecksBeforeClosing) {
         std::string message;
     } cases[] = {
         {{"  ", "x", de::GENERAL}, "Please enter the source text."},
-        {{"a", "ㄖㄖ", de::BOPOMOFO}, "Please enter the a valid Bopomofo sequence."},
-        {{"a", "⠁b", de::BRAILLE}, "Please enter the a valid Unicode Braille sequence."},
+        {{"a", "ㄖㄖ", de::BOPOMOFO}, "Please enter a valid Bopomofo sequence."},
+        {{"a", "⠁b", de::BRAILLE}, "Please enter a valid Unicode Braille sequence."},
         {{"a", "ㄒㄧㄡ ", de::BOPOMOFO}, ""},
     };
     for (const auto& c : cases) {
