@@ -57,6 +57,26 @@ DocumentsPanel::DocumentsPanel(wxWindow* window, EditorsPanel& editors, const st
 
 DocumentsPanel::~DocumentsPanel() = default;
 
+void DocumentsPanel::register_commands(commands::Handlers& handlers) {
+    handlers.add("document.open", [this] { on_open_document(); });
+    handlers.add("document.add", [this] { on_add_document(); });
+    handlers.add("document.rename", [this] { on_rename_document(); });
+    handlers.add("document.delete", [this] { on_delete_document(); });
+    handlers.add("document.delete_all", [this] { on_delete_all_documents(); });
+    handlers.add_with_argument("document.import", [this](const std::string& format) { on_import_document(format); });
+    handlers.add_with_argument("document.export", [this](const std::string& format) { on_export_document(format); });
+    handlers.add_with_argument("document.export_all",
+                               [this](const std::string& format) { on_export_all_documents(format); });
+    handlers.add("file.save_and_export_braille", [this] {
+        wxWindow* focus = wxWindow::FindFocus();
+        save_and_export_braille();
+        // Back where the user was, as after any dialog.
+        if (focus) focus->SetFocus();
+    });
+}
+
+void DocumentsPanel::set_busy(bool busy) { list_->window()->Enable(!busy); }
+
 wxSizer* DocumentsPanel::build(wxWindow* parent) {
     auto* box = new wxBoxSizer(wxVERTICAL);
     auto* label = new wxStaticText(parent, wxID_ANY, _("D&ocuments"));
@@ -440,7 +460,7 @@ bool DocumentsPanel::on_document_list_key_down(wxKeyEvent& event) {
         const commands::Command* command = commands::for_accelerator("Ctrl+" + std::string(1, static_cast<char>(key)));
         static const std::set<std::string> text_only = {"edit.undo", "edit.redo",  "edit.cut",
                                                         "edit.copy", "edit.paste", "edit.select_all"};
-        if (command && command->action && !text_only.count(command->id)) {
+        if (command && command->runs() && !text_only.count(command->id)) {
             callbacks_.run_command(*command);
             return true;
         }

@@ -7,8 +7,9 @@
 // functions live in several files by concern: gui_frame.cpp (layout,
 // bindings, closing, command menus and dispatch), gui_recovery.cpp and
 // gui_keyboard.cpp. The conversion commands are ConversionController's;
-// find and go to are FindCommands'; the menu bar is CommandMenuBar's; the
-// command rows act on PanelCommands.
+// find and go to are FindCommands'; Help's are HelpCommands'; the menu bar
+// is CommandMenuBar's. Each of them registers the handlers of its own
+// command rows with the window's commands::Handlers.
 
 #include <atomic>
 #include <filesystem>
@@ -29,7 +30,6 @@
 #include "app/dictionaries_panel.h"
 #include "app/documents_panel.h"
 #include "app/editors_panel.h"
-#include "app/panel_commands.h"
 #include "app/recovery_controller.h"
 #include "app/settings_panel.h"
 #include "output/document_export.h"
@@ -47,6 +47,7 @@ class NativeList;
 
 class CommandMenuBar;
 class FindCommands;
+class HelpCommands;
 class StatusLine;
 class WindowPlacement;
 
@@ -71,8 +72,8 @@ public:
     // The panels; the settings panel holds the Conversion and View controls.
     SettingsPanel& settings() const { return *settings_; }
     ConversionController& conversion() const { return *conversion_; }
-    // What the command rows act on.
-    commands::Target& commands() const { return *commands_; }
+    // What carries out the command rows, by action.
+    const commands::Handlers& commands() const { return handlers_; }
 
     wxTextCtrl* source_editor() const { return editors_->source_editor(); }
     wxTextCtrl* braille_editor() const { return editors_->braille_editor(); }
@@ -89,6 +90,9 @@ private:
     void build_menu_bar();
     void build_controls();
     void bind_events();
+    std::unique_ptr<ConversionController> make_conversion_controller();
+    // Every panel's and helper's command handlers, and the window's own.
+    void register_commands();
     void on_close(wxCloseEvent& event);
     // Shows a menu of command rows at `anchor` on `window` and runs the one chosen.
     void run_command_menu(const std::vector<commands::Command>& rows, wxWindow* window, const wxPoint& anchor);
@@ -122,7 +126,8 @@ private:
     // Convert, save points, exports and the proof copy: one job at a time.
     std::unique_ptr<ConversionController> conversion_;
     std::unique_ptr<FindCommands> find_;
-    std::unique_ptr<PanelCommands> commands_;
+    std::unique_ptr<HelpCommands> help_;
+    commands::Handlers handlers_;
     std::unique_ptr<CommandMenuBar> menu_bar_;
 
     // Shows a context menu and returns the chosen id; tests answer it instead.

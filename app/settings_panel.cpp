@@ -11,11 +11,14 @@
 #include "app/interface_language.h"
 #include "app/message_box.h"
 #include "app/text_format.h"
+#include "dialogs/translation_table_dialog.h"
 #include "output/paging.h"
 #include "platform/accessible_name.h"
 #include "storage/config.h"
+#include "storage/dictionary_entries.h"
 #include "translation/conversion.h"
 #include "translation/table_map.h"
+#include "translation/zhuyin.h"
 
 namespace kelvaro {
 
@@ -160,11 +163,44 @@ void SettingsPanel::bind_events() {
     scheme_->control()->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { on_scheme_change(); });
     braille_font_->control()->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { on_braille_font_change(); });
     language_choice_->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { on_language_change(); });
+    table_btn_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { choose_tables(); });
 }
 
 int SettingsPanel::width() const { return conversion::clamp_width(width_spin_->GetValue()); }
 
 std::string SettingsPanel::output_mode() const { return output_->selected(); }
+
+conversion::Settings SettingsPanel::conversion_settings() const {
+    conversion::Settings settings{tables_, width(), output_mode(), {}, config::get_lang()};
+    try {
+        settings.dictionary =
+            dictionary_entries::load_dictionary(dictionary_->selected_path(), zhuyin::is_valid_reading).entries;
+    } catch (const std::exception& e) {
+        settings.dictionary_error = e.what();
+    }
+    return settings;
+}
+
+bool SettingsPanel::table_chosen() const {
+    const std::string* table = config::table_for(tables_, "default");
+    return table && !table->empty();
+}
+
+bool SettingsPanel::output_chosen() const { return output_->control()->GetSelection() != wxNOT_FOUND; }
+
+void SettingsPanel::choose_tables() {
+    TranslationTableDialog dialog(wxGetTopLevelParent(table_btn_), tables_);
+    if (dialog.ShowModal() != wxID_OK) return;
+    for (const auto& [key, file] : dialog.get_selected_tables()) config::set_table(tables_, key, file);
+    config::set_translation_tables(tables_);
+    events_.tables_changed();
+}
+
+void SettingsPanel::set_busy(bool busy) {
+    for (wxWindow* control : std::initializer_list<wxWindow*>{table_btn_, output_->control(), width_spin_,
+                                                              dictionary_->control(), actions_btn_, convert_btn_})
+        control->Enable(!busy);
+}
 
 ViewSettings SettingsPanel::view() const {
     return {clamp_font_size(font_size_spin_->GetValue()), scheme_->selected(), braille_font_->selected(),

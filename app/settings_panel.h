@@ -3,7 +3,7 @@
 // (tables, output form, width, dictionary, Actions, Convert, pages) and the
 // View group (font size, scheme, braille font). Each setting is remembered
 // as it changes; the window hears of changes through the events it hands in.
-// The buttons' commands are the window's.
+// The Convert and Actions buttons' commands are the window's.
 
 #include <filesystem>
 #include <functional>
@@ -19,15 +19,17 @@
 #include "app/view_style.h"
 #include "output/document_export.h"
 #include "storage/config.h"
+#include "translation/conversion.h"
 
 namespace kelvaro {
 
 class SettingsPanel {
 public:
     struct Events {
-        std::function<void()> font_changed;   // the output form: the braille face may change
-        std::function<void()> view_changed;   // font size, scheme or braille font
-        std::function<void()> pages_changed;  // lines per page, page numbers
+        std::function<void()> font_changed;    // the output form: the braille face may change
+        std::function<void()> view_changed;    // font size, scheme or braille font
+        std::function<void()> pages_changed;   // lines per page, page numbers
+        std::function<void()> tables_changed;  // the tables dialog changed the map
         std::function<void(const wxString&)> error;
     };
 
@@ -59,6 +61,16 @@ public:
     config::TableMap& tables() { return tables_; }
     int width() const;
     std::string output_mode() const;
+    // What a conversion reads now: the tables, width, output form and the
+    // selected dictionary, read afresh (the editor may have changed it).
+    conversion::Settings conversion_settings() const;
+    // Whether the default table and an output form are chosen.
+    bool table_chosen() const;
+    bool output_chosen() const;
+    // The table button: the tables dialog, its choice remembered.
+    void choose_tables();
+    // A conversion job runs: the conversion settings and commands wait.
+    void set_busy(bool busy);
     ViewSettings view() const;
     // The page settings, with the width for an empty document.
     document_export::PageSetup page_setup() const;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -16,43 +17,51 @@ using commands::State;
 
 namespace {
 
-// Records the command that ran, with its format when it has one.
-class Recorder : public commands::Target {
-public:
+// Handlers for every command that record which one ran, with its format
+// when it has one.
+struct Recorder {
     std::vector<std::string> calls;
+    commands::Handlers handlers;
 
-    void on_open_document() override { calls.emplace_back("open"); }
-    void on_delete_document() override { calls.emplace_back("delete"); }
-    void on_delete_all_documents() override { calls.emplace_back("delete all"); }
-    void on_add_document() override { calls.emplace_back("add"); }
-    void on_rename_document() override { calls.emplace_back("rename"); }
-    void on_import_document(const std::string& format) override { calls.push_back("import " + format); }
-    void on_export_document(const std::string& format) override { calls.push_back("export " + format); }
-    void on_export_all_documents(const std::string& format) override { calls.push_back("export all " + format); }
-    void on_export_proof_copy() override { calls.emplace_back("proof copy"); }
-    void on_check_readings() override { calls.emplace_back("check readings"); }
-    void on_edit_dictionary() override { calls.emplace_back("edit dictionary"); }
-    void on_delete_dictionary() override { calls.emplace_back("delete dictionary"); }
-    void on_rename_dictionary() override { calls.emplace_back("rename dictionary"); }
-    void on_add_dictionary() override { calls.emplace_back("add dictionary"); }
-    void on_import_dictionary() override { calls.emplace_back("import dictionary"); }
-    void on_export_dictionary() override { calls.emplace_back("export dictionary"); }
-    void on_save_and_export_braille() override { calls.emplace_back("save and export braille"); }
-    void on_exit() override { calls.emplace_back("exit"); }
-    void on_undo() override { calls.emplace_back("undo"); }
-    void on_redo() override { calls.emplace_back("redo"); }
-    void on_cut() override { calls.emplace_back("cut"); }
-    void on_copy() override { calls.emplace_back("copy"); }
-    void on_paste() override { calls.emplace_back("paste"); }
-    void on_select_all() override { calls.emplace_back("select all"); }
-    void on_find() override { calls.emplace_back("find"); }
-    void on_find_next() override { calls.emplace_back("find next"); }
-    void on_replace() override { calls.emplace_back("replace"); }
-    void on_go_to() override { calls.emplace_back("go to"); }
-    void on_convert() override { calls.emplace_back("convert"); }
-    void on_help() override { calls.emplace_back("help"); }
-    void on_website() override { calls.emplace_back("website"); }
-    void on_about() override { calls.emplace_back("about"); }
+    Recorder() {
+        const std::map<std::string, std::string> plain = {
+            {"document.open", "open"},
+            {"document.delete", "delete"},
+            {"document.delete_all", "delete all"},
+            {"document.add", "add"},
+            {"document.rename", "rename"},
+            {"document.export.proof_copy", "proof copy"},
+            {"document.check_readings", "check readings"},
+            {"dictionary.edit", "edit dictionary"},
+            {"dictionary.delete", "delete dictionary"},
+            {"dictionary.rename", "rename dictionary"},
+            {"dictionary.add", "add dictionary"},
+            {"dictionary.import", "import dictionary"},
+            {"dictionary.export", "export dictionary"},
+            {"file.save_and_export_braille", "save and export braille"},
+            {"file.exit", "exit"},
+            {"edit.undo", "undo"},
+            {"edit.redo", "redo"},
+            {"edit.cut", "cut"},
+            {"edit.copy", "copy"},
+            {"edit.paste", "paste"},
+            {"edit.select_all", "select all"},
+            {"edit.find", "find"},
+            {"edit.find_next", "find next"},
+            {"edit.replace", "replace"},
+            {"edit.go_to", "go to"},
+            {"convert.convert", "convert"},
+            {"help.guide", "help"},
+            {"help.website", "website"},
+            {"help.about", "about"},
+        };
+        for (const auto& [action, call] : plain) handlers.add(action, [this, call = call] { calls.push_back(call); });
+        const std::map<std::string, std::string> with_format = {
+            {"document.import", "import "}, {"document.export", "export "}, {"document.export_all", "export all "}};
+        for (const auto& [action, call] : with_format)
+            handlers.add_with_argument(
+                action, [this, call = call](const std::string& format) { calls.push_back(call + format); });
+    }
 };
 
 std::map<std::string, bool> enabled(const std::vector<Command>& rows, const State& state) {
@@ -130,13 +139,13 @@ TEST(Commands, EachItemRunsItsOwnCommand) {
     for (const auto& c : cases) {
         const Command* row = commands::find(*c.rows, c.id);
         ASSERT_NE(row, nullptr) << c.id;
-        ASSERT_TRUE(row->action) << c.id;
+        ASSERT_TRUE(row->runs()) << c.id;
         Recorder target;
-        row->action(target);
+        EXPECT_TRUE(target.handlers.run(*row)) << c.id;
         EXPECT_EQ(target.calls, std::vector<std::string>{c.call}) << c.id;
     }
     // A submenu is opened, not run; its items carry the work.
-    EXPECT_FALSE(commands::find(documents, "document.export")->action);
+    EXPECT_FALSE(commands::find(documents, "document.export")->runs());
 }
 
 TEST(Commands, MenuBarItemsRunTheirCommands) {
@@ -171,9 +180,9 @@ TEST(Commands, MenuBarItemsRunTheirCommands) {
     for (const auto& c : cases) {
         const Command* row = commands::find_in_menu_bar(c.id);
         ASSERT_NE(row, nullptr) << c.id;
-        ASSERT_TRUE(row->action) << c.id;
+        ASSERT_TRUE(row->runs()) << c.id;
         Recorder target;
-        row->action(target);
+        EXPECT_TRUE(target.handlers.run(*row)) << c.id;
         EXPECT_EQ(target.calls, std::vector<std::string>{c.call}) << c.id;
         EXPECT_EQ(row->accelerator, c.accelerator) << c.id;
     }

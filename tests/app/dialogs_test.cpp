@@ -86,10 +86,10 @@ TEST(TranslationTableDialog, OkUpdatesTheSharedMapAndTheSettings) {
     config::set_config_path(tmp / "config.json");
     auto* frame = new BrailleFrame(nullptr, {tmp / "dictionary", tmp / "workspace"});
     config::set_table(frame->settings().tables(), "ko", "ko-g1.ctb");
-    wxTEST_DIALOG(frame->conversion().choose_tables(), kelvaro::testing::Answer<TranslationTableDialog>(wxID_CANCEL));
+    wxTEST_DIALOG(frame->settings().choose_tables(), kelvaro::testing::Answer<TranslationTableDialog>(wxID_CANCEL));
     EXPECT_EQ(*config::table_for(frame->settings().tables(), "ja"), "ja-rokutenkanji.utb");
 
-    wxTEST_DIALOG(frame->conversion().choose_tables(), ChooseKantenji());
+    wxTEST_DIALOG(frame->settings().choose_tables(), ChooseKantenji());
     EXPECT_EQ(*config::table_for(frame->settings().tables(), "ja"), "ja-kantenji.utb");
     EXPECT_EQ(*config::table_for(frame->settings().tables(), "ko"), "ko-g1.ctb");
     EXPECT_EQ(*config::table_for(config::get_translation_tables(table_map::default_tables()), "ja"), "ja-kantenji.utb");

@@ -825,13 +825,13 @@ TEST_F(MainWindow, EachActionOfTheUserIsOneUndoStep) {
         const wxString after = wxString::FromUTF8(c.after);
         ASSERT_TRUE(wait_until([&] { return editor->GetValue() == after; })) << editor->GetValue();
         pump_events();
-        frame->commands().on_undo();
+        frame->commands().run("edit.undo");
         EXPECT_EQ(editor->GetValue(), before);
-        frame->commands().on_undo();
+        frame->commands().run("edit.undo");
         EXPECT_EQ(editor->GetValue(), before) << "one step, and nothing before it";
-        frame->commands().on_redo();
+        frame->commands().run("edit.redo");
         EXPECT_EQ(editor->GetValue(), after);
-        frame->commands().on_undo();
+        frame->commands().run("edit.undo");
         EXPECT_EQ(editor->GetValue(), before);
     }
 }
