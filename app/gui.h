@@ -1,7 +1,7 @@
 #pragma once
 // The application object and the main window. BrailleFrame keeps the
 // layout, the menus and the dispatch of commands; its settings groups
-// (SettingsPanel), its editors (EditorsPanel), the document list
+// (SettingsPanel, ViewPanel), its editors (EditorsPanel), the document list
 // (DocumentsPanel) and the dictionary commands (DictionariesPanel) are
 // classes of their own, told what they need through callbacks. Its member
 // functions live in several files by concern: gui_frame.cpp (layout,
@@ -69,8 +69,9 @@ public:
     explicit BrailleFrame(wxWindow* parent, const FrameFolders& folders = {});
     ~BrailleFrame() override;
 
-    // The panels; the settings panel holds the Conversion and View controls.
+    // The panels: the Conversion group's settings, the View group's.
     SettingsPanel& settings() const { return *settings_; }
+    ViewPanel& view_settings() const { return *view_; }
     ConversionController& conversion() const { return *conversion_; }
     // What carries out the command rows, by action.
     const commands::Handlers& commands() const { return handlers_; }
@@ -90,6 +91,8 @@ private:
     void build_menu_bar();
     void build_controls();
     void bind_events();
+    // How the editors show their text, as the View and Conversion groups say.
+    ViewSettings view() const;
     std::unique_ptr<ConversionController> make_conversion_controller();
     // Every panel's and helper's command handlers, and the window's own.
     void register_commands();
@@ -113,6 +116,7 @@ private:
     std::unique_ptr<RecoveryController> make_recovery_controller();
 
     std::unique_ptr<SettingsPanel> settings_;
+    std::unique_ptr<ViewPanel> view_;
     std::unique_ptr<EditorsPanel> editors_;
     std::unique_ptr<DocumentsPanel> documents_;
     std::unique_ptr<DictionariesPanel> dictionaries_;

@@ -40,8 +40,7 @@ BrailleFrame::BrailleFrame(wxWindow* parent, const FrameFolders& folders)
                 if (status_line_) status_line_->show_caret(where);
             },
         .convert_requested = [this] { conversion_->convert(); },
-        .font_size_step =
-            [this](int step) { settings_->set_font_size(settings_->font_size_spin()->GetValue() + step); },
+        .font_size_step = [this](int step) { view_->set_font_size(view_->font_size_spin()->GetValue() + step); },
         .pages = [this] { return settings_->page_setup(); },
     });
     documents_ = std::make_unique<DocumentsPanel>(
@@ -68,16 +67,15 @@ BrailleFrame::BrailleFrame(wxWindow* parent, const FrameFolders& folders)
     settings_ = std::make_unique<SettingsPanel>(
         dictionary_dir,
         SettingsPanel::Events{
-            .font_changed = [this] { editors_->apply_font(settings_->view()); },
-            .view_changed =
-                [this] {
-                    editors_->apply_view(settings_->view());
-                    Layout();
-                },
+            .font_changed = [this] { editors_->apply_font(view()); },
             .pages_changed = [this] { editors_->update_page_view(); },
             .tables_changed = [this] { documents_->show_braille_state(); },
             .error = [this](const wxString& message) { message_box::show(this, message, _("Error"), wxICON_ERROR); },
         });
+    view_ = std::make_unique<ViewPanel>([this] {
+        editors_->apply_view(view());
+        Layout();
+    });
     dictionaries_ =
         std::make_unique<DictionariesPanel>(this, *settings_, [this](wxWindow* button, const wxPoint& anchor) {
             run_command_menu(commands::dictionary_commands(), button, anchor);
@@ -95,7 +93,7 @@ BrailleFrame::BrailleFrame(wxWindow* parent, const FrameFolders& folders)
     build_controls();
     platform::name_by_labels(this);
     settings_->dictionary().refresh(saved_dictionary_name);
-    editors_->apply_view(settings_->view());
+    editors_->apply_view(view());
     Layout();
     placement_ = std::make_unique<WindowPlacement>(this);
     bind_events();
@@ -169,7 +167,7 @@ void BrailleFrame::build_controls() {
     content->Add(documents_->build(panel), 0, wxEXPAND | wxLEFT | wxBOTTOM, 8);
 
     auto* editors = new wxBoxSizer(wxVERTICAL);
-    editors->Add(settings_->build_view_group(panel), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
+    editors->Add(view_->build(panel), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
     editors->Add(editors_->build(panel), 1, wxEXPAND);
     content->Add(editors, 1, wxEXPAND | wxRIGHT | wxBOTTOM, 8);
     main->Add(content, 1, wxEXPAND);
@@ -207,6 +205,8 @@ void BrailleFrame::bind_events() {
     settings_->width_spin()->Bind(wxEVT_TEXT, settings_changed);
     Bind(wxEVT_CLOSE_WINDOW, &BrailleFrame::on_close, this);
 }
+
+ViewSettings BrailleFrame::view() const { return view_->view(settings_->output_mode()); }
 
 void BrailleFrame::run_command(const commands::Command& command) {
     handlers_.run(command);

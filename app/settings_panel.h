@@ -1,8 +1,9 @@
 #pragma once
 // The conversion and view settings of the main window: the Conversion group
 // (tables, output form, width, dictionary, Actions, Convert, pages) and the
-// View group (font size, scheme, braille font). Each setting is remembered
-// as it changes; the window hears of changes through the events it hands in.
+// View group (font size, scheme, braille font), one class each. Each setting
+// is remembered as it changes; the window hears of changes through the
+// events it hands in.
 // The Convert and Actions buttons' commands are the window's.
 
 #include <filesystem>
@@ -27,19 +28,15 @@ class SettingsPanel {
 public:
     struct Events {
         std::function<void()> font_changed;    // the output form: the braille face may change
-        std::function<void()> view_changed;    // font size, scheme or braille font
         std::function<void()> pages_changed;   // lines per page, page numbers
         std::function<void()> tables_changed;  // the tables dialog changed the map
         std::function<void(const wxString&)> error;
     };
 
     SettingsPanel(std::filesystem::path dictionary_dir, Events events);
-    ~SettingsPanel();
 
-    // The two groups, created in `parent` in Tab order: the Conversion group
-    // first, the View group after whatever the window puts between them.
+    // The Conversion group, created in `parent` in Tab order.
     wxSizer* build_conversion_group(wxWindow* parent);
-    wxSizer* build_view_group(wxWindow* parent);
 
     wxButton* table_btn() const { return table_btn_; }
     wxChoice* output_choice() const { return output_->control(); }
@@ -49,15 +46,10 @@ public:
     wxButton* convert_btn() const { return convert_btn_; }
     wxSpinCtrl* lines_per_page_spin() const { return lines_per_page_spin_; }
     wxCheckBox* page_numbers_check() const { return page_numbers_check_; }
-    wxSpinCtrl* font_size_spin() const { return font_size_spin_; }
-    wxChoice* scheme_choice() const { return scheme_->control(); }
-    wxChoice* braille_font_choice() const { return braille_font_->control(); }
-    wxChoice* language_choice() const { return language_choice_; }
 
     DictionaryChoice& dictionary() const { return *dictionary_; }
     // The translation tables by language, as stored when the window opened
     // and as the tables dialog changed them since.
-    const config::TableMap& tables() const { return tables_; }
     config::TableMap& tables() { return tables_; }
     int width() const;
     std::string output_mode() const;
@@ -71,21 +63,13 @@ public:
     void choose_tables();
     // A conversion job runs: the conversion settings and commands wait.
     void set_busy(bool busy);
-    ViewSettings view() const;
     // The page settings, with the width for an empty document.
     document_export::PageSetup page_setup() const;
 
     // What the controls' events run; the window's handlers call them too.
     void on_output_mode_change();
     void on_width_change();
-    void on_scheme_change();
-    void on_braille_font_change();
     void on_page_setup_change();
-    // Stored for the next start, and said so.
-    void on_language_change();
-    std::string interface_language() const;
-    // Clamped to the View group's range, shown and remembered.
-    void set_font_size(int size);
 
 private:
     void bind_events();
@@ -101,6 +85,38 @@ private:
     wxButton* convert_btn_ = nullptr;
     wxSpinCtrl* lines_per_page_spin_ = nullptr;
     wxCheckBox* page_numbers_check_ = nullptr;
+};
+
+// The View group: font size, scheme, braille font and the interface
+// language, each remembered as it changes.
+class ViewPanel {
+public:
+    // Font size, scheme or braille font changed.
+    explicit ViewPanel(std::function<void()> view_changed);
+
+    // The group, created in `parent` in Tab order.
+    wxSizer* build(wxWindow* parent);
+
+    wxSpinCtrl* font_size_spin() const { return font_size_spin_; }
+    wxChoice* scheme_choice() const { return scheme_->control(); }
+    wxChoice* braille_font_choice() const { return braille_font_->control(); }
+    wxChoice* language_choice() const { return language_choice_; }
+
+    // How the editors show their text, with the output form the Conversion group shows.
+    ViewSettings view(const std::string& output_mode) const;
+
+    // What the controls' events run; the window's handlers call them too.
+    void on_scheme_change();
+    void on_braille_font_change();
+    // Stored for the next start, and said so.
+    void on_language_change();
+    // Clamped to the group's range, shown and remembered.
+    void set_font_size(int size);
+
+private:
+    void bind_events();
+
+    std::function<void()> view_changed_;
     wxSpinCtrl* font_size_spin_ = nullptr;
     std::unique_ptr<OptionChoice> scheme_;
     std::unique_ptr<OptionChoice> braille_font_;

@@ -717,8 +717,8 @@ TEST_F(BrailleState, ANewFontKeepsTheTextItsHistoryItsPagesAndItsCurrentBraille)
     ASSERT_TRUE(style.GetFontUnderlined());
 
     FrameTestAccess::set_view_font_size(*frame, 20);
-    frame->settings().braille_font_choice()->SetSelection(1);  // SimBraille
-    frame->settings().on_braille_font_change();
+    frame->view_settings().braille_font_choice()->SetSelection(1);  // SimBraille
+    frame->view_settings().on_braille_font_change();
     pump_events();
     // The texts in the new font, the text already there included.
     for (wxTextCtrl* editor : {frame->source_editor(), frame->braille_editor()}) {

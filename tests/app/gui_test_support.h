@@ -131,7 +131,7 @@ struct FrameTestAccess {
     static std::string convert_text_for_output(BrailleFrame& f, const std::string& text) {
         return f.conversion_->convert_for_output(text).braille;
     }
-    static void set_view_font_size(BrailleFrame& f, int size) { f.settings_->set_font_size(size); }
+    static void set_view_font_size(BrailleFrame& f, int size) { f.view_->set_font_size(size); }
     static bool simbraille_available(const BrailleFrame& f) { return f.editors_->simbraille_available(); }
     // The source text as it is now is where undo stops.
     static void reset_history(BrailleFrame& f) { f.editors_->reset_history(); }

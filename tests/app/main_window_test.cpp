@@ -45,9 +45,9 @@ TEST_F(MainWindow, StartsWithDefaultsAndTheNewDocument) {
     open();
     EXPECT_EQ(frame->settings().output_choice()->GetStringSelection(), "Unicode");
     EXPECT_EQ(frame->settings().width_spin()->GetValue(), 40);
-    EXPECT_EQ(frame->settings().font_size_spin()->GetValue(), 12);
-    EXPECT_EQ(frame->settings().scheme_choice()->GetStringSelection(), "Light");
-    EXPECT_EQ(frame->settings().braille_font_choice()->GetStringSelection(), "Default");
+    EXPECT_EQ(frame->view_settings().font_size_spin()->GetValue(), 12);
+    EXPECT_EQ(frame->view_settings().scheme_choice()->GetStringSelection(), "Light");
+    EXPECT_EQ(frame->view_settings().braille_font_choice()->GetStringSelection(), "Default");
     EXPECT_EQ(frame->settings().tables(), table_map::default_tables());
     EXPECT_EQ(frame->settings().dictionary_choice()->GetStringSelection(), "default");
     EXPECT_TRUE(fs::exists(tmp / "dictionary" / "default.csv"));
@@ -79,9 +79,9 @@ TEST_F(MainWindow, StoredValuesAreMadeValid) {
         store_settings(c.json);
         open();
         EXPECT_EQ(frame->settings().width_spin()->GetValue(), c.width);
-        EXPECT_EQ(frame->settings().font_size_spin()->GetValue(), c.font_size);
+        EXPECT_EQ(frame->view_settings().font_size_spin()->GetValue(), c.font_size);
         EXPECT_EQ(frame->settings().output_choice()->GetStringSelection(), c.mode);
-        EXPECT_EQ(frame->settings().scheme_choice()->GetStringSelection(), c.scheme);
+        EXPECT_EQ(frame->view_settings().scheme_choice()->GetStringSelection(), c.scheme);
         EXPECT_EQ(frame->source_editor()->GetFont().GetPointSize(), c.font_size);
         frame->Destroy();
         frame = nullptr;
@@ -139,9 +139,9 @@ TEST_F(MainWindow, ConversionControlsAreDisabledWhileAJobRuns) {
             frame->conversion().convert();
             for (wxWindow* w : FrameTestAccess::conversion_controls(*frame))
                 EXPECT_FALSE(w->IsEnabled()) << w->GetName();
-            for (wxWindow* w :
-                 std::initializer_list<wxWindow*>{frame->settings().font_size_spin(), frame->settings().scheme_choice(),
-                                                  frame->settings().braille_font_choice(), frame->braille_editor()})
+            for (wxWindow* w : std::initializer_list<wxWindow*>{
+                     frame->view_settings().font_size_spin(), frame->view_settings().scheme_choice(),
+                     frame->view_settings().braille_font_choice(), frame->braille_editor()})
                 EXPECT_TRUE(w->IsEnabled());
             // a second Convert while the first runs starts nothing
             const int job = FrameTestAccess::runner(*frame).job_id();
@@ -216,10 +216,10 @@ TEST_F(MainWindow, TabVisitsTheControlsInLayoutOrder) {
         frame->settings().lines_per_page_spin(),
         frame->settings().page_numbers_check(),
         frame->document_list().window(),
-        frame->settings().font_size_spin(),
-        frame->settings().scheme_choice(),
-        frame->settings().braille_font_choice(),
-        frame->settings().language_choice(),
+        frame->view_settings().font_size_spin(),
+        frame->view_settings().scheme_choice(),
+        frame->view_settings().braille_font_choice(),
+        frame->view_settings().language_choice(),
         frame->source_editor(),
         frame->braille_editor(),
     };
@@ -325,14 +325,14 @@ TEST_F(MainWindow, SettingsAreWrittenAtOnce) {
     EXPECT_EQ(frame->settings().width_spin()->GetValue(), 10);
     EXPECT_EQ(config::get_conversion_width(), 10);
 
-    frame->settings().scheme_choice()->SetSelection(1);
-    frame->settings().on_scheme_change();
+    frame->view_settings().scheme_choice()->SetSelection(1);
+    frame->view_settings().on_scheme_change();
     EXPECT_EQ(config::get_view_scheme(), "dark");
     EXPECT_EQ(frame->source_editor()->GetBackgroundColour(), wxColour(0, 0, 0));
     EXPECT_EQ(frame->braille_editor()->GetForegroundColour(), wxColour(255, 255, 255));
 
     FrameTestAccess::set_view_font_size(*frame, 60);
-    EXPECT_EQ(frame->settings().font_size_spin()->GetValue(), 48);
+    EXPECT_EQ(frame->view_settings().font_size_spin()->GetValue(), 48);
     EXPECT_EQ(config::get_view_font_size(), 48);
     EXPECT_EQ(frame->braille_editor()->GetFont().GetPointSize(), 48);
 }
@@ -342,13 +342,13 @@ TEST_F(MainWindow, BrailleFontAppliesToTheResultOnly) {
     ASSERT_TRUE(FrameTestAccess::simbraille_available(*frame)) << "SimBraille.ttf could not be registered";
     const wxString source_face = frame->source_editor()->GetFont().GetFaceName();
     const wxString default_face = frame->braille_editor()->GetFont().GetFaceName();
-    frame->settings().braille_font_choice()->SetSelection(1);
-    frame->settings().on_braille_font_change();
+    frame->view_settings().braille_font_choice()->SetSelection(1);
+    frame->view_settings().on_braille_font_change();
     EXPECT_EQ(frame->braille_editor()->GetFont().GetFaceName(), font_support::SIMBRAILLE_FACE_NAME);
     EXPECT_EQ(frame->source_editor()->GetFont().GetFaceName(), source_face);
     EXPECT_EQ(config::get_braille_font(), "simbraille");
-    frame->settings().braille_font_choice()->SetSelection(0);
-    frame->settings().on_braille_font_change();
+    frame->view_settings().braille_font_choice()->SetSelection(0);
+    frame->view_settings().on_braille_font_change();
     EXPECT_EQ(frame->braille_editor()->GetFont().GetFaceName(), default_face);
 }
 
@@ -366,8 +366,8 @@ TEST_F(MainWindow, F6CyclesTheSections) {
         {frame->settings().dictionary_choice(), wxMOD_NONE, frame->document_list().window()},
         {frame->settings().dictionary_choice(), wxMOD_SHIFT, frame->braille_editor()},
         {frame->settings().width_spin(), wxMOD_NONE, frame->document_list().window()},
-        {frame->document_list().window(), wxMOD_NONE, frame->settings().font_size_spin()},
-        {frame->settings().braille_font_choice(), wxMOD_NONE, frame->source_editor()},
+        {frame->document_list().window(), wxMOD_NONE, frame->view_settings().font_size_spin()},
+        {frame->view_settings().braille_font_choice(), wxMOD_NONE, frame->source_editor()},
         {frame->source_editor(), wxMOD_NONE, frame->braille_editor()},
     };
     auto is_focus_in = [](wxWindow* control) {
@@ -585,11 +585,11 @@ TEST_F(MainWindow, EveryMnemonicLandsOnItsControl) {
         {'p', frame->settings().lines_per_page_spin()},
         {'n', frame->settings().page_numbers_check()},
         {'o', frame->document_list().window()},
-        {'s', frame->settings().font_size_spin()},
+        {'s', frame->view_settings().font_size_spin()},
         // E and F open the Edit and File menus.
-        {'m', frame->settings().scheme_choice()},
-        {'b', frame->settings().braille_font_choice()},
-        {'l', frame->settings().language_choice()},
+        {'m', frame->view_settings().scheme_choice()},
+        {'b', frame->view_settings().braille_font_choice()},
+        {'l', frame->view_settings().language_choice()},
         {'x', frame->source_editor()},
         {'u', frame->braille_editor()},
     };
@@ -618,7 +618,7 @@ TEST_F(MainWindow, EveryMnemonicLandsOnItsControl) {
 // its language until then.
 TEST_F(MainWindow, InterfaceLanguageIsStoredForTheNextStart) {
     open();
-    wxChoice* choice = frame->settings().language_choice();
+    wxChoice* choice = frame->view_settings().language_choice();
     EXPECT_EQ(choice->GetStringSelection().utf8_string(), "繁體中文");
     choice->SetSelection(1);
     wxCommandEvent event(wxEVT_CHOICE, choice->GetId());
@@ -681,8 +681,8 @@ TEST_F(MainWindow, BrailleResultNeverWrapsAndAsciiIsFixedWidth) {
 TEST_F(MainWindow, SchemeChangeRecoloursTheTextAlreadyThere) {
     open();
     frame->source_editor()->SetValue("typed before");
-    frame->settings().scheme_choice()->SetSelection(1);  // Dark
-    frame->settings().on_scheme_change();
+    frame->view_settings().scheme_choice()->SetSelection(1);  // Dark
+    frame->view_settings().on_scheme_change();
     wxTextAttr style;
     ASSERT_TRUE(frame->source_editor()->GetStyle(3, style));
     EXPECT_EQ(style.GetTextColour(), *wxWHITE);
@@ -695,7 +695,7 @@ TEST_F(MainWindow, EveryControlStaysVisibleAtTheSmallestSize) {
     pump_events();
     const wxRect client(frame->GetClientAreaOrigin(), frame->GetClientSize());
     for (wxWindow* w : std::vector<wxWindow*>{frame->settings().convert_btn(), frame->settings().actions_btn(),
-                                              frame->settings().braille_font_choice(), frame->braille_editor()}) {
+                                              frame->view_settings().braille_font_choice(), frame->braille_editor()}) {
         const wxRect r(frame->ScreenToClient(w->GetScreenPosition()), w->GetSize());
         EXPECT_TRUE(client.Contains(r)) << w->GetName() << " at " << r.x << "," << r.y << " " << r.width << "x"
                                         << r.height;
