@@ -173,8 +173,8 @@ void ConversionController::export_proof_copy() {
             text_format::utf8(name + document_export::extension_for(document_export::Format::ProofCopy)),
             wxGetTranslation(HTML_WILDCARD), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         if (dialog.ShowModal() != wxID_OK) return;
-        path = DocumentsModel::with_export_extension(file_io::path_from_utf8(dialog.GetPath().utf8_string()),
-                                                     document_export::Format::ProofCopy);
+        path = with_export_extension(file_io::path_from_utf8(dialog.GetPath().utf8_string()),
+                                     document_export::Format::ProofCopy);
         recent_folders::remember_file(recent_folders::Kind::ExportProofCopy, path);
     }
     try {

@@ -499,7 +499,7 @@ void DocumentsPanel::on_document_context_menu(const wxPoint& screen_position) {
 void DocumentsPanel::show_file_issues_dialog(const wxString& title, const wxString& message,
                                              const std::vector<dw::BatchIssue>& issues) {
     if (issues.empty()) return;
-    FileIssuesDialog dialog(window_, title, message, DocumentsModel::issue_lines(issues, [](const Message& m) {
+    FileIssuesDialog dialog(window_, title, message, issue_lines(issues, [](const Message& m) {
                                 return text_format::translated(m).utf8_string();
                             }));
     dialog.ShowModal();
@@ -651,7 +651,7 @@ void DocumentsPanel::export_document_with_dialog(const dw::Document& document, d
                             text_format::utf8(document.name + extension), export_wildcard(format),
                             wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         if (dialog.ShowModal() != wxID_OK) return;
-        path = DocumentsModel::with_export_extension(from_wx(dialog.GetPath()), format);
+        path = with_export_extension(from_wx(dialog.GetPath()), format);
         recent_folders::remember_file(recent_folders::Kind::ExportDocument, path);
     }
     try {

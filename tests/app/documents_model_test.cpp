@@ -180,7 +180,7 @@ TEST_F(Documents, BrailleIsCurrentOnlyForItsTextAndSettings) {
         {{"a", "abc", "x"}, State::Stale},                                    // not known
         {{"a", "abc", "x", "not a stamp"}, State::Stale},
     };
-    for (const auto& c : cases) EXPECT_EQ(DocumentsModel::braille_state(c.document, FP), c.state) << c.document.text;
+    for (const auto& c : cases) EXPECT_EQ(stored_braille_state(c.document, FP), c.state) << c.document.text;
 }
 
 // After Convert the result is the user's: a save point keeps it and does
@@ -198,15 +198,14 @@ TEST_F(Documents, ConvertedDocumentIsNotConvertedAgainAtTheSavePoint) {
     EXPECT_FALSE(outcome.editor_braille);
     const Document saved = document_workspace::load_document_package(ws / "imported.kvz");
     EXPECT_EQ(saved, (Document{"imported", "abc", "ASCII result", stamp("abc")}));
-    EXPECT_EQ(DocumentsModel::braille_state(saved, FP), State::Current) << "also after a restart";
+    EXPECT_EQ(stored_braille_state(saved, FP), State::Current) << "also after a restart";
 
     // An edit makes it stale, in the editors and in the package saved next.
     model.note_open_text_changed();
     EXPECT_EQ(model.open_braille_state(FP, false), State::Stale);
     (void)model.save_open("abd", "ASCII result", convert);
     EXPECT_EQ(conversions, 0);
-    EXPECT_EQ(DocumentsModel::braille_state(document_workspace::load_document_package(ws / "imported.kvz"), FP),
-              State::Stale);
+    EXPECT_EQ(stored_braille_state(document_workspace::load_document_package(ws / "imported.kvz"), FP), State::Stale);
     model.open("other");
     model.open("imported");
     EXPECT_EQ(model.open_braille_state(FP, false), State::Stale);
@@ -215,10 +214,11 @@ TEST_F(Documents, ConvertedDocumentIsNotConvertedAgainAtTheSavePoint) {
 TEST_F(Documents, ExportAllConvertsWhatItIsToldAndNeverWritesEmptyBrailleForText) {
     auto model = with({{"a", "x", std::nullopt}, {"b", "y", "⠃"}, {"c", "z", std::nullopt}, {"d", "", std::nullopt}});
     fs::create_directories(tmp / "out");
-    EXPECT_TRUE(model.export_conflicts(tmp / "out", "brl").empty());
+    EXPECT_TRUE(model.export_conflicts(tmp / "out", document_export::Format::Brl).empty());
     write_file(tmp / "out" / "b.brl", "old");
-    EXPECT_EQ(model.export_conflicts(tmp / "out", "brl"), std::vector<fs::path>{tmp / "out" / "b.brl"});
-    EXPECT_TRUE(model.export_conflicts(tmp / "out", "kvz").empty());
+    EXPECT_EQ(model.export_conflicts(tmp / "out", document_export::Format::Brl),
+              std::vector<fs::path>{tmp / "out" / "b.brl"});
+    EXPECT_TRUE(model.export_conflicts(tmp / "out", document_export::Format::Kvz).empty());
     EXPECT_EQ(model.names_in_state(DocumentsModel::BrailleState::NotConverted, FP),
               (std::vector<std::string>{"a", "c"}));
 
@@ -231,8 +231,7 @@ TEST_F(Documents, ExportAllConvertsWhatItIsToldAndNeverWritesEmptyBrailleForText
     ASSERT_EQ(prepared.size(), 2u);
     EXPECT_EQ(prepared[0], (Document{"b", "y", "<y>", stamp("y")}));
     EXPECT_EQ(prepared[1].name, "d");
-    EXPECT_EQ(DocumentsModel::issue_lines(issues),
-              std::vector<std::string>{"a.brl: Please select a translation table first."});
+    EXPECT_EQ(issue_lines(issues), std::vector<std::string>{"a.brl: Please select a translation table first."});
     EXPECT_EQ(document_workspace::load_document_package(ws / "b.kvz").braille, "<y>") << "the conversion is kept";
 }
 
@@ -260,7 +259,7 @@ TEST_F(Documents, ExportExtension) {
         {"a.b.txt", "kvz", "a.b.kvz"},       {"notes.kvz", "kvz", "notes.kvz"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(DocumentsModel::with_export_extension(c.chosen, c.key), fs::path(c.written)) << c.chosen;
+        EXPECT_EQ(with_export_extension(c.chosen, document_export::format_of(c.key)), fs::path(c.written)) << c.chosen;
 }
 
 TEST_F(Documents, ImportListsTakenNamesAndAddsTheRest) {
@@ -273,8 +272,7 @@ TEST_F(Documents, ImportListsTakenNamesAndAddsTheRest) {
     const auto outcome =
         model.import_files({tmp / "in" / "Notes.txt", tmp / "in" / "a.txt", tmp / "in" / "b.txt"}, "txt");
     EXPECT_EQ(outcome.added, (std::vector<std::string>{"a", "b"}));
-    EXPECT_EQ(DocumentsModel::issue_lines(outcome.issues),
-              std::vector<std::string>{"Notes.txt: Document \"Notes\" already exists."});
+    EXPECT_EQ(issue_lines(outcome.issues), std::vector<std::string>{"Notes.txt: Document \"Notes\" already exists."});
     EXPECT_EQ(model.names(), (std::vector<std::string>{"a", "b", "notes"}));
     EXPECT_EQ(*model.document("a"), (Document{"a", "first", std::nullopt}))
         << "byte-order mark dropped, braille pending";
@@ -293,7 +291,7 @@ TEST_F(Documents, GivenFilesTakeListedPackagesAndImportTheRest) {
     const auto outcome = model.open_files(
         {in / "note.rtf", in / "note.txt", in / "kept.kvz", in / ".." / "workspace" / "kept.kvz", in / "other.KVZ"});
     EXPECT_EQ(outcome.documents, (std::vector<std::string>{"kept", "other", "note"}));
-    EXPECT_EQ(DocumentsModel::issue_lines(outcome.issues),
+    EXPECT_EQ(issue_lines(outcome.issues),
               (std::vector<std::string>{"kept.kvz: Document \"kept\" already exists.",
                                         "note.rtf: Files of the kind \".rtf\" cannot be imported."}));
     EXPECT_EQ(model.document("kept")->text, "in place");
@@ -381,12 +379,11 @@ TEST_F(Documents, ListedStatesAreThoseOfTheDocuments) {
     DocumentsModel restarted(ws);
     EXPECT_TRUE(restarted.load().empty());
     for (const auto& c : cases) {
-        const State expected = DocumentsModel::braille_state(c.document, FP);
+        const State expected = stored_braille_state(c.document, FP);
         EXPECT_EQ(restarted.braille_state(c.document.name, FP), expected) << c.document.name;
-        EXPECT_EQ(
-            restarted.names_in_state(expected, FP).size(),
-            std::count_if(std::begin(cases), std::end(cases),
-                          [&](const Case& o) { return DocumentsModel::braille_state(o.document, FP) == expected; }))
+        EXPECT_EQ(restarted.names_in_state(expected, FP).size(),
+                  std::count_if(std::begin(cases), std::end(cases),
+                                [&](const Case& o) { return stored_braille_state(o.document, FP) == expected; }))
             << c.document.name;
     }
     EXPECT_EQ(restarted.open_document(), nullptr) << "nothing is read before a document is opened";
@@ -433,7 +430,7 @@ TEST_F(Documents, DocumentsNotOpenedKeepTheirContentThroughEveryCommand) {
         if (c.package) {
             EXPECT_EQ(document_workspace::load_document_package(p), *c.package) << c.what;
             EXPECT_EQ(model.document(c.package_name), *c.package) << c.what;
-            EXPECT_EQ(model.braille_state(c.package_name, FP), DocumentsModel::braille_state(*c.package, FP)) << c.what;
+            EXPECT_EQ(model.braille_state(c.package_name, FP), stored_braille_state(*c.package, FP)) << c.what;
         } else {
             EXPECT_FALSE(fs::exists(p)) << c.what;
             EXPECT_FALSE(model.contains("later")) << c.what;
