@@ -1,6 +1,6 @@
 #pragma once
-// The conversion commands of the main window: the table choice, Convert
-// (its result into the braille editor), the conversions at save points and
+// The conversion commands of the main window: Convert (its result into the
+// braille editor), Check Readings, the conversions at save points and
 // exports, and the proof copy. Every conversion goes through one
 // ConversionRunner, so that only one runs at a time and none on the GUI
 // thread. It knows no panel: what it reads and what it tells come through
@@ -11,7 +11,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include <wx/string.h>
 
