@@ -1,7 +1,5 @@
 #include "app/action_menu.h"
 
-#include <cctype>
-
 #include "app/commands.h"
 
 namespace kelvaro::action_menu {
@@ -31,11 +29,5 @@ std::vector<std::string> get_dictionary_action_labels() { return commands::label
 std::string build_actions_button_label(const std::string& base_label) { return base_label + " \u25BC"; }
 
 std::pair<int, int> get_actions_menu_position(int, int button_height) { return {0, button_height}; }
-
-std::string format_key(const std::string& label) {
-    std::string key = label;
-    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return key;
-}
 
 }  // namespace kelvaro::action_menu

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/commands.h"
+
 namespace kelvaro::action_menu {
 
 std::vector<std::string> get_document_action_labels();
@@ -18,7 +20,5 @@ std::vector<std::string> get_dictionary_action_labels();
 std::string build_actions_button_label(const std::string& base_label);
 // Just below the button's left edge, in its own coordinates.
 std::pair<int, int> get_actions_menu_position(int button_width, int button_height);
-// "KVZ" -> "kvz"
-std::string format_key(const std::string& label);
 
 }  // namespace kelvaro::action_menu

@@ -83,7 +83,7 @@ CommandMenuBar::CommandMenuBar(wxFrame* frame, std::function<commands::State()> 
             wxEVT_MENU,
             [this, row = it->second, enabled_when = entry.enabled_when](wxCommandEvent&) {
                 // An accelerator does not wait for the menu to open: the state now decides.
-                if (row->action && (!enabled_when || enabled_when(state_()))) run_(*row);
+                if (row->runs() && (!enabled_when || enabled_when(state_()))) run_(*row);
             },
             entry.item->GetId());
     }

@@ -1,11 +1,9 @@
 #include "app/commands.h"
 
 #include <cctype>
+#include <stdexcept>
 
-#include "app/action_menu.h"
-#include "app/documents_model.h"
 #include "app/input_shortcuts.h"
-#include "output/document_export.h"
 
 // N_() marks a label for the message catalogue; it is translated where shown.
 #define N_(s) s
@@ -20,19 +18,23 @@ bool any_document(const State& s) { return s.any_document; }
 bool any_dictionary(const State& s) { return s.any_dictionary; }
 bool dictionary_removable(const State& s) { return s.dictionary_removable; }
 
-using Action = void (Target::*)();
-using ExportAction = void (Target::*)(document_export::Format);
-
-Command item(std::string id, std::string label, char mnemonic, Action action, Predicate enabled_when = always,
+// A row that runs the handler of its own id.
+Command item(std::string id, std::string label, char mnemonic, Predicate enabled_when = always,
              std::string accelerator = {}, int shortcut = 0) {
     Command row;
     row.id = std::move(id);
+    row.action = row.id;
     row.label = std::move(label);
     row.mnemonic = mnemonic;
     row.accelerator = std::move(accelerator);
     row.shortcut = shortcut;
     row.enabled_when = enabled_when;
-    row.action = [action](Target& t) { (t.*action)(); };
+    return row;
+}
+
+// A row of its own that runs the handler of another.
+Command running(Command row, std::string action) {
+    row.action = std::move(action);
     return row;
 }
 
@@ -52,83 +54,76 @@ Command separator(std::string id) {
     return row;
 }
 
-// One item per format; the label in lower case is the format's key.
-Command format_item(const std::string& parent_id, const char* label, char mnemonic, std::function<void(Target&)> action,
-                    const char* accelerator = "") {
+// A row per format, all running the handler of `parent_id`, each with its
+// own argument; the row's id ends in the format's key.
+Command format_item(const std::string& parent_id, const std::string& key, const char* label, char mnemonic,
+                    Argument argument, const char* accelerator = "") {
     Command row;
-    row.id = parent_id;
-    row.id.append(".").append(action_menu::format_key(label));
+    row.id = parent_id + "." + key;
     row.label = label;
     row.mnemonic = mnemonic;
     row.accelerator = accelerator;
     row.enabled_when = nullptr;  // as the submenu
-    row.action = std::move(action);
+    row.action = parent_id;
+    row.argument = argument;
     return row;
 }
 
 // The export formats' rows that the menus list.
-std::vector<Command> export_format_items(const std::string& parent_id, ExportAction action) {
+std::vector<Command> export_format_items(const std::string& parent_id) {
     std::vector<Command> items;
     for (const auto& format : document_export::FORMATS)
         if (format.in_export_menus)
-            items.push_back(format_item(parent_id, format.label, format.mnemonic,
-                                        [action, f = format.format](Target& t) { (t.*action)(f); }));
+            items.push_back(
+                format_item(parent_id, std::string(format.key), format.label, format.mnemonic, format.format));
     return items;
 }
 
 std::vector<Command> import_items() {
     const auto& package = document_export::row_of(document_export::Format::Kvz);
     return {
-        format_item("document.import", package.label, package.mnemonic,
-                    [](Target& t) { t.on_import_document(ImportSource::Packages); }),
+        format_item("document.import", std::string(package.key), package.label, package.mnemonic,
+                    ImportSource::Packages),
         // Every received format; Ctrl+O imports a text, what a transcriber receives most.
-        format_item(
-            "document.import", N_("TXT"), 'T', [](Target& t) { t.on_import_document(ImportSource::ReceivedFiles); },
-            "Ctrl+O"),
+        format_item("document.import", "txt", N_("TXT"), 'T', ImportSource::ReceivedFiles, "Ctrl+O"),
     };
 }
 
 std::vector<Command> export_items() {
-    auto items = export_format_items("document.export", &Target::on_export_document);
+    auto items = export_format_items("document.export");
     items.push_back(separator("document.export.separator"));
     const auto& proof = document_export::row_of(document_export::Format::ProofCopy);
-    items.push_back(
-        item("document.export.proof_copy", proof.label, proof.mnemonic, &Target::on_export_proof_copy, nullptr));
+    items.push_back(item("document.export.proof_copy", proof.label, proof.mnemonic, nullptr));
     return items;
 }
 
-std::vector<Command> export_all_items() {
-    return export_format_items("document.export_all", &Target::on_export_all_documents);
-}
+std::vector<Command> export_all_items() { return export_format_items("document.export_all"); }
 
 }  // namespace
 
 const std::vector<Command>& document_commands() {
     static const std::vector<Command> rows = {
-        item("document.open", N_("Open"), 'O', &Target::on_open_document, document_selected),
-        item("document.delete", N_("Delete"), 'D', &Target::on_delete_document, document_selected, {},
-             input_shortcuts::DELETE_KEY_CODE),
-        item("document.delete_all", N_("Delete All"), 'T', &Target::on_delete_all_documents, any_document),
-        item("document.add", N_("Add"), 'A', &Target::on_add_document),
-        item("document.rename", N_("Rename"), 'R', &Target::on_rename_document, document_selected, {},
-             input_shortcuts::F2_KEY_CODE),
+        item("document.open", N_("Open"), 'O', document_selected),
+        item("document.delete", N_("Delete"), 'D', document_selected, {}, input_shortcuts::DELETE_KEY_CODE),
+        item("document.delete_all", N_("Delete All"), 'T', any_document),
+        item("document.add", N_("Add"), 'A'),
+        item("document.rename", N_("Rename"), 'R', document_selected, {}, input_shortcuts::F2_KEY_CODE),
         submenu("document.import", N_("Import"), 'I', always, import_items()),
         submenu("document.export", N_("Export"), 'E', document_selected, export_items()),
         submenu("document.export_all", N_("Export All"), 'L', any_document, export_all_items()),
-        item("document.check_readings", N_("Check Readings"), 'K', &Target::on_check_readings, always, "F7",
-             input_shortcuts::F7_KEY_CODE),
+        item("document.check_readings", N_("Check Readings"), 'K', always, "F7", input_shortcuts::F7_KEY_CODE),
     };
     return rows;
 }
 
 const std::vector<Command>& dictionary_commands() {
     static const std::vector<Command> rows = {
-        item("dictionary.edit", N_("Edit"), 'E', &Target::on_edit_dictionary, any_dictionary),
-        item("dictionary.delete", N_("Delete"), 'D', &Target::on_delete_dictionary, dictionary_removable),
-        item("dictionary.rename", N_("Rename"), 'R', &Target::on_rename_dictionary, dictionary_removable),
-        item("dictionary.add", N_("Add"), 'A', &Target::on_add_dictionary),
-        item("dictionary.import", N_("Import"), 'I', &Target::on_import_dictionary),
-        item("dictionary.export", N_("Export"), 'X', &Target::on_export_dictionary, any_dictionary),
+        item("dictionary.edit", N_("Edit"), 'E', any_dictionary),
+        item("dictionary.delete", N_("Delete"), 'D', dictionary_removable),
+        item("dictionary.rename", N_("Rename"), 'R', dictionary_removable),
+        item("dictionary.add", N_("Add"), 'A'),
+        item("dictionary.import", N_("Import"), 'I'),
+        item("dictionary.export", N_("Export"), 'X', any_dictionary),
     };
     return rows;
 }
@@ -141,37 +136,36 @@ const std::vector<Menu>& menu_bar() {
              N_("File"),
              'F',
              {
-                 item("file.new", N_("New"), 'N', &Target::on_add_document, always, "Ctrl+N"),
+                 running(item("file.new", N_("New"), 'N', always, "Ctrl+N"), "document.add"),
                  *find(documents, "document.import"),
-                 item("file.save_and_export_braille", N_("Save and Export Braille"), 'S',
-                      &Target::on_save_and_export_braille, always, "Ctrl+S"),
+                 item("file.save_and_export_braille", N_("Save and Export Braille"), 'S', always, "Ctrl+S"),
                  *find(documents, "document.export"),
                  *find(documents, "document.export_all"),
                  separator("file.separator"),
-                 item("file.exit", N_("Exit"), 'X', &Target::on_exit),
+                 item("file.exit", N_("Exit"), 'X'),
              }},
             {"edit",
              N_("Edit"),
              'E',
              {
-                 item("edit.undo", N_("Undo"), 'U', &Target::on_undo, always, "Ctrl+Z"),
-                 item("edit.redo", N_("Redo"), 'R', &Target::on_redo, always, "Ctrl+Y"),
+                 item("edit.undo", N_("Undo"), 'U', always, "Ctrl+Z"),
+                 item("edit.redo", N_("Redo"), 'R', always, "Ctrl+Y"),
                  separator("edit.separator.clipboard"),
-                 item("edit.cut", N_("Cut"), 'T', &Target::on_cut, always, "Ctrl+X"),
-                 item("edit.copy", N_("Copy"), 'C', &Target::on_copy, always, "Ctrl+C"),
-                 item("edit.paste", N_("Paste"), 'P', &Target::on_paste, always, "Ctrl+V"),
-                 item("edit.select_all", N_("Select All"), 'A', &Target::on_select_all, always, "Ctrl+A"),
+                 item("edit.cut", N_("Cut"), 'T', always, "Ctrl+X"),
+                 item("edit.copy", N_("Copy"), 'C', always, "Ctrl+C"),
+                 item("edit.paste", N_("Paste"), 'P', always, "Ctrl+V"),
+                 item("edit.select_all", N_("Select All"), 'A', always, "Ctrl+A"),
                  separator("edit.separator.find"),
-                 item("edit.find", N_("Find..."), 'F', &Target::on_find, always, "Ctrl+F"),
-                 item("edit.find_next", N_("Find Next"), 'N', &Target::on_find_next, always, "F3"),
-                 item("edit.replace", N_("Replace..."), 'E', &Target::on_replace, always, "Ctrl+H"),
-                 item("edit.go_to", N_("Go To..."), 'G', &Target::on_go_to, always, "Ctrl+G"),
+                 item("edit.find", N_("Find..."), 'F', always, "Ctrl+F"),
+                 item("edit.find_next", N_("Find Next"), 'N', always, "F3"),
+                 item("edit.replace", N_("Replace..."), 'E', always, "Ctrl+H"),
+                 item("edit.go_to", N_("Go To..."), 'G', always, "Ctrl+G"),
              }},
             {"convert",
              N_("Convert"),
              'C',
              {
-                 item("convert.convert", N_("Convert"), 'C', &Target::on_convert, always, "Ctrl+Enter"),
+                 item("convert.convert", N_("Convert"), 'C', always, "Ctrl+Enter"),
                  *find(documents, "document.check_readings"),
              }},
             // D is the dictionary choice's own letter in the window.
@@ -180,14 +174,32 @@ const std::vector<Menu>& menu_bar() {
              N_("Help"),
              'H',
              {
-                 item("help.guide", N_("User Guide"), 'U', &Target::on_help, always, "F1"),
-                 item("help.website", N_("Solvane Website"), 'S', &Target::on_website),
+                 item("help.guide", N_("User Guide"), 'U', always, "F1"),
+                 item("help.website", N_("Solvane Website"), 'S'),
                  separator("help.separator"),
-                 item("help.about", N_("About"), 'A', &Target::on_about),
+                 item("help.about", N_("About"), 'A'),
              }},
         };
     }();
     return menus;
+}
+
+void Handlers::add(const std::string& action, std::function<void()> handler) {
+    add_with_argument(action, [handler = std::move(handler)](const Argument&) { handler(); });
+}
+
+void Handlers::add_with_argument(const std::string& action, Handler handler) {
+    if (!handlers_.emplace(action, std::move(handler)).second)
+        throw std::logic_error("two handlers for the command " + action);
+}
+
+bool Handlers::run(const Command& command) const { return command.runs() && run(command.action, command.argument); }
+
+bool Handlers::run(const std::string& action, const Argument& argument) const {
+    const auto it = handlers_.find(action);
+    if (it == handlers_.end()) return false;
+    it->second(argument);
+    return true;
 }
 
 const Command* find(const std::vector<Command>& rows, const std::string& id) {

@@ -3,19 +3,18 @@
 // (English, shown through the message catalogue), its mnemonic letter, its
 // accelerator in the menu bar, its key in the document list, when it is
 // enabled and what it does. The menu bar, the document list's context menu
-// and the Actions button's menu are built from these rows; adding a command
-// is adding a row (and, when it does something new, a method of Target).
+// and the Actions button's menu are built from these rows. A row runs the
+// handler of its action, which the panel that owns the command registers
+// (Handlers): a new command is a row here and its handler in that panel.
 
 #include <functional>
+#include <map>
 #include <string>
+#include <variant>
 #include <vector>
 
-namespace kelvaro {
-enum class ImportSource;  // app/documents_model.h
-}
-namespace kelvaro::document_export {
-enum class Format;  // output/document_export.h
-}
+#include "app/import_source.h"
+#include "output/document_export.h"
 
 namespace kelvaro::commands {
 
@@ -27,49 +26,11 @@ struct State {
     bool dictionary_removable = false;  // one is selected and it is not the default
 };
 
-// Whatever carries the commands out (the main window; a recorder in tests).
-class Target {
-public:
-    virtual ~Target() = default;
-    // Documents.
-    virtual void on_open_document() = 0;
-    virtual void on_delete_document() = 0;
-    virtual void on_delete_all_documents() = 0;
-    virtual void on_add_document() = 0;
-    virtual void on_rename_document() = 0;
-    virtual void on_import_document(ImportSource source) = 0;
-    virtual void on_export_document(document_export::Format format) = 0;
-    virtual void on_export_all_documents(document_export::Format format) = 0;
-    virtual void on_export_proof_copy() = 0;
-    virtual void on_check_readings() = 0;
-    virtual void on_save_and_export_braille() = 0;
-    virtual void on_exit() = 0;
-    // Dictionaries.
-    virtual void on_edit_dictionary() = 0;
-    virtual void on_delete_dictionary() = 0;
-    virtual void on_rename_dictionary() = 0;
-    virtual void on_add_dictionary() = 0;
-    virtual void on_import_dictionary() = 0;
-    virtual void on_export_dictionary() = 0;
-    // Editing.
-    virtual void on_undo() = 0;
-    virtual void on_redo() = 0;
-    virtual void on_cut() = 0;
-    virtual void on_copy() = 0;
-    virtual void on_paste() = 0;
-    virtual void on_select_all() = 0;
-    virtual void on_find() = 0;
-    virtual void on_find_next() = 0;
-    virtual void on_replace() = 0;
-    virtual void on_go_to() = 0;
-    // Conversion and help.
-    virtual void on_convert() = 0;
-    virtual void on_help() = 0;
-    virtual void on_website() = 0;
-    virtual void on_about() = 0;
-};
-
 using Predicate = bool (*)(const State&);
+
+// What a row gives its handler: what an import reads, the format an export
+// writes, or nothing.
+using Argument = std::variant<std::monostate, ImportSource, document_export::Format>;
 
 struct Command {
     std::string id;
@@ -78,11 +39,32 @@ struct Command {
     std::string accelerator;  // in the menu bar, as the toolkit spells it ("Ctrl+N"); empty for none
     int shortcut = 0;         // key code in the document list, 0 for none
     Predicate enabled_when = nullptr;
-    std::function<void(Target&)> action;  // absent for a submenu or a separator
-    std::vector<Command> submenu;         // its items share the parent's enabled state
+    std::string action;            // the handler it runs; empty for a submenu or a separator
+    Argument argument;             // what the handler is given
+    std::vector<Command> submenu;  // its items share the parent's enabled state
 
     bool separator() const { return label.empty(); }
+    bool runs() const { return !action.empty(); }
     bool enabled(const State& state) const { return !enabled_when || enabled_when(state); }
+};
+
+// What carries the commands out: one handler per action, each registered
+// by the panel (or helper) that owns the command.
+class Handlers {
+public:
+    using Handler = std::function<void(const Argument& argument)>;
+
+    // One handler per action; a second one for the same action is a fault.
+    void add(const std::string& action, std::function<void()> handler);
+    // A handler that takes the row's argument.
+    void add_with_argument(const std::string& action, Handler handler);
+    bool has(const std::string& action) const { return handlers_.count(action) != 0; }
+    // Runs the row's handler with its argument; false when it has none.
+    bool run(const Command& command) const;
+    bool run(const std::string& action, const Argument& argument = {}) const;
+
+private:
+    std::map<std::string, Handler> handlers_;
 };
 
 // One menu of the menu bar.

@@ -4,18 +4,14 @@
 
 #include <wx/filedlg.h>
 
-#include "app/documents_panel.h"
-#include "app/editors_panel.h"
-#include "app/gui.h"
+#include "app/commands.h"
+#include "app/file_kinds.h"
 #include "app/message_box.h"
 #include "app/recent_folders.h"
-#include "app/settings_panel.h"
 #include "app/text_format.h"
 #include "base/file_io.h"
 #include "base/unicode_text.h"
 #include "dialogs/reading_review_dialog.h"
-#include "dialogs/translation_table_dialog.h"
-#include "platform/native_list.h"
 #include "platform/resource_folder.h"
 #include "storage/dictionary_entries.h"
 #include "translation/braille_stamp.h"
@@ -58,87 +54,48 @@ void add_reading_entry(const std::filesystem::path& path, const reading_review::
     dictionary_entries::save_dictionary(path, dictionary);
 }
 
-bool table_chosen() {
-    const std::string* table = config::table_for(language_map_translate_table(), "default");
-    return table && !table->empty();
-}
-
 }  // namespace
 
-ConversionController::ConversionController(wxWindow* window, SettingsPanel& settings, EditorsPanel& editors,
-                                           DocumentsPanel& documents, std::function<void(const wxString&)> status,
-                                           std::function<void(const wxString&)> exported)
-    : window_(window),
-      settings_(settings),
-      editors_(editors),
-      documents_(documents),
-      status_(std::move(status)),
-      exported_(std::move(exported)) {
+ConversionController::ConversionController(wxWindow* window, Links links) : window_(window), links_(std::move(links)) {
     runner_ = std::make_unique<ConversionRunner>(
         window,
-        ConversionRunner::Callbacks{[this](bool busy) {
-                                        for (wxWindow* control : controls()) control->Enable(!busy);
-                                    },
+        ConversionRunner::Callbacks{[this](bool busy) { links_.busy(busy); },
                                     [this](const ConversionRunner::Outcome& outcome) { on_finished(outcome); }});
 }
 
 // Also on a close that could not be vetoed: no worker outlives the window.
 ConversionController::~ConversionController() = default;
 
-std::vector<wxWindow*> ConversionController::controls() const {
-    return {settings_.table_btn(),         settings_.output_choice(), settings_.width_spin(),
-            settings_.dictionary_choice(), settings_.actions_btn(),   settings_.convert_btn(),
-            documents_.list().window(),    editors_.source_editor()};
-}
-
-conversion::Settings ConversionController::settings() const {
-    conversion::Settings settings{
-        language_map_translate_table(), settings_.width(), settings_.output_mode(), {}, config::get_lang()};
-    // Read afresh for each conversion: the editor may have changed it.
-    try {
-        settings.dictionary =
-            dictionary_entries::load_dictionary(settings_.dictionary().selected_path(), zhuyin::is_valid_reading)
-                .entries;
-    } catch (const std::exception& e) {
-        settings.dictionary_error = e.what();
-    }
-    return settings;
-}
-
-void ConversionController::choose_tables() {
-    TranslationTableDialog dialog(window_, language_map_translate_table());
-    if (dialog.ShowModal() != wxID_OK) return;
-    for (const auto& [key, file] : dialog.get_selected_tables())
-        config::set_table(language_map_translate_table(), key, file);
-    config::set_translation_tables(language_map_translate_table());
-    documents_.show_braille_state();
+void ConversionController::register_commands(commands::Handlers& handlers) {
+    handlers.add("convert.convert", [this] { convert(); });
+    handlers.add("document.check_readings", [this] { check_readings(); });
+    handlers.add("document.export.proof_copy", [this] { export_proof_copy(); });
 }
 
 void ConversionController::convert() {
     if (runner_->running()) return;
-    if (!table_chosen()) {
+    if (!links_.table_chosen()) {
         message_box::show(window_, _("Please select a translation table first."), _("Info"), wxICON_INFORMATION);
         return;
     }
-    if (settings_.output_choice()->GetSelection() == wxNOT_FOUND) {
+    if (!links_.output_chosen()) {
         message_box::show(window_, _("Please select the output format first."), _("Info"), wxICON_INFORMATION);
         return;
     }
-    const std::string text = editors_.source_text();
-    const conversion::Settings now = settings();
+    const std::string text = links_.source_text();
+    const conversion::Settings now = links_.settings();
     if (!runner_->start(text::to_u32(text), now)) return;
-    job_document_ = documents_.model().open_name();
+    job_document_ = links_.open_document();
     job_stamp_ = braille_stamp::make(text, braille_stamp::settings_fingerprint(now));
 }
 
-std::string ConversionController::fingerprint() const { return braille_stamp::settings_fingerprint(settings()); }
+std::string ConversionController::fingerprint() const { return braille_stamp::settings_fingerprint(links_.settings()); }
 
 void ConversionController::on_finished(const ConversionRunner::Outcome& outcome) {
-    wxTextCtrl* braille = editors_.braille_editor();
     if (outcome.cancelled) {
         // The result editor keeps what it had.
-        status_(_("Conversion cancelled."));
-        braille->SetFocus();
+        links_.status(_("Conversion cancelled."));
+        links_.focus_braille();
         return;
     }
     if (outcome.failure) {
@@ -146,9 +103,9 @@ void ConversionController::on_finished(const ConversionRunner::Outcome& outcome)
         return;
     }
     if (!outcome.result) return;
-    editors_.show_braille(text::to_utf8(outcome.result->braille));
-    if (job_document_) documents_.on_converted(*job_document_, job_stamp_);
-    braille->SetFocus();
+    links_.show_result(text::to_utf8(outcome.result->braille));
+    if (job_document_) links_.converted(*job_document_, job_stamp_);
+    links_.focus_braille();
     message_box::show(window_, _("Conversion completed."), _("Info"), wxICON_INFORMATION);
     // One message for all of them, not one per character.
     const std::string undefined_list = conversion::describe_undefined(
@@ -163,10 +120,10 @@ void ConversionController::on_finished(const ConversionRunner::Outcome& outcome)
 }
 
 DocumentsModel::Converted ConversionController::convert_for_output(const std::string& text) {
-    const conversion::Settings now = settings();
+    const conversion::Settings now = links_.settings();
     const std::string stamp = braille_stamp::make(text, braille_stamp::settings_fingerprint(now));
     if (text.empty()) return {"", stamp};
-    if (!table_chosen()) throw std::runtime_error(_("Please select a translation table first.").utf8_string());
+    if (!links_.table_chosen()) throw std::runtime_error(_("Please select a translation table first.").utf8_string());
     // Refused while another job runs (liblouis translates one text at a time).
     const auto result = runner_->run_modal(text::to_u32(text), now);
     if (!result) throw conversion::Cancelled();
@@ -174,7 +131,7 @@ DocumentsModel::Converted ConversionController::convert_for_output(const std::st
 }
 
 void ConversionController::export_proof_copy() {
-    const auto selected = documents_.get_selected_document_name();
+    const auto selected = links_.selected_document();
     if (!selected) return;
     const std::string& name = *selected;
     if (runner_->running()) {
@@ -182,10 +139,10 @@ void ConversionController::export_proof_copy() {
                           wxICON_INFORMATION);
         return;
     }
-    if (!documents_.save_open_document_with_feedback()) return;
+    if (!links_.save_open()) return;
     std::optional<document_workspace::Document> document;
     try {
-        document = documents_.model().document(name);
+        document = links_.read_document(name);
     } catch (const std::exception& e) {
         message_box::file_error(window_, _("Failed to export document: {error}"), text_format::error_text(e));
         return;
@@ -195,7 +152,7 @@ void ConversionController::export_proof_copy() {
     // The proof shows the text beside the braille made from it now.
     std::optional<conversion::Result> converted;
     try {
-        converted = runner_->run_modal(text::to_u32(document->text), settings());
+        converted = runner_->run_modal(text::to_u32(document->text), links_.settings());
     } catch (const conversion::ConversionError& e) {
         message_box::file_error(window_,
                                 e.step() == conversion::Step::Ascii ? _("ASCII conversion failed: {error}")
@@ -204,7 +161,7 @@ void ConversionController::export_proof_copy() {
         return;
     }
     if (!converted) {
-        status_(_("Conversion cancelled."));
+        links_.status(_("Conversion cancelled."));
         return;
     }
     const conversion::Result& result = *converted;
@@ -217,22 +174,22 @@ void ConversionController::export_proof_copy() {
             wxGetTranslation(document_export::row_of(document_export::Format::ProofCopy).wildcard),
             wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         if (dialog.ShowModal() != wxID_OK) return;
-        path = DocumentsModel::with_export_extension(file_io::path_from_utf8(dialog.GetPath().utf8_string()),
-                                                     document_export::Format::ProofCopy);
+        path = with_export_extension(file_io::path_from_utf8(dialog.GetPath().utf8_string()),
+                                     document_export::Format::ProofCopy);
         recent_folders::remember_file(recent_folders::Kind::ExportProofCopy, path);
     }
     try {
         document_export::write(
             {name, document->text, text::to_utf8(result.braille)}, path, document_export::Format::ProofCopy,
-            settings_.page_setup(),
+            links_.pages(),
             {conversion::typed_source(result.placed_source, text::to_u32(document->text)),
              _("Page {page}").utf8_string(), "zh-Hant-TW", platform::resource_path("data/SimBraille.ttf")});
     } catch (const std::exception& e) {
         message_box::file_error(window_, _("Failed to export document: {error}"), text_format::error_text(e));
         return;
     }
-    exported_(text_format::fill(_("Exported to {file}."),
-                                {{"file", text_format::utf8(file_io::path_to_utf8(path.filename()))}}));
+    links_.exported(text_format::fill(_("Exported to {file}."),
+                                      {{"file", text_format::utf8(file_io::path_to_utf8(path.filename()))}}));
 }
 
 void ConversionController::check_readings() {
@@ -241,16 +198,16 @@ void ConversionController::check_readings() {
                           wxICON_INFORMATION);
         return;
     }
-    if (!table_chosen()) {
+    if (!links_.table_chosen()) {
         message_box::show(window_, _("Please select a translation table first."), _("Info"), wxICON_INFORMATION);
         return;
     }
     // The rows are read from a conversion of the text as it is now, which
     // the braille editor then shows too.
     auto review_now = [this]() -> std::optional<std::vector<reading_review::Row>> {
-        const std::string text = editors_.source_editor()->GetValue().utf8_string();
+        const std::string text = links_.source_text();
         if (text.empty()) return std::vector<reading_review::Row>{};
-        const conversion::Settings now = settings();
+        const conversion::Settings now = links_.settings();
         std::optional<conversion::Result> result;
         try {
             result = runner_->run_modal(text::to_u32(text), now);
@@ -259,12 +216,12 @@ void ConversionController::check_readings() {
             return std::nullopt;
         }
         if (!result) {
-            status_(_("Conversion cancelled."));
+            links_.status(_("Conversion cancelled."));
             return std::nullopt;
         }
-        editors_.braille_editor()->SetValue(text_format::utf8(text::to_utf8(result->braille)));
-        if (const auto& open = documents_.model().open_name())
-            documents_.on_converted(*open, braille_stamp::make(text, braille_stamp::settings_fingerprint(now)));
+        links_.set_braille(text::to_utf8(result->braille));
+        if (const auto open = links_.open_document())
+            links_.converted(*open, braille_stamp::make(text, braille_stamp::settings_fingerprint(now)));
         return reading_review::review(text::to_u32(text), result->braille, result->placed_source, now.dictionary);
     };
     auto rows = review_now();
@@ -273,7 +230,7 @@ void ConversionController::check_readings() {
         window_, std::move(*rows),
         [&](const reading_review::Proposal& proposal) -> std::optional<std::vector<reading_review::Row>> {
             try {
-                add_reading_entry(settings_.dictionary().selected_path(), proposal);
+                add_reading_entry(links_.dictionary_path(), proposal);
             } catch (const std::exception& e) {
                 message_box::file_error(window_, _("Failed to save dictionary: {error}"), text_format::error_text(e));
                 return std::nullopt;

@@ -5,7 +5,8 @@
 #include <wx/textctrl.h>
 
 #include "app/action_menu.h"
-#include "app/gui.h"
+#include "app/commands.h"
+#include "app/file_kinds.h"
 #include "app/message_box.h"
 #include "app/recent_folders.h"
 #include "app/settings_panel.h"
@@ -30,6 +31,15 @@ std::string name_of(const std::filesystem::path& path) { return file_io::path_to
 
 DictionariesPanel::DictionariesPanel(wxWindow* window, SettingsPanel& settings, CommandMenu command_menu)
     : window_(window), settings_(settings), command_menu_(std::move(command_menu)) {}
+
+void DictionariesPanel::register_commands(commands::Handlers& handlers) {
+    handlers.add("dictionary.edit", [this] { on_edit_dictionary(); });
+    handlers.add("dictionary.delete", [this] { on_delete_dictionary(); });
+    handlers.add("dictionary.rename", [this] { on_rename_dictionary(); });
+    handlers.add("dictionary.add", [this] { on_add_dictionary(); });
+    handlers.add("dictionary.import", [this] { on_import_dictionary(); });
+    handlers.add("dictionary.export", [this] { on_export_dictionary(); });
+}
 
 std::optional<std::filesystem::path> DictionariesPanel::run_dictionary_operation(
     const std::string& name, const std::function<std::filesystem::path()>& operation, const wxString& invalid_message,

@@ -15,6 +15,10 @@ class wxWindow;
 
 namespace kelvaro {
 
+namespace commands {
+class Handlers;
+}
+
 class SettingsPanel;
 
 class DictionariesPanel {
@@ -23,6 +27,9 @@ public:
     using CommandMenu = std::function<void(wxWindow* button, const wxPoint& anchor)>;
 
     DictionariesPanel(wxWindow* window, SettingsPanel& settings, CommandMenu command_menu);
+
+    // The dictionary commands, each to its method below.
+    void register_commands(commands::Handlers& handlers);
 
     // The Actions button.
     void on_open_dictionary_actions();

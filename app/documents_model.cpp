@@ -28,6 +28,60 @@ std::string exception_text(const std::exception_ptr& failure) {
     }
 }
 
+// The list's summary of a document in memory: its stamp kept only when
+// made from its text.
+dw::DocumentSummary summary_of(const dw::Document& document) {
+    dw::DocumentSummary summary = dw::summarize_document(document);
+    if (summary.braille_made_from && !braille_stamp::text_matches(*summary.braille_made_from, document.text))
+        summary.braille_made_from.reset();
+    summary.stamp_text_checked = true;
+    return summary;
+}
+
+// What is written to a package: its stamp only when made from its text, so
+// that a stamp stored beside a text always belongs to it (the list takes it
+// on the package's word at the next start).
+dw::Document with_own_stamp(dw::Document document) {
+    if (document.braille_made_from && !braille_stamp::text_matches(*document.braille_made_from, document.text))
+        document.braille_made_from.reset();
+    return document;
+}
+
+DocumentsModel::BrailleState summary_braille_state(const dw::DocumentSummary& summary, const std::string& fingerprint) {
+    if (summary.text_empty) return DocumentsModel::BrailleState::Current;
+    if (summary.braille_pending) return DocumentsModel::BrailleState::NotConverted;
+    if (summary.braille_made_from && braille_stamp::settings_match(*summary.braille_made_from, fingerprint))
+        return DocumentsModel::BrailleState::Current;
+    return DocumentsModel::BrailleState::Stale;
+}
+
+// The entries in name order, compared after case folding.
+template <class Entries>
+void sort_by_name(Entries& entries) {
+    // Each name folded once: with thousands of documents, folding both
+    // names at every comparison made each addition slow.
+    std::vector<std::pair<std::string, std::size_t>> keys;
+    keys.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) keys.emplace_back(text::case_fold(entries[i].summary.name), i);
+    std::stable_sort(keys.begin(), keys.end(), [&entries](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : entries[a.second].summary.name < entries[b.second].summary.name;
+    });
+    Entries sorted;
+    sorted.reserve(entries.size());
+    for (const auto& key : keys) sorted.push_back(std::move(entries[key.second]));
+    entries = std::move(sorted);
+}
+
+std::filesystem::path package_path(const std::filesystem::path& workspace_dir, const std::string& name) {
+    return dw::document_package_path_for_name(name, workspace_dir);
+}
+
+// Drops the content of an entry whose document is neither open nor unsaved.
+template <class Entry>
+void release(Entry& entry, const std::optional<std::string>& open_name) {
+    if (!entry.unsaved && entry.summary.name != open_name) entry.content.reset();
+}
+
 }  // namespace
 
 DocumentsModel::DocumentsModel(Path workspace_dir) : workspace_dir_(std::move(workspace_dir)) {}
@@ -59,7 +113,7 @@ const DocumentsModel::Summary* DocumentsModel::summary(const std::optional<std::
 
 DocumentsModel::Document DocumentsModel::content_of(const Entry& entry) const {
     if (entry.content) return *entry.content;
-    return dw::load_document_package(package_path(entry.summary.name));
+    return dw::load_document_package(package_path(workspace_dir_, entry.summary.name));
 }
 
 std::optional<DocumentsModel::Document> DocumentsModel::document(const std::optional<std::string>& name) const {
@@ -88,51 +142,13 @@ std::optional<std::string> DocumentsModel::select_preferred(const std::optional<
     return selected_name_;
 }
 
-void DocumentsModel::sort() {
-    // Each name folded once: with thousands of documents, folding both
-    // names at every comparison made each addition slow.
-    std::vector<std::pair<std::string, std::size_t>> keys;
-    keys.reserve(entries_.size());
-    for (std::size_t i = 0; i < entries_.size(); ++i) keys.emplace_back(text::case_fold(entries_[i].summary.name), i);
-    std::stable_sort(keys.begin(), keys.end(), [this](const auto& a, const auto& b) {
-        return a.first != b.first ? a.first < b.first
-                                  : entries_[a.second].summary.name < entries_[b.second].summary.name;
-    });
-    std::vector<Entry> sorted;
-    sorted.reserve(entries_.size());
-    for (const auto& key : keys) sorted.push_back(std::move(entries_[key.second]));
-    entries_ = std::move(sorted);
-}
-
-DocumentsModel::Path DocumentsModel::package_path(const std::string& name) const {
-    return dw::document_package_path_for_name(name, workspace_dir_);
-}
-
-DocumentsModel::Summary DocumentsModel::summary_of(const Document& document) {
-    Summary summary = dw::summarize_document(document);
-    if (summary.braille_made_from && !braille_stamp::text_matches(*summary.braille_made_from, document.text))
-        summary.braille_made_from.reset();
-    summary.stamp_text_checked = true;
-    return summary;
-}
-
-DocumentsModel::Document DocumentsModel::with_own_stamp(Document document) {
-    if (document.braille_made_from && !braille_stamp::text_matches(*document.braille_made_from, document.text))
-        document.braille_made_from.reset();
-    return document;
-}
-
 void DocumentsModel::keep(Entry& entry, Document document) {
     entry.summary = summary_of(document);
     entry.content = with_own_stamp(std::move(document));
     entry.unsaved = true;
-    dw::save_document_package(package_path(entry.content->name), *entry.content);
+    dw::save_document_package(package_path(workspace_dir_, entry.content->name), *entry.content);
     entry.unsaved = false;
-    release(entry);
-}
-
-void DocumentsModel::release(Entry& entry) {
-    if (!entry.unsaved && entry.summary.name != open_name_) entry.content.reset();
+    release(entry, open_name_);
 }
 
 std::vector<DocumentsModel::InvalidPackage> DocumentsModel::load() {
@@ -145,7 +161,7 @@ std::vector<DocumentsModel::InvalidPackage> DocumentsModel::load() {
         // was made from: read the text once to know.
         if (summary.braille_made_from && !summary.stamp_text_checked) {
             try {
-                summary = summary_of(dw::load_document_package(package_path(summary.name)));
+                summary = summary_of(dw::load_document_package(package_path(workspace_dir_, summary.name)));
             } catch (const std::exception&) {
                 // Said when the document is opened; until then, not current.
                 summary.braille_made_from.reset();
@@ -175,7 +191,7 @@ const DocumentsModel::Document* DocumentsModel::open(Document content) {
         return nullptr;
     }
     const std::optional<std::string> previous = std::exchange(open_name_, content.name);
-    if (Entry* before = find_entry(previous); before && before != entry) release(*before);
+    if (Entry* before = find_entry(previous); before && before != entry) release(*before, open_name_);
     if (!entry->unsaved) entry->content = std::move(content);
     const Document& document = *entry->content;
     selected_name_ = document.name;
@@ -187,26 +203,10 @@ const DocumentsModel::Document* DocumentsModel::open(Document content) {
     return &document;
 }
 
-DocumentsModel::BrailleState DocumentsModel::braille_state(const Document& document, const std::string& fingerprint) {
-    if (document.text.empty()) return BrailleState::Current;
-    if (!document.braille) return BrailleState::NotConverted;
-    if (document.braille_made_from && braille_stamp::matches(*document.braille_made_from, document.text, fingerprint))
-        return BrailleState::Current;
-    return BrailleState::Stale;
-}
-
-DocumentsModel::BrailleState DocumentsModel::braille_state(const Summary& summary, const std::string& fingerprint) {
-    if (summary.text_empty) return BrailleState::Current;
-    if (summary.braille_pending) return BrailleState::NotConverted;
-    if (summary.braille_made_from && braille_stamp::settings_match(*summary.braille_made_from, fingerprint))
-        return BrailleState::Current;
-    return BrailleState::Stale;
-}
-
 DocumentsModel::BrailleState DocumentsModel::braille_state(const std::string& name,
                                                            const std::string& fingerprint) const {
     const Entry* entry = find_entry(name);
-    return entry ? braille_state(entry->summary, fingerprint) : BrailleState::Current;
+    return entry ? summary_braille_state(entry->summary, fingerprint) : BrailleState::Current;
 }
 
 DocumentsModel::BrailleState DocumentsModel::open_braille_state(const std::string& fingerprint, bool text_empty) const {
@@ -279,9 +279,9 @@ DocumentsModel::SaveOutcome DocumentsModel::save_open(const std::string& text, c
 }
 
 void DocumentsModel::create(const Document& document) {
-    dw::save_document_package(package_path(document.name), with_own_stamp(document));
+    dw::save_document_package(package_path(workspace_dir_, document.name), with_own_stamp(document));
     entries_.push_back({summary_of(document), std::nullopt, false});
-    sort();
+    sort_by_name(entries_);
 }
 
 void DocumentsModel::rename(const std::string& old_name, const std::string& new_name) {
@@ -293,14 +293,14 @@ void DocumentsModel::rename(const std::string& old_name, const std::string& new_
     if (entry->content) entry->content = std::move(renamed);
     if (open_name_ == old_name) open_name_ = new_name;
     if (selected_name_ == old_name) selected_name_ = new_name;
-    release(*entry);
-    sort();
+    release(*entry, open_name_);
+    sort_by_name(entries_);
 }
 
 std::optional<std::string> DocumentsModel::remove(const std::string& name) {
     if (!contains(name)) return selected_name_;
     std::optional<std::string> next = dw::choose_selection_after_delete(names(), name);
-    file_io::remove_file(package_path(name));
+    file_io::remove_file(package_path(workspace_dir_, name));
     entries_.erase(
         std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.summary.name == name; }));
     if (open_name_ == name) open_name_.reset();
@@ -312,7 +312,7 @@ DocumentsModel::RemoveAllOutcome DocumentsModel::remove_all() {
     RemoveAllOutcome outcome;
     for (const auto& e : entries_) {
         try {
-            file_io::remove_file(package_path(e.summary.name));
+            file_io::remove_file(package_path(workspace_dir_, e.summary.name));
         } catch (const std::exception& e) {
             outcome.error = e.what();
             break;
@@ -343,7 +343,7 @@ DocumentsModel::ImportOutcome DocumentsModel::import_files(const std::vector<Pat
     ImportOutcome outcome;
     std::vector<BatchIssue> write_issues;
     for (auto& d : loaded) {
-        const Path path = package_path(d.name);
+        const Path path = package_path(workspace_dir_, d.name);
         try {
             dw::save_document_package(path, with_own_stamp(d));
         } catch (const std::exception& e) {
@@ -353,7 +353,7 @@ DocumentsModel::ImportOutcome DocumentsModel::import_files(const std::vector<Pat
         outcome.added.push_back(d.name);
         entries_.push_back({summary_of(d), std::nullopt, false});
     }
-    sort();
+    sort_by_name(entries_);
     outcome.issues = std::move(issues);
     outcome.issues.insert(outcome.issues.end(), write_issues.begin(), write_issues.end());
     return outcome;
@@ -387,16 +387,9 @@ std::optional<std::string> DocumentsModel::listed_document_at(const Path& path) 
     const Path absolute = std::filesystem::absolute(path, ec);
     if (ec || !std::filesystem::equivalent(absolute.parent_path(), workspace_dir_, ec)) return std::nullopt;
     for (const auto& e : entries_)
-        if (std::filesystem::equivalent(package_path(e.summary.name), absolute, ec)) return e.summary.name;
+        if (std::filesystem::equivalent(package_path(workspace_dir_, e.summary.name), absolute, ec))
+            return e.summary.name;
     return std::nullopt;
-}
-
-DocumentsModel::Path DocumentsModel::with_export_extension(const Path& chosen, Format format) {
-    const std::string target = document_export::extension_for(format);
-    if (text::case_fold(file_io::path_to_utf8(chosen.extension())) == target) return chosen;
-    Path result = chosen;
-    result.replace_extension(file_io::path_from_utf8(target));
-    return result;
 }
 
 std::vector<DocumentsModel::Path> DocumentsModel::export_conflicts(const Path& folder, Format format) const {
@@ -411,7 +404,7 @@ std::vector<DocumentsModel::Path> DocumentsModel::export_conflicts(const Path& f
 std::vector<std::string> DocumentsModel::names_in_state(BrailleState state, const std::string& fingerprint) const {
     std::vector<std::string> out;
     for (const auto& e : entries_)
-        if (braille_state(e.summary, fingerprint) == state) out.push_back(e.summary.name);
+        if (summary_braille_state(e.summary, fingerprint) == state) out.push_back(e.summary.name);
     return out;
 }
 
@@ -429,7 +422,7 @@ DocumentsModel::prepare_all_for_export(Format format, const std::vector<std::str
         try {
             document = content_of(*entry);
         } catch (const std::exception& e) {
-            issues.push_back({package_path(name), e.what()});
+            issues.push_back({package_path(workspace_dir_, name), e.what()});
             continue;
         }
         if (wanted.contains(name)) {
@@ -450,7 +443,7 @@ DocumentsModel::prepare_all_for_export(Format format, const std::vector<std::str
                 keep(*entry, *document);
             } catch (const std::exception& e) {
                 // The export still has the new braille; the workspace keeps the old.
-                issues.push_back({package_path(name), e.what()});
+                issues.push_back({package_path(workspace_dir_, name), e.what()});
             }
         }
         // Never an empty braille file for a text.
@@ -460,8 +453,24 @@ DocumentsModel::prepare_all_for_export(Format format, const std::vector<std::str
     return {std::move(prepared), std::move(issues)};
 }
 
-std::vector<std::string> DocumentsModel::issue_lines(const std::vector<BatchIssue>& issues,
-                                                     const std::function<std::string(const Message&)>& translate) {
+DocumentsModel::BrailleState stored_braille_state(const dw::Document& document, const std::string& fingerprint) {
+    if (document.text.empty()) return DocumentsModel::BrailleState::Current;
+    if (!document.braille) return DocumentsModel::BrailleState::NotConverted;
+    if (document.braille_made_from && braille_stamp::matches(*document.braille_made_from, document.text, fingerprint))
+        return DocumentsModel::BrailleState::Current;
+    return DocumentsModel::BrailleState::Stale;
+}
+
+std::filesystem::path with_export_extension(const std::filesystem::path& chosen, document_export::Format format) {
+    const std::string target = document_export::extension_for(format);
+    if (text::case_fold(file_io::path_to_utf8(chosen.extension())) == target) return chosen;
+    std::filesystem::path result = chosen;
+    result.replace_extension(file_io::path_from_utf8(target));
+    return result;
+}
+
+std::vector<std::string> issue_lines(const std::vector<dw::BatchIssue>& issues,
+                                     const std::function<std::string(const Message&)>& translate) {
     std::vector<std::string> lines;
     lines.reserve(issues.size());
     for (const auto& issue : issues)

@@ -18,14 +18,11 @@
 #include <utility>
 #include <vector>
 
+#include "app/import_source.h"
 #include "output/document_export.h"
 #include "storage/document_workspace.h"
 
 namespace kelvaro {
-
-// What Import reads: packages as they are, or the files transcribers
-// receive (received/), in every format the readers know.
-enum class ImportSource { Packages, ReceivedFiles };
 
 class DocumentsModel {
 public:
@@ -95,10 +92,8 @@ public:
     // The same with its content already read (by document()).
     const Document* open(Document content);
 
-    // A stored document's braille against `fingerprint`
-    // (braille_stamp::settings_fingerprint of the settings now).
-    static BrailleState braille_state(const Document& document, const std::string& fingerprint);
-    // The same for a listed document, without reading it (Current for a name not listed).
+    // A listed document's braille against `fingerprint`, without reading it
+    // (Current for a name not listed); see stored_braille_state.
     BrailleState braille_state(const std::string& name, const std::string& fingerprint) const;
     // The braille in the editors against their text: the open document's
     // state when it was opened, changed by the notes below.
@@ -181,9 +176,6 @@ public:
     // The listed document whose package `path` is, if any.
     std::optional<std::string> listed_document_at(const Path& path) const;
 
-    // The chosen path with the format's extension: report.txt -> report.brl.
-    static Path with_export_extension(const Path& chosen, Format format);
-
     // The files in `folder` that an export of every document would replace.
     std::vector<Path> export_conflicts(const Path& folder, Format format) const;
     // The names of the documents in `state`, in list order.
@@ -201,14 +193,6 @@ public:
         Format format, const std::vector<std::string>& to_convert, const Convert& convert,
         const Converting& converting = {});
 
-    Path package_path(const std::string& name) const;
-
-    // One line per issue: the last part of its path, ": ", its reason.
-    // `translate` gives an issue's message in the user's language; without
-    // it the reasons stay in English.
-    static std::vector<std::string> issue_lines(const std::vector<BatchIssue>& issues,
-                                                const std::function<std::string(const Message&)>& translate = {});
-
 private:
     struct Entry {
         Summary summary;
@@ -217,14 +201,6 @@ private:
         std::optional<Document> content;
         bool unsaved = false;
     };
-    // The list's summary of a document in memory: its stamp kept only when
-    // made from its text.
-    static Summary summary_of(const Document& document);
-    // What is written to a package: its stamp only when made from its text,
-    // so that a stamp stored beside a text always belongs to it (the list
-    // takes it on the package's word at the next start).
-    static Document with_own_stamp(Document document);
-    static BrailleState braille_state(const Summary& summary, const std::string& fingerprint);
     Entry* find_entry(const std::optional<std::string>& name);
     const Entry* find_entry(const std::optional<std::string>& name) const;
     // The entry's content, in memory or read from its package.
@@ -232,9 +208,6 @@ private:
     // Keeps `document` as the entry's content and writes its package; the
     // content stays in memory while the document is open or the write failed.
     void keep(Entry& entry, Document document);
-    // Drops the content of a document that is neither open nor unsaved.
-    void release(Entry& entry);
-    void sort();
 
     Path workspace_dir_;
     std::vector<Entry> entries_;
@@ -245,5 +218,19 @@ private:
     std::optional<std::string> open_stamp_;
     bool open_converted_ = false;
 };
+
+// A stored document's braille against `fingerprint`
+// (braille_stamp::settings_fingerprint of the settings now).
+DocumentsModel::BrailleState stored_braille_state(const document_workspace::Document& document,
+                                                  const std::string& fingerprint);
+
+// The chosen path with the format's extension: report.txt -> report.brl.
+std::filesystem::path with_export_extension(const std::filesystem::path& chosen, document_export::Format format);
+
+// One line per issue: the last part of its path, ": ", its reason.
+// `translate` gives an issue's message in the user's language; without
+// it the reasons stay in English.
+std::vector<std::string> issue_lines(const std::vector<document_workspace::BatchIssue>& issues,
+                                     const std::function<std::string(const Message&)>& translate = {});
 
 }  // namespace kelvaro

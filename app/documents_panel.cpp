@@ -11,7 +11,7 @@
 #include <wx/stattext.h>
 
 #include "app/editors_panel.h"
-#include "app/gui.h"
+#include "app/file_kinds.h"
 #include "app/input_shortcuts.h"
 #include "app/message_box.h"
 #include "app/recent_folders.h"
@@ -53,6 +53,31 @@ DocumentsPanel::DocumentsPanel(wxWindow* window, EditorsPanel& editors, const st
     : window_(window), editors_(editors), callbacks_(std::move(callbacks)), documents_(workspace_dir) {}
 
 DocumentsPanel::~DocumentsPanel() = default;
+
+void DocumentsPanel::register_commands(commands::Handlers& handlers) {
+    handlers.add("document.open", [this] { on_open_document(); });
+    handlers.add("document.add", [this] { on_add_document(); });
+    handlers.add("document.rename", [this] { on_rename_document(); });
+    handlers.add("document.delete", [this] { on_delete_document(); });
+    handlers.add("document.delete_all", [this] { on_delete_all_documents(); });
+    handlers.add_with_argument("document.import", [this](const commands::Argument& source) {
+        on_import_document(std::get<ImportSource>(source));
+    });
+    handlers.add_with_argument("document.export", [this](const commands::Argument& format) {
+        on_export_document(std::get<document_export::Format>(format));
+    });
+    handlers.add_with_argument("document.export_all", [this](const commands::Argument& format) {
+        on_export_all_documents(std::get<document_export::Format>(format));
+    });
+    handlers.add("file.save_and_export_braille", [this] {
+        wxWindow* focus = wxWindow::FindFocus();
+        save_and_export_braille();
+        // Back where the user was, as after any dialog.
+        if (focus) focus->SetFocus();
+    });
+}
+
+void DocumentsPanel::set_busy(bool busy) { list_->window()->Enable(!busy); }
 
 wxSizer* DocumentsPanel::build(wxWindow* parent) {
     auto* box = new wxBoxSizer(wxVERTICAL);
@@ -437,7 +462,7 @@ bool DocumentsPanel::on_document_list_key_down(wxKeyEvent& event) {
         const commands::Command* command = commands::for_accelerator("Ctrl+" + std::string(1, static_cast<char>(key)));
         static const std::set<std::string> text_only = {"edit.undo", "edit.redo",  "edit.cut",
                                                         "edit.copy", "edit.paste", "edit.select_all"};
-        if (command && command->action && !text_only.count(command->id)) {
+        if (command && command->runs() && !text_only.count(command->id)) {
             callbacks_.run_command(*command);
             return true;
         }
@@ -476,7 +501,7 @@ void DocumentsPanel::on_document_context_menu(const wxPoint& screen_position) {
 void DocumentsPanel::show_file_issues_dialog(const wxString& title, const wxString& message,
                                              const std::vector<dw::BatchIssue>& issues) {
     if (issues.empty()) return;
-    FileIssuesDialog dialog(window_, title, message, DocumentsModel::issue_lines(issues, [](const Message& m) {
+    FileIssuesDialog dialog(window_, title, message, issue_lines(issues, [](const Message& m) {
                                 return text_format::translated(m).utf8_string();
                             }));
     dialog.ShowModal();
@@ -627,7 +652,7 @@ void DocumentsPanel::export_document_with_dialog(const dw::Document& document, d
                             text_format::utf8(document.name + extension), export_wildcard(format),
                             wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         if (dialog.ShowModal() != wxID_OK) return;
-        path = DocumentsModel::with_export_extension(from_wx(dialog.GetPath()), format);
+        path = with_export_extension(from_wx(dialog.GetPath()), format);
         recent_folders::remember_file(recent_folders::Kind::ExportDocument, path);
     }
     try {

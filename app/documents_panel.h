@@ -58,6 +58,10 @@ public:
 
     // Creates the labelled list in `parent`.
     wxSizer* build(wxWindow* parent);
+    // The document commands and Save and Export Braille.
+    void register_commands(commands::Handlers& handlers);
+    // A conversion job runs: the list waits.
+    void set_busy(bool busy);
 
     platform::NativeList& list() const { return *list_; }
     const DocumentsModel& model() const { return documents_; }

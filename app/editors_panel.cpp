@@ -3,9 +3,10 @@
 #include <algorithm>
 
 #include <wx/stattext.h>
+#include <wx/textentry.h>
 
+#include "app/commands.h"
 #include "app/font_support.h"
-#include "app/gui.h"
 #include "app/input_shortcuts.h"
 #include "app/text_format.h"
 #include "base/text_change.h"
@@ -13,8 +14,16 @@
 #include "platform/accessible_name.h"
 #include "platform/private_font.h"
 #include "platform/text_control.h"
+#include "translation/conversion.h"
 
 namespace kelvaro {
+
+namespace {
+
+// The text field that has the focus, if any: the clipboard commands act on it.
+wxTextEntry* focused_entry() { return dynamic_cast<wxTextEntry*>(wxWindow::FindFocus()); }
+
+}  // namespace
 
 EditorsPanel::EditorsPanel(Events events)
     : events_(std::move(events)), simbraille_available_(register_braille_view_font()) {}
@@ -168,6 +177,35 @@ std::size_t EditorsPanel::apply_edits(const std::vector<EditHistory::Edit>& edit
     });
     return applied;
 }
+
+void EditorsPanel::register_commands(commands::Handlers& handlers) {
+    auto undo_or_redo = [this](bool redo) {
+        // A field of its own (a spin control's text) keeps its own undo; the
+        // source text's history is the program's.
+        wxTextEntry* entry = focused_entry();
+        if (entry && wxWindow::FindFocus() != source_editor_ && wxWindow::FindFocus() != braille_editor_) {
+            if (redo ? entry->CanRedo() : entry->CanUndo()) redo ? entry->Redo() : entry->Undo();
+            return;
+        }
+        this->undo_or_redo(redo);
+    };
+    handlers.add("edit.undo", [undo_or_redo] { undo_or_redo(false); });
+    handlers.add("edit.redo", [undo_or_redo] { undo_or_redo(true); });
+    handlers.add("edit.cut", [] {
+        if (wxTextEntry* entry = focused_entry(); entry && entry->CanCut()) entry->Cut();
+    });
+    handlers.add("edit.copy", [] {
+        if (wxTextEntry* entry = focused_entry(); entry && entry->CanCopy()) entry->Copy();
+    });
+    handlers.add("edit.paste", [] {
+        if (wxTextEntry* entry = focused_entry(); entry && entry->CanPaste()) entry->Paste();
+    });
+    handlers.add("edit.select_all", [] {
+        if (wxTextEntry* entry = focused_entry()) entry->SelectAll();
+    });
+}
+
+void EditorsPanel::set_busy(bool busy) { source_editor_->Enable(!busy); }
 
 void EditorsPanel::undo_or_redo(bool redo) {
     const auto replay = redo ? history_.redo() : history_.undo();

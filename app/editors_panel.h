@@ -16,19 +16,16 @@
 #include <wx/textctrl.h>
 
 #include "app/edit_history.h"
+#include "app/view_style.h"
 #include "output/document_export.h"
 #include "output/paging.h"
 #include "platform/text_control.h"
 
 namespace kelvaro {
 
-// How the editors show their text, as the View and Conversion groups say.
-struct ViewSettings {
-    int font_size = 0;
-    std::string scheme;
-    std::string braille_font;
-    std::string output_mode;
-};
+namespace commands {
+class Handlers;
+}
 
 class EditorsPanel {
 public:
@@ -76,8 +73,10 @@ public:
     // Where each braille result line stands; empty without pages.
     const std::vector<paging::Place>& braille_places() const { return braille_places_; }
 
-    // The source text's undo history (Ctrl+Z, Ctrl+Y, the Edit menu).
-    void undo_or_redo(bool redo);
+    // The Edit menu's undo, redo and clipboard commands.
+    void register_commands(commands::Handlers& handlers);
+    // A conversion job runs: the source text waits.
+    void set_busy(bool busy);
     // The source text replaced by an edit of the program's (Replace All):
     // one undo step of its own, the caret at `caret`.
     void replace_source_text(const std::u32string& text, std::size_t caret);
@@ -85,6 +84,8 @@ public:
     void update_caret_status(wxTextCtrl* editor);
 
 private:
+    // The source text's undo history (Ctrl+Z, Ctrl+Y, the Edit menu).
+    void undo_or_redo(bool redo);
     void bind_events();
     void on_source_key_down(wxKeyEvent& event);
     void on_mousewheel(wxMouseEvent& event);

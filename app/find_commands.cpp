@@ -4,6 +4,7 @@
 
 #include <wx/textctrl.h>
 
+#include "app/commands.h"
 #include "app/editors_panel.h"
 #include "app/go_to.h"
 #include "app/message_box.h"
@@ -33,6 +34,13 @@ std::size_t line_count(const std::u32string& text) { return std::count(text.begi
 
 FindCommands::FindCommands(wxWindow* window, EditorsPanel& editors, Events events)
     : window_(window), editors_(editors), events_(std::move(events)) {}
+
+void FindCommands::register_commands(commands::Handlers& handlers) {
+    handlers.add("edit.find", [this] { find(); });
+    handlers.add("edit.find_next", [this] { find_next(); });
+    handlers.add("edit.replace", [this] { replace(); });
+    handlers.add("edit.go_to", [this] { go_to(); });
+}
 
 wxTextCtrl* FindCommands::editor_for(const FindReplaceDialog::Request& request) const {
     return request.in_braille ? editors_.braille_editor() : editors_.source_editor();

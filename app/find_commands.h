@@ -15,6 +15,10 @@ class wxWindow;
 
 namespace kelvaro {
 
+namespace commands {
+class Handlers;
+}
+
 class EditorsPanel;
 
 class FindCommands {
@@ -25,6 +29,9 @@ public:
     };
 
     FindCommands(wxWindow* window, EditorsPanel& editors, Events events);
+
+    // Find, Find Next, Replace and Go To in the Edit menu.
+    void register_commands(commands::Handlers& handlers);
 
     void find();
     // The last search again, from the caret; Find when there was none.

@@ -1,14 +1,15 @@
 #pragma once
 // The application object and the main window. BrailleFrame keeps the
 // layout, the menus and the dispatch of commands; its settings groups
-// (SettingsPanel), its editors (EditorsPanel), the document list
+// (SettingsPanel, ViewPanel), its editors (EditorsPanel), the document list
 // (DocumentsPanel) and the dictionary commands (DictionariesPanel) are
 // classes of their own, told what they need through callbacks. Its member
 // functions live in several files by concern: gui_frame.cpp (layout,
 // bindings, closing, command menus and dispatch), gui_recovery.cpp and
 // gui_keyboard.cpp. The conversion commands are ConversionController's;
-// find and go to are FindCommands'; the menu bar is CommandMenuBar's; the
-// command rows act on PanelCommands.
+// find and go to are FindCommands'; Help's are HelpCommands'; the menu bar
+// is CommandMenuBar's. Each of them registers the handlers of its own
+// command rows with the window's commands::Handlers.
 
 #include <atomic>
 #include <filesystem>
@@ -29,7 +30,6 @@
 #include "app/dictionaries_panel.h"
 #include "app/documents_panel.h"
 #include "app/editors_panel.h"
-#include "app/panel_commands.h"
 #include "app/recovery_controller.h"
 #include "app/settings_panel.h"
 #include "output/document_export.h"
@@ -47,31 +47,16 @@ class NativeList;
 
 class CommandMenuBar;
 class FindCommands;
+class HelpCommands;
 class StatusLine;
 class WindowPlacement;
 
-inline constexpr int VIEW_FONT_SIZE_MIN = 8;
-inline constexpr int VIEW_FONT_SIZE_MAX = 48;
 inline constexpr const char* LOCALE_DOMAIN = "kelvaro";
 inline constexpr const char* LOCALE_LANGUAGE = "zh_TW";
-inline constexpr const char* CSV_WILDCARD = wxTRANSLATE("CSV files (*.csv)|*.csv");
-
-struct SchemeColours {
-    wxColour background;
-    wxColour foreground;
-};
-const std::map<std::string, SchemeColours>& view_schemes();
-
-// The process-wide table map: language code -> liblouis table file name.
-config::TableMap& language_map_translate_table();
 
 // Opens the message catalogue: domain "kelvaro", language forced to zh_TW,
 // from `locales` below the resource folder. Without it texts stay English.
 void setup_message_catalogue();
-
-// Registers SimBraille for this process, once. GTK's font map is built at the
-// first font use, so the application calls this before any window exists.
-bool register_braille_view_font();
 
 // Where the window keeps the user's data; tests give folders of their own.
 struct FrameFolders {
@@ -84,11 +69,12 @@ public:
     explicit BrailleFrame(wxWindow* parent, const FrameFolders& folders = {});
     ~BrailleFrame() override;
 
-    // The panels; the settings panel holds the Conversion and View controls.
+    // The panels: the Conversion group's settings, the View group's.
     SettingsPanel& settings() const { return *settings_; }
+    ViewPanel& view_settings() const { return *view_; }
     ConversionController& conversion() const { return *conversion_; }
-    // What the command rows act on.
-    commands::Target& commands() const { return *commands_; }
+    // What carries out the command rows, by action.
+    const commands::Handlers& commands() const { return handlers_; }
 
     wxTextCtrl* source_editor() const { return editors_->source_editor(); }
     wxTextCtrl* braille_editor() const { return editors_->braille_editor(); }
@@ -105,6 +91,11 @@ private:
     void build_menu_bar();
     void build_controls();
     void bind_events();
+    // How the editors show their text, as the View and Conversion groups say.
+    ViewSettings view() const;
+    std::unique_ptr<ConversionController> make_conversion_controller();
+    // Every panel's and helper's command handlers, and the window's own.
+    void register_commands();
     void on_close(wxCloseEvent& event);
     // Shows a menu of command rows at `anchor` on `window` and runs the one chosen.
     void run_command_menu(const std::vector<commands::Command>& rows, wxWindow* window, const wxPoint& anchor);
@@ -125,6 +116,7 @@ private:
     std::unique_ptr<RecoveryController> make_recovery_controller();
 
     std::unique_ptr<SettingsPanel> settings_;
+    std::unique_ptr<ViewPanel> view_;
     std::unique_ptr<EditorsPanel> editors_;
     std::unique_ptr<DocumentsPanel> documents_;
     std::unique_ptr<DictionariesPanel> dictionaries_;
@@ -138,7 +130,8 @@ private:
     // Convert, save points, exports and the proof copy: one job at a time.
     std::unique_ptr<ConversionController> conversion_;
     std::unique_ptr<FindCommands> find_;
-    std::unique_ptr<PanelCommands> commands_;
+    std::unique_ptr<HelpCommands> help_;
+    commands::Handlers handlers_;
     std::unique_ptr<CommandMenuBar> menu_bar_;
 
     // Shows a context menu and returns the chosen id; tests answer it instead.

@@ -1,4 +1,4 @@
-// The application object, the shared table map, resources and catalogue.
+// The application object, resources and catalogue.
 #include <fstream>
 #include <string>
 
@@ -9,6 +9,7 @@
 #include "app/interface_language.h"
 #include "app/message_box.h"
 #include "app/single_instance.h"
+#include "app/view_style.h"
 #include "base/file_io.h"
 #include "platform/accessible_name.h"
 #include "platform/command_line.h"
@@ -17,17 +18,8 @@
 #include "storage/document_workspace.h"
 #include "translation/braille_tables.h"
 #include "translation/louis_gate.h"
-#include "translation/table_map.h"
 
 namespace kelvaro {
-
-config::TableMap& language_map_translate_table() {
-    static config::TableMap map = [] {
-        config::TableMap m = config::get_translation_tables(table_map::default_tables());
-        return m.empty() ? table_map::default_tables() : m;
-    }();
-    return map;
-}
 
 void setup_message_catalogue() {
     auto* translations = new wxTranslations();
@@ -112,7 +104,6 @@ bool BrailleApp::OnInit() {
         return false;
     }
     braille_tables::load([](const char* english) { return wxGetTranslation(english).utf8_string(); });
-    (void)language_map_translate_table();
     louis_gate::initialize();
     frame = new BrailleFrame(nullptr);
     frame->Show();

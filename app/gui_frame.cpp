@@ -3,6 +3,7 @@
 #include "app/command_menu.h"
 #include "app/find_commands.h"
 #include "app/gui.h"
+#include "app/help_commands.h"
 #include "app/message_box.h"
 #include "app/status_line.h"
 #include "app/text_format.h"
@@ -13,14 +14,6 @@
 #include "storage/dictionary_manager.h"
 
 namespace kelvaro {
-
-const std::map<std::string, SchemeColours>& view_schemes() {
-    static const std::map<std::string, SchemeColours> schemes = {
-        {"light", {wxColour(255, 255, 255), wxColour(0, 0, 0)}},
-        {"dark", {wxColour(0, 0, 0), wxColour(255, 255, 255)}},
-    };
-    return schemes;
-}
 
 BrailleFrame::BrailleFrame(wxWindow* parent, const FrameFolders& folders)
     : wxFrame(parent, wxID_ANY, _("Kelvaro"), wxDefaultPosition, wxSize(900, 600)) {
@@ -47,8 +40,7 @@ BrailleFrame::BrailleFrame(wxWindow* parent, const FrameFolders& folders)
                 if (status_line_) status_line_->show_caret(where);
             },
         .convert_requested = [this] { conversion_->convert(); },
-        .font_size_step =
-            [this](int step) { settings_->set_font_size(settings_->font_size_spin()->GetValue() + step); },
+        .font_size_step = [this](int step) { view_->set_font_size(view_->font_size_spin()->GetValue() + step); },
         .pages = [this] { return settings_->page_setup(); },
     });
     documents_ = std::make_unique<DocumentsPanel>(
@@ -75,35 +67,33 @@ BrailleFrame::BrailleFrame(wxWindow* parent, const FrameFolders& folders)
     settings_ = std::make_unique<SettingsPanel>(
         dictionary_dir,
         SettingsPanel::Events{
-            .font_changed = [this] { editors_->apply_font(settings_->view()); },
-            .view_changed =
-                [this] {
-                    editors_->apply_view(settings_->view());
-                    Layout();
-                },
+            .font_changed = [this] { editors_->apply_font(view()); },
             .pages_changed = [this] { editors_->update_page_view(); },
+            .tables_changed = [this] { documents_->show_braille_state(); },
             .error = [this](const wxString& message) { message_box::show(this, message, _("Error"), wxICON_ERROR); },
         });
+    view_ = std::make_unique<ViewPanel>([this] {
+        editors_->apply_view(view());
+        Layout();
+    });
     dictionaries_ =
         std::make_unique<DictionariesPanel>(this, *settings_, [this](wxWindow* button, const wxPoint& anchor) {
             run_command_menu(commands::dictionary_commands(), button, anchor);
         });
-    conversion_ = std::make_unique<ConversionController>(
-        this, *settings_, *editors_, *documents_, [this](const wxString& text) { status_line_->note(text); },
-        [this](const wxString& text) { status_line_->announce(text); });
+    conversion_ = make_conversion_controller();
     find_ = std::make_unique<FindCommands>(this, *editors_,
                                            FindCommands::Events{
                                                .note = [this](const wxString& text) { status_line_->note(text); },
                                                .speak_place = [this] { status_line_->speak(); },
                                            });
-    commands_ = std::make_unique<PanelCommands>(
-        PanelCommands::Parts{*this, *documents_, *dictionaries_, *conversion_, *editors_, *find_});
+    help_ = std::make_unique<HelpCommands>(this);
+    register_commands();
 
     build_menu_bar();
     build_controls();
     platform::name_by_labels(this);
     settings_->dictionary().refresh(saved_dictionary_name);
-    editors_->apply_view(settings_->view());
+    editors_->apply_view(view());
     Layout();
     placement_ = std::make_unique<WindowPlacement>(this);
     bind_events();
@@ -121,6 +111,47 @@ BrailleFrame::~BrailleFrame() {
     recovery_->stop();
 }
 
+std::unique_ptr<ConversionController> BrailleFrame::make_conversion_controller() {
+    return std::make_unique<ConversionController>(
+        this, ConversionController::Links{
+                  .settings = [this] { return settings_->conversion_settings(); },
+                  .table_chosen = [this] { return settings_->table_chosen(); },
+                  .output_chosen = [this] { return settings_->output_chosen(); },
+                  .pages = [this] { return settings_->page_setup(); },
+                  .dictionary_path = [this] { return settings_->dictionary().selected_path(); },
+                  .source_text = [this] { return editors_->source_text(); },
+                  .show_result = [this](const std::string& braille) { editors_->show_braille(braille); },
+                  .set_braille =
+                      [this](const std::string& braille) { braille_editor()->SetValue(text_format::utf8(braille)); },
+                  .focus_braille = [this] { braille_editor()->SetFocus(); },
+                  .open_document = [this] { return documents_->model().open_name(); },
+                  .selected_document = [this] { return documents_->get_selected_document_name(); },
+                  .converted = [this](const std::string& name,
+                                      const std::string& stamp) { documents_->on_converted(name, stamp); },
+                  .save_open = [this] { return documents_->save_open_document_with_feedback(); },
+                  .read_document = [this](const std::string& name) { return documents_->model().document(name); },
+                  .busy =
+                      [this](bool busy) {
+                          // Each panel holds back what must not change while a job runs.
+                          settings_->set_busy(busy);
+                          documents_->set_busy(busy);
+                          editors_->set_busy(busy);
+                      },
+                  .status = [this](const wxString& text) { status_line_->note(text); },
+                  .exported = [this](const wxString& text) { status_line_->announce(text); },
+              });
+}
+
+void BrailleFrame::register_commands() {
+    documents_->register_commands(handlers_);
+    dictionaries_->register_commands(handlers_);
+    editors_->register_commands(handlers_);
+    conversion_->register_commands(handlers_);
+    find_->register_commands(handlers_);
+    help_->register_commands(handlers_);
+    handlers_.add("file.exit", [this] { Close(); });
+}
+
 void BrailleFrame::build_menu_bar() {
     menu_bar_ = std::make_unique<CommandMenuBar>(
         this, [this] { return command_state(); }, [this](const commands::Command& command) { run_command(command); });
@@ -136,7 +167,7 @@ void BrailleFrame::build_controls() {
     content->Add(documents_->build(panel), 0, wxEXPAND | wxLEFT | wxBOTTOM, 8);
 
     auto* editors = new wxBoxSizer(wxVERTICAL);
-    editors->Add(settings_->build_view_group(panel), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
+    editors->Add(view_->build(panel), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
     editors->Add(editors_->build(panel), 1, wxEXPAND);
     content->Add(editors, 1, wxEXPAND | wxRIGHT | wxBOTTOM, 8);
     main->Add(content, 1, wxEXPAND);
@@ -157,7 +188,6 @@ void BrailleFrame::build_controls() {
 }
 
 void BrailleFrame::bind_events() {
-    settings_->table_btn()->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { conversion_->choose_tables(); });
     settings_->convert_btn()->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { conversion_->convert(); });
     settings_->actions_btn()->Bind(wxEVT_BUTTON,
                                    [this](wxCommandEvent&) { dictionaries_->on_open_dictionary_actions(); });
@@ -176,8 +206,10 @@ void BrailleFrame::bind_events() {
     Bind(wxEVT_CLOSE_WINDOW, &BrailleFrame::on_close, this);
 }
 
+ViewSettings BrailleFrame::view() const { return view_->view(settings_->output_mode()); }
+
 void BrailleFrame::run_command(const commands::Command& command) {
-    command.action(*commands_);
+    handlers_.run(command);
     // A dictionary's change changes what current braille is.
     documents_->show_braille_state();
 }
@@ -209,7 +241,7 @@ void BrailleFrame::run_command_menu(const std::vector<commands::Command>& rows, 
         present_menu_ ? present_menu_(menu.menu(), anchor) : CommandMenu::popup(window, menu.menu(), anchor);
     // The command runs once the menu has closed, so that its dialogs are not
     // opened from inside the menu's own loop.
-    if (const commands::Command* command = menu.command(chosen); command && command->action) run_command(*command);
+    if (const commands::Command* command = menu.command(chosen); command && command->runs()) run_command(*command);
 }
 
 void BrailleFrame::on_close(wxCloseEvent& event) {

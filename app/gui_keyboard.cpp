@@ -36,8 +36,7 @@ Sections BrailleFrame::section_controls() const {
           settings_->page_numbers_check()}},
         {section_navigation::DOCUMENT_LIST_SECTION, {document_list().window()}},
         {section_navigation::VIEW_SECTION,
-         {settings_->font_size_spin(), settings_->scheme_choice(), settings_->braille_font_choice(),
-          settings_->language_choice()}},
+         {view_->font_size_spin(), view_->scheme_choice(), view_->braille_font_choice(), view_->language_choice()}},
         {section_navigation::SOURCE_TEXT_SECTION, {source_editor()}},
         {section_navigation::BRAILLE_RESULT_SECTION, {braille_editor()}},
     };

@@ -8,14 +8,17 @@
 #include <wx/stattext.h>
 
 #include "app/action_menu.h"
-#include "app/gui.h"
 #include "app/interface_language.h"
 #include "app/message_box.h"
 #include "app/text_format.h"
+#include "dialogs/translation_table_dialog.h"
 #include "output/paging.h"
 #include "platform/accessible_name.h"
 #include "storage/config.h"
+#include "storage/dictionary_entries.h"
 #include "translation/conversion.h"
+#include "translation/table_map.h"
+#include "translation/zhuyin.h"
 
 namespace kelvaro {
 
@@ -33,12 +36,20 @@ wxStaticText* label_of(wxWindow* parent, const wxString& text) { return new wxSt
 
 int clamp_font_size(int size) { return std::clamp(size, VIEW_FONT_SIZE_MIN, VIEW_FONT_SIZE_MAX); }
 
+std::string chosen_language(const wxChoice* choice) {
+    const int i = choice->GetSelection();
+    const auto& options = interface_language::options();
+    if (i < 0 || i >= static_cast<int>(options.size())) return interface_language::CHINESE;
+    return options[static_cast<std::size_t>(i)].code;
+}
+
 }  // namespace
 
 SettingsPanel::SettingsPanel(std::filesystem::path dictionary_dir, Events events)
-    : events_(std::move(events)), dictionary_dir_(std::move(dictionary_dir)) {}
-
-SettingsPanel::~SettingsPanel() = default;
+    : events_(std::move(events)), dictionary_dir_(std::move(dictionary_dir)) {
+    tables_ = config::get_translation_tables(table_map::default_tables());
+    if (tables_.empty()) tables_ = table_map::default_tables();
+}
 
 wxSizer* SettingsPanel::build_conversion_group(wxWindow* parent) {
     auto [group, box, row] = labeled_group(parent, _("Conversion"));
@@ -95,10 +106,13 @@ wxSizer* SettingsPanel::build_conversion_group(wxWindow* parent) {
                                   {dictionary_label, dictionary_->control()},
                                   {lines_per_page_label, lines_per_page_spin_}})
         platform::link_label(label, control);
+    bind_events();
     return group;
 }
 
-wxSizer* SettingsPanel::build_view_group(wxWindow* parent) {
+ViewPanel::ViewPanel(std::function<void()> view_changed) : view_changed_(std::move(view_changed)) {}
+
+wxSizer* ViewPanel::build(wxWindow* parent) {
     auto [group, box, row] = labeled_group(parent, _("View"));
     auto* font_size_label = label_of(box, _("Font &Size"));
     row->Add(font_size_label, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
@@ -146,12 +160,16 @@ wxSizer* SettingsPanel::build_view_group(wxWindow* parent) {
 }
 
 void SettingsPanel::bind_events() {
+    table_btn_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { choose_tables(); });
     output_->control()->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { on_output_mode_change(); });
     width_spin_->Bind(wxEVT_SPINCTRL, [this](wxSpinEvent&) { on_width_change(); });
     width_spin_->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { on_width_change(); });
     lines_per_page_spin_->Bind(wxEVT_SPINCTRL, [this](wxSpinEvent&) { on_page_setup_change(); });
     lines_per_page_spin_->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { on_page_setup_change(); });
     page_numbers_check_->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { on_page_setup_change(); });
+}
+
+void ViewPanel::bind_events() {
     font_size_spin_->Bind(wxEVT_SPINCTRL, [this](wxSpinEvent&) { set_font_size(font_size_spin_->GetValue()); });
     font_size_spin_->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { set_font_size(font_size_spin_->GetValue()); });
     scheme_->control()->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { on_scheme_change(); });
@@ -163,9 +181,40 @@ int SettingsPanel::width() const { return conversion::clamp_width(width_spin_->G
 
 std::string SettingsPanel::output_mode() const { return output_->selected(); }
 
-ViewSettings SettingsPanel::view() const {
-    return {clamp_font_size(font_size_spin_->GetValue()), scheme_->selected(), braille_font_->selected(),
-            output_->selected()};
+conversion::Settings SettingsPanel::conversion_settings() const {
+    conversion::Settings settings{tables_, width(), output_mode(), {}, config::get_lang()};
+    try {
+        settings.dictionary =
+            dictionary_entries::load_dictionary(dictionary_->selected_path(), zhuyin::is_valid_reading).entries;
+    } catch (const std::exception& e) {
+        settings.dictionary_error = e.what();
+    }
+    return settings;
+}
+
+bool SettingsPanel::table_chosen() const {
+    const std::string* table = config::table_for(tables_, "default");
+    return table && !table->empty();
+}
+
+bool SettingsPanel::output_chosen() const { return output_->control()->GetSelection() != wxNOT_FOUND; }
+
+void SettingsPanel::choose_tables() {
+    TranslationTableDialog dialog(wxGetTopLevelParent(table_btn_), tables_);
+    if (dialog.ShowModal() != wxID_OK) return;
+    for (const auto& [key, file] : dialog.get_selected_tables()) config::set_table(tables_, key, file);
+    config::set_translation_tables(tables_);
+    events_.tables_changed();
+}
+
+void SettingsPanel::set_busy(bool busy) {
+    for (wxWindow* control : std::initializer_list<wxWindow*>{table_btn_, output_->control(), width_spin_,
+                                                              dictionary_->control(), actions_btn_, convert_btn_})
+        control->Enable(!busy);
+}
+
+ViewSettings ViewPanel::view(const std::string& output_mode) const {
+    return {clamp_font_size(font_size_spin_->GetValue()), scheme_->selected(), braille_font_->selected(), output_mode};
 }
 
 document_export::PageSetup SettingsPanel::page_setup() const {
@@ -184,35 +233,28 @@ void SettingsPanel::on_width_change() {
     config::set_conversion_width(clamped);
 }
 
-void SettingsPanel::set_font_size(int size) {
+void ViewPanel::set_font_size(int size) {
     const int clamped = clamp_font_size(size);
     if (font_size_spin_->GetValue() != clamped) font_size_spin_->SetValue(clamped);
-    events_.view_changed();
+    view_changed_();
     config::set_view_font_size(clamped);
 }
 
-void SettingsPanel::on_scheme_change() {
-    events_.view_changed();
+void ViewPanel::on_scheme_change() {
+    view_changed_();
     config::set_view_scheme(scheme_->selected());
 }
 
-void SettingsPanel::on_braille_font_change() {
-    events_.view_changed();
+void ViewPanel::on_braille_font_change() {
+    view_changed_();
     config::set_braille_font(braille_font_->selected());
 }
 
-std::string SettingsPanel::interface_language() const {
-    const int i = language_choice_->GetSelection();
-    const auto& options = interface_language::options();
-    if (i < 0 || i >= static_cast<int>(options.size())) return interface_language::CHINESE;
-    return options[static_cast<std::size_t>(i)].code;
-}
-
-void SettingsPanel::on_language_change() {
+void ViewPanel::on_language_change() {
     // The window's texts are read once, as it is built: the new language
     // comes with the next start rather than half of it now. The conversion
     // does not read it.
-    config::set_interface_language(interface_language());
+    config::set_interface_language(chosen_language(language_choice_));
     message_box::show(language_choice_, _("The interface language changes when Kelvaro starts again."), _("Info"),
                       wxICON_INFORMATION);
 }

@@ -44,10 +44,10 @@ struct FrameTestAccess {
     // What ConversionController does with a finished conversion's result.
     static void show_result(BrailleFrame& frame, const std::string& braille) { frame.editors_->show_braille(braille); }
     // What the View group does when the font size or braille font changes.
-    static void set_font_size(BrailleFrame& frame, int size) { frame.settings_->set_font_size(size); }
+    static void set_font_size(BrailleFrame& frame, int size) { frame.view_->set_font_size(size); }
     static void set_simbraille(BrailleFrame& frame, bool on) {
-        frame.settings_->braille_font_choice()->SetSelection(on ? 1 : 0);  // Default, SimBraille
-        frame.settings_->on_braille_font_change();
+        frame.view_->braille_font_choice()->SetSelection(on ? 1 : 0);  // Default, SimBraille
+        frame.view_->on_braille_font_change();
     }
 };
 }  // namespace kelvaro
@@ -319,7 +319,7 @@ void BM_ChangeFontWithBook(benchmark::State& state) {
     const auto w = make_folder("font");
     BrailleFrame* frame = open_book(w, static_cast<std::size_t>(state.range(0)));
     std::vector<Settled> runs;
-    int size = frame->settings().font_size_spin()->GetValue();
+    int size = frame->view_settings().font_size_spin()->GetValue();
     bool simbraille = false;
     for (auto _ : state) {
         size += size % 2 == 0 ? 1 : -1;

@@ -31,9 +31,6 @@ public:
     const std::optional<std::string>& load_error() const { return load_error_; }
     const dictionary_entries::Entries& entries() const { return dictionary_.entries; }
     platform::NativeList& entry_list() const { return *list_; }
-    wxButton* add_button() const { return add_button_; }
-    wxButton* edit_button() const { return edit_button_; }
-    wxButton* remove_button() const { return remove_button_; }
 
     // The commands of the three buttons and of OK.
     void add_entry();

@@ -64,10 +64,6 @@ DictionaryEntryDialog::DictionaryEntryDialog(wxWindow* parent, const std::option
     Bind(wxEVT_BUTTON, &DictionaryEntryDialog::on_ok, this, wxID_OK);
 }
 
-std::string DictionaryEntryDialog::get_identifier() const {
-    return text::trim(identifier_ctrl_->GetValue().utf8_string());
-}
-
 std::string DictionaryEntryDialog::get_entry_type() const {
     const int i = type_choice_->GetSelection();
     if (i < 0 || i >= static_cast<int>(de::ENTRY_TYPES.size())) return de::GENERAL;
@@ -79,7 +75,7 @@ std::string DictionaryEntryDialog::get_braille() const {
 }
 
 de::DictionaryEntry DictionaryEntryDialog::get_entry() const {
-    return {get_identifier(), get_braille(), get_entry_type()};
+    return {text::trim(identifier_ctrl_->GetValue().utf8_string()), get_braille(), get_entry_type()};
 }
 
 wxString DictionaryEntryDialog::validate_entry() const {
@@ -88,8 +84,8 @@ wxString DictionaryEntryDialog::validate_entry() const {
     case de::EntryProblem::DuplicateSource:  // the editor's to check, against the other entries
         return {};
     case de::EntryProblem::EmptySource: return _("Please enter the source text.");
-    case de::EntryProblem::InvalidReading: return _("Please enter the a valid Bopomofo sequence.");
-    case de::EntryProblem::NotBraille: return _("Please enter the a valid Unicode Braille sequence.");
+    case de::EntryProblem::InvalidReading: return _("Please enter a valid Bopomofo sequence.");
+    case de::EntryProblem::NotBraille: return _("Please enter a valid Unicode Braille sequence.");
     }
     return {};
 }

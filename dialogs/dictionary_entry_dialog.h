@@ -20,7 +20,6 @@ public:
     // Dictionary Entry".
     DictionaryEntryDialog(wxWindow* parent, const std::optional<dictionary_entries::DictionaryEntry>& entry = {});
 
-    std::string get_identifier() const;
     std::string get_braille() const;
     std::string get_entry_type() const;
     dictionary_entries::DictionaryEntry get_entry() const;

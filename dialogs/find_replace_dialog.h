@@ -48,7 +48,6 @@ public:
     wxCheckBox* whole_word_check() const { return whole_word_; }
     wxRadioButton* source_radio() const { return in_source_; }
     wxRadioButton* braille_radio() const { return in_braille_; }
-    wxButton* find_next_button() const { return find_next_; }
     wxButton* replace_button() const { return replace_button_; }
     wxButton* replace_all_button() const { return replace_all_; }
     wxStaticText* report() const { return report_; }

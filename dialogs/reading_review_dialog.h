@@ -52,7 +52,6 @@ public:
     ~ReadingReviewDialog() override;
 
     platform::NativeList& row_list() const { return *list_; }
-    wxButton* choose_button() const { return choose_; }
     wxStaticText* note() const { return note_; }
     const std::vector<reading_review::Row>& rows() const { return rows_; }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -17,49 +18,55 @@ using commands::State;
 
 namespace {
 
-// Records the command that ran, with its format when it has one.
-class Recorder : public commands::Target {
-public:
+// Handlers for every command that record which one ran, with its format
+// when it has one.
+struct Recorder {
     std::vector<std::string> calls;
+    commands::Handlers handlers;
 
-    void on_open_document() override { calls.emplace_back("open"); }
-    void on_delete_document() override { calls.emplace_back("delete"); }
-    void on_delete_all_documents() override { calls.emplace_back("delete all"); }
-    void on_add_document() override { calls.emplace_back("add"); }
-    void on_rename_document() override { calls.emplace_back("rename"); }
-    void on_import_document(ImportSource source) override {
-        calls.emplace_back(source == ImportSource::Packages ? "import packages" : "import received files");
+    Recorder() {
+        const std::map<std::string, std::string> plain = {
+            {"document.open", "open"},
+            {"document.delete", "delete"},
+            {"document.delete_all", "delete all"},
+            {"document.add", "add"},
+            {"document.rename", "rename"},
+            {"document.export.proof_copy", "proof copy"},
+            {"document.check_readings", "check readings"},
+            {"dictionary.edit", "edit dictionary"},
+            {"dictionary.delete", "delete dictionary"},
+            {"dictionary.rename", "rename dictionary"},
+            {"dictionary.add", "add dictionary"},
+            {"dictionary.import", "import dictionary"},
+            {"dictionary.export", "export dictionary"},
+            {"file.save_and_export_braille", "save and export braille"},
+            {"file.exit", "exit"},
+            {"edit.undo", "undo"},
+            {"edit.redo", "redo"},
+            {"edit.cut", "cut"},
+            {"edit.copy", "copy"},
+            {"edit.paste", "paste"},
+            {"edit.select_all", "select all"},
+            {"edit.find", "find"},
+            {"edit.find_next", "find next"},
+            {"edit.replace", "replace"},
+            {"edit.go_to", "go to"},
+            {"convert.convert", "convert"},
+            {"help.guide", "help"},
+            {"help.website", "website"},
+            {"help.about", "about"},
+        };
+        for (const auto& [action, call] : plain) handlers.add(action, [this, call = call] { calls.push_back(call); });
+        handlers.add_with_argument("document.import", [this](const commands::Argument& source) {
+            calls.emplace_back(std::get<ImportSource>(source) == ImportSource::Packages ? "import packages"
+                                                                                        : "import received files");
+        });
+        for (const auto& [action, call] :
+             {std::pair{"document.export", "export "}, {"document.export_all", "export all "}})
+            handlers.add_with_argument(action, [this, call = std::string(call)](const commands::Argument& format) {
+                calls.push_back(call + std::string(document_export::key_of(std::get<document_export::Format>(format))));
+            });
     }
-    void on_export_document(document_export::Format format) override {
-        calls.push_back("export " + std::string(document_export::key_of(format)));
-    }
-    void on_export_all_documents(document_export::Format format) override {
-        calls.push_back("export all " + std::string(document_export::key_of(format)));
-    }
-    void on_export_proof_copy() override { calls.emplace_back("proof copy"); }
-    void on_check_readings() override { calls.emplace_back("check readings"); }
-    void on_edit_dictionary() override { calls.emplace_back("edit dictionary"); }
-    void on_delete_dictionary() override { calls.emplace_back("delete dictionary"); }
-    void on_rename_dictionary() override { calls.emplace_back("rename dictionary"); }
-    void on_add_dictionary() override { calls.emplace_back("add dictionary"); }
-    void on_import_dictionary() override { calls.emplace_back("import dictionary"); }
-    void on_export_dictionary() override { calls.emplace_back("export dictionary"); }
-    void on_save_and_export_braille() override { calls.emplace_back("save and export braille"); }
-    void on_exit() override { calls.emplace_back("exit"); }
-    void on_undo() override { calls.emplace_back("undo"); }
-    void on_redo() override { calls.emplace_back("redo"); }
-    void on_cut() override { calls.emplace_back("cut"); }
-    void on_copy() override { calls.emplace_back("copy"); }
-    void on_paste() override { calls.emplace_back("paste"); }
-    void on_select_all() override { calls.emplace_back("select all"); }
-    void on_find() override { calls.emplace_back("find"); }
-    void on_find_next() override { calls.emplace_back("find next"); }
-    void on_replace() override { calls.emplace_back("replace"); }
-    void on_go_to() override { calls.emplace_back("go to"); }
-    void on_convert() override { calls.emplace_back("convert"); }
-    void on_help() override { calls.emplace_back("help"); }
-    void on_website() override { calls.emplace_back("website"); }
-    void on_about() override { calls.emplace_back("about"); }
 };
 
 std::map<std::string, bool> enabled(const std::vector<Command>& rows, const State& state) {
@@ -137,13 +144,13 @@ TEST(Commands, EachItemRunsItsOwnCommand) {
     for (const auto& c : cases) {
         const Command* row = commands::find(*c.rows, c.id);
         ASSERT_NE(row, nullptr) << c.id;
-        ASSERT_TRUE(row->action) << c.id;
+        ASSERT_TRUE(row->runs()) << c.id;
         Recorder target;
-        row->action(target);
+        EXPECT_TRUE(target.handlers.run(*row)) << c.id;
         EXPECT_EQ(target.calls, std::vector<std::string>{c.call}) << c.id;
     }
     // A submenu is opened, not run; its items carry the work.
-    EXPECT_FALSE(commands::find(documents, "document.export")->action);
+    EXPECT_FALSE(commands::find(documents, "document.export")->runs());
 }
 
 TEST(Commands, MenuBarItemsRunTheirCommands) {
@@ -178,9 +185,9 @@ TEST(Commands, MenuBarItemsRunTheirCommands) {
     for (const auto& c : cases) {
         const Command* row = commands::find_in_menu_bar(c.id);
         ASSERT_NE(row, nullptr) << c.id;
-        ASSERT_TRUE(row->action) << c.id;
+        ASSERT_TRUE(row->runs()) << c.id;
         Recorder target;
-        row->action(target);
+        EXPECT_TRUE(target.handlers.run(*row)) << c.id;
         EXPECT_EQ(target.calls, std::vector<std::string>{c.call}) << c.id;
         EXPECT_EQ(row->accelerator, c.accelerator) << c.id;
     }

@@ -84,15 +84,14 @@ protected:
 TEST(TranslationTableDialog, OkUpdatesTheSharedMapAndTheSettings) {
     TempDir tmp;
     config::set_config_path(tmp / "config.json");
-    language_map_translate_table() = table_map::default_tables();
-    config::set_table(language_map_translate_table(), "ko", "ko-g1.ctb");
     auto* frame = new BrailleFrame(nullptr, {tmp / "dictionary", tmp / "workspace"});
-    wxTEST_DIALOG(frame->conversion().choose_tables(), kelvaro::testing::Answer<TranslationTableDialog>(wxID_CANCEL));
-    EXPECT_EQ(*config::table_for(language_map_translate_table(), "ja"), "ja-rokutenkanji.utb");
+    config::set_table(frame->settings().tables(), "ko", "ko-g1.ctb");
+    wxTEST_DIALOG(frame->settings().choose_tables(), kelvaro::testing::Answer<TranslationTableDialog>(wxID_CANCEL));
+    EXPECT_EQ(*config::table_for(frame->settings().tables(), "ja"), "ja-rokutenkanji.utb");
 
-    wxTEST_DIALOG(frame->conversion().choose_tables(), ChooseKantenji());
-    EXPECT_EQ(*config::table_for(language_map_translate_table(), "ja"), "ja-kantenji.utb");
-    EXPECT_EQ(*config::table_for(language_map_translate_table(), "ko"), "ko-g1.ctb");
+    wxTEST_DIALOG(frame->settings().choose_tables(), ChooseKantenji());
+    EXPECT_EQ(*config::table_for(frame->settings().tables(), "ja"), "ja-kantenji.utb");
+    EXPECT_EQ(*config::table_for(frame->settings().tables(), "ko"), "ko-g1.ctb");
     EXPECT_EQ(*config::table_for(config::get_translation_tables(table_map::default_tables()), "ja"), "ja-kantenji.utb");
     EXPECT_EQ(*config::table_for(config::get_translation_tables(table_map::default_tables()), "ko"), "ko-g1.ctb");
     frame->Destroy();

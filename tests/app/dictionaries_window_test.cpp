@@ -99,7 +99,7 @@ TEST_F(Dictionaries, MenuEntriesFollowTheSelectedDictionary) {
     EXPECT_EQ(menu(), only_default);
     EXPECT_EQ(anchor_, wxPoint(0, frame->settings().actions_btn()->GetSize().GetHeight())) << "just below the button";
 
-    wxTEST_DIALOG(frame->commands().on_add_dictionary(), NameIt("課本"));
+    wxTEST_DIALOG(frame->commands().run("dictionary.add"), NameIt("課本"));
     EXPECT_EQ(selected(), "課本");
     EXPECT_EQ(config::get_selected_dictionary(), "課本") << "the selection is remembered";
     EXPECT_TRUE(fs::exists(dir / "課本.csv"));
@@ -107,7 +107,7 @@ TEST_F(Dictionaries, MenuEntriesFollowTheSelectedDictionary) {
                                               {"Add", true},  {"Import", true}, {"Export", true}};
     EXPECT_EQ(menu(), user);
 
-    wxTEST_DIALOG(frame->commands().on_add_dictionary(), NameIt("課本"),
+    wxTEST_DIALOG(frame->commands().run("dictionary.add"), NameIt("課本"),
                   ExpectMessage(wxString::FromUTF8("Dictionary \"課本\" already exists.")));
 }
 
@@ -116,31 +116,32 @@ TEST_F(Dictionaries, DeleteSelectsTheNeighbour) {
     store_selection("b");
     open();
     ASSERT_EQ(selected(), "b");
-    wxTEST_DIALOG(frame->commands().on_delete_dictionary(),
+    wxTEST_DIALOG(frame->commands().run("dictionary.delete"),
                   ExpectMessage("Do you want to delete dictionary \"b\"?", wxID_YES));
     EXPECT_FALSE(fs::exists(dir / "b.csv"));
     EXPECT_EQ(selected(), "a");
-    wxTEST_DIALOG(frame->commands().on_delete_dictionary(),
+    wxTEST_DIALOG(frame->commands().run("dictionary.delete"),
                   ExpectMessage("Do you want to delete dictionary \"a\"?", wxID_YES));
     EXPECT_EQ(selected(), "c") << "the first one gone, the next one follows";
     frame->settings().dictionary_choice()->SetStringSelection("default");
-    wxTEST_DIALOG(frame->commands().on_delete_dictionary(), ExpectMessage("The default dictionary cannot be deleted."));
+    wxTEST_DIALOG(frame->commands().run("dictionary.delete"),
+                  ExpectMessage("The default dictionary cannot be deleted."));
 }
 
 TEST_F(Dictionaries, RenameAndImportSelectTheResult) {
     dictionary_manager::create_dictionary(dir, "old");
     store_selection("old");
     open();
-    wxTEST_DIALOG(frame->commands().on_rename_dictionary(), NameIt("new", "Rename Dictionary"));
+    wxTEST_DIALOG(frame->commands().run("dictionary.rename"), NameIt("new", "Rename Dictionary"));
     EXPECT_EQ(selected(), "new");
     EXPECT_FALSE(fs::exists(dir / "old.csv"));
 
     write_file(tmp / "list.csv", "word,reading\r\n");
-    wxTEST_DIALOG(frame->commands().on_import_dictionary(), kelvaro::testing::ChooseFile(tmp / "list.csv"),
+    wxTEST_DIALOG(frame->commands().run("dictionary.import"), kelvaro::testing::ChooseFile(tmp / "list.csv"),
                   NameIt("imported"), ExpectMessage("Imported file must contain text, braille, and type headers."));
     EXPECT_FALSE(fs::exists(dir / "imported.csv"));
     write_file(tmp / "list.csv", "\xEF\xBB\xBFtext,braille,type\r\n台,⠞⠁,Braille\r\n");
-    wxTEST_DIALOG(frame->commands().on_import_dictionary(), kelvaro::testing::ChooseFile(tmp / "list.csv"),
+    wxTEST_DIALOG(frame->commands().run("dictionary.import"), kelvaro::testing::ChooseFile(tmp / "list.csv"),
                   NameIt("imported"));
     EXPECT_EQ(selected(), "imported");
     EXPECT_EQ(read_file(dir / "imported.csv"), "text,braille,type\r\n台,⠞⠁,Braille\r\n");
@@ -168,9 +169,9 @@ private:
 
 TEST_F(Dictionaries, EditorAddsEditsAndSavesWithOk) {
     open();
-    wxTEST_DIALOG(frame->commands().on_add_dictionary(), NameIt("課本"));
+    wxTEST_DIALOG(frame->commands().run("dictionary.add"), NameIt("課本"));
     wxTEST_DIALOG(
-        frame->commands().on_edit_dictionary(),
+        frame->commands().run("dictionary.edit"),
         InEditor(
             [](DictionaryEditorDialog& editor) {
                 wxTEST_DIALOG(editor.add_entry(), FillEntry({"銀行", "ㄧㄣˊㄏㄤˊ", de::BOPOMOFO}));
@@ -197,7 +198,7 @@ TEST_F(Dictionaries, CancelLeavesTheFileByteForByte) {
     write_file(dir / "mine.csv", bytes);
     store_selection("mine");
     open();
-    wxTEST_DIALOG(frame->commands().on_edit_dictionary(),
+    wxTEST_DIALOG(frame->commands().run("dictionary.edit"),
                   InEditor(
                       [](DictionaryEditorDialog& editor) {
                           editor.entry_list().select_row(0);
@@ -219,7 +220,7 @@ TEST_F(Dictionaries, EditorListsEntriesNotAppliedAndKeepsThem) {
     write_file(dir / "mine.csv", bytes);
     store_selection("mine");
     open();
-    wxTEST_DIALOG(frame->commands().on_edit_dictionary(),
+    wxTEST_DIALOG(frame->commands().run("dictionary.edit"),
                   InEditor(
                       [](DictionaryEditorDialog& editor) {
                           EXPECT_EQ(
@@ -237,7 +238,7 @@ TEST_F(Dictionaries, EditorListsEntriesNotAppliedAndKeepsThem) {
     EXPECT_NE(frame->braille_editor()->GetValue().utf8_string().find("⠹⠂⠗⠭⠂"), std::string::npos);
 
     // A mended record applies, and keeps its note.
-    wxTEST_DIALOG(frame->commands().on_edit_dictionary(),
+    wxTEST_DIALOG(frame->commands().run("dictionary.edit"),
                   InEditor(
                       [](DictionaryEditorDialog& editor) {
                           editor.entry_list().select_row(0);
@@ -258,7 +259,7 @@ TEST_F(Dictionaries, UnreadableDictionaryIsNotOverwrittenWithoutAYes) {
     write_file(dir / "latin1.csv", bytes);
     store_selection("latin1");
     open();
-    wxTEST_DIALOG(frame->commands().on_edit_dictionary(), wxExpectModal<wxMessageDialog>(wxID_OK),
+    wxTEST_DIALOG(frame->commands().run("dictionary.edit"), wxExpectModal<wxMessageDialog>(wxID_OK),
                   InEditor(
                       [](DictionaryEditorDialog& editor) {
                           ASSERT_TRUE(editor.load_error());
@@ -276,8 +277,8 @@ TEST(DictionaryEntryDialog, ChecksBeforeClosing) {
         std::string message;
     } cases[] = {
         {{"  ", "x", de::GENERAL}, "Please enter the source text."},
-        {{"a", "ㄖㄖ", de::BOPOMOFO}, "Please enter the a valid Bopomofo sequence."},
-        {{"a", "⠁b", de::BRAILLE}, "Please enter the a valid Unicode Braille sequence."},
+        {{"a", "ㄖㄖ", de::BOPOMOFO}, "Please enter a valid Bopomofo sequence."},
+        {{"a", "⠁b", de::BRAILLE}, "Please enter a valid Unicode Braille sequence."},
         {{"a", "ㄒㄧㄡ ", de::BOPOMOFO}, ""},
     };
     for (const auto& c : cases) {

@@ -180,7 +180,7 @@ TEST_F(Documents, BrailleIsCurrentOnlyForItsTextAndSettings) {
         {{"a", "abc", "x"}, State::Stale},                                    // not known
         {{"a", "abc", "x", "not a stamp"}, State::Stale},
     };
-    for (const auto& c : cases) EXPECT_EQ(DocumentsModel::braille_state(c.document, FP), c.state) << c.document.text;
+    for (const auto& c : cases) EXPECT_EQ(stored_braille_state(c.document, FP), c.state) << c.document.text;
 }
 
 // After Convert the result is the user's: a save point keeps it and does
@@ -198,15 +198,14 @@ TEST_F(Documents, ConvertedDocumentIsNotConvertedAgainAtTheSavePoint) {
     EXPECT_FALSE(outcome.editor_braille);
     const Document saved = document_workspace::load_document_package(ws / "imported.kvz");
     EXPECT_EQ(saved, (Document{"imported", "abc", "ASCII result", stamp("abc")}));
-    EXPECT_EQ(DocumentsModel::braille_state(saved, FP), State::Current) << "also after a restart";
+    EXPECT_EQ(stored_braille_state(saved, FP), State::Current) << "also after a restart";
 
     // An edit makes it stale, in the editors and in the package saved next.
     model.note_open_text_changed();
     EXPECT_EQ(model.open_braille_state(FP, false), State::Stale);
     (void)model.save_open("abd", "ASCII result", convert);
     EXPECT_EQ(conversions, 0);
-    EXPECT_EQ(DocumentsModel::braille_state(document_workspace::load_document_package(ws / "imported.kvz"), FP),
-              State::Stale);
+    EXPECT_EQ(stored_braille_state(document_workspace::load_document_package(ws / "imported.kvz"), FP), State::Stale);
     model.open("other");
     model.open("imported");
     EXPECT_EQ(model.open_braille_state(FP, false), State::Stale);
@@ -232,8 +231,7 @@ TEST_F(Documents, ExportAllConvertsWhatItIsToldAndNeverWritesEmptyBrailleForText
     ASSERT_EQ(prepared.size(), 2u);
     EXPECT_EQ(prepared[0], (Document{"b", "y", "<y>", stamp("y")}));
     EXPECT_EQ(prepared[1].name, "d");
-    EXPECT_EQ(DocumentsModel::issue_lines(issues),
-              std::vector<std::string>{"a.brl: Please select a translation table first."});
+    EXPECT_EQ(issue_lines(issues), std::vector<std::string>{"a.brl: Please select a translation table first."});
     EXPECT_EQ(document_workspace::load_document_package(ws / "b.kvz").braille, "<y>") << "the conversion is kept";
 }
 
@@ -261,9 +259,7 @@ TEST_F(Documents, ExportExtension) {
         {"a.b.txt", "kvz", "a.b.kvz"},       {"notes.kvz", "kvz", "notes.kvz"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(DocumentsModel::with_export_extension(c.chosen, document_export::format_of(c.key)),
-                  fs::path(c.written))
-            << c.chosen;
+        EXPECT_EQ(with_export_extension(c.chosen, document_export::format_of(c.key)), fs::path(c.written)) << c.chosen;
 }
 
 TEST_F(Documents, ImportListsTakenNamesAndAddsTheRest) {
@@ -276,8 +272,7 @@ TEST_F(Documents, ImportListsTakenNamesAndAddsTheRest) {
     const auto outcome = model.import_files({tmp / "in" / "Notes.txt", tmp / "in" / "a.txt", tmp / "in" / "b.txt"},
                                             ImportSource::ReceivedFiles);
     EXPECT_EQ(outcome.added, (std::vector<std::string>{"a", "b"}));
-    EXPECT_EQ(DocumentsModel::issue_lines(outcome.issues),
-              std::vector<std::string>{"Notes.txt: Document \"Notes\" already exists."});
+    EXPECT_EQ(issue_lines(outcome.issues), std::vector<std::string>{"Notes.txt: Document \"Notes\" already exists."});
     EXPECT_EQ(model.names(), (std::vector<std::string>{"a", "b", "notes"}));
     EXPECT_EQ(*model.document("a"), (Document{"a", "first", std::nullopt}))
         << "byte-order mark dropped, braille pending";
@@ -296,7 +291,7 @@ TEST_F(Documents, GivenFilesTakeListedPackagesAndImportTheRest) {
     const auto outcome = model.open_files(
         {in / "note.rtf", in / "note.txt", in / "kept.kvz", in / ".." / "workspace" / "kept.kvz", in / "other.KVZ"});
     EXPECT_EQ(outcome.documents, (std::vector<std::string>{"kept", "other", "note"}));
-    EXPECT_EQ(DocumentsModel::issue_lines(outcome.issues),
+    EXPECT_EQ(issue_lines(outcome.issues),
               (std::vector<std::string>{"kept.kvz: Document \"kept\" already exists.",
                                         "note.rtf: Files of the kind \".rtf\" cannot be imported."}));
     EXPECT_EQ(model.document("kept")->text, "in place");
@@ -384,12 +379,11 @@ TEST_F(Documents, ListedStatesAreThoseOfTheDocuments) {
     DocumentsModel restarted(ws);
     EXPECT_TRUE(restarted.load().empty());
     for (const auto& c : cases) {
-        const State expected = DocumentsModel::braille_state(c.document, FP);
+        const State expected = stored_braille_state(c.document, FP);
         EXPECT_EQ(restarted.braille_state(c.document.name, FP), expected) << c.document.name;
-        EXPECT_EQ(
-            restarted.names_in_state(expected, FP).size(),
-            std::count_if(std::begin(cases), std::end(cases),
-                          [&](const Case& o) { return DocumentsModel::braille_state(o.document, FP) == expected; }))
+        EXPECT_EQ(restarted.names_in_state(expected, FP).size(),
+                  std::count_if(std::begin(cases), std::end(cases),
+                                [&](const Case& o) { return stored_braille_state(o.document, FP) == expected; }))
             << c.document.name;
     }
     EXPECT_EQ(restarted.open_document(), nullptr) << "nothing is read before a document is opened";
@@ -436,7 +430,7 @@ TEST_F(Documents, DocumentsNotOpenedKeepTheirContentThroughEveryCommand) {
         if (c.package) {
             EXPECT_EQ(document_workspace::load_document_package(p), *c.package) << c.what;
             EXPECT_EQ(model.document(c.package_name), *c.package) << c.what;
-            EXPECT_EQ(model.braille_state(c.package_name, FP), DocumentsModel::braille_state(*c.package, FP)) << c.what;
+            EXPECT_EQ(model.braille_state(c.package_name, FP), stored_braille_state(*c.package, FP)) << c.what;
         } else {
             EXPECT_FALSE(fs::exists(p)) << c.what;
             EXPECT_FALSE(model.contains("later")) << c.what;

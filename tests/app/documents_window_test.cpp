@@ -204,7 +204,7 @@ TEST_F(DocumentCommands, F2RenamesAndDeleteDeletesTheSelectedDocument) {
 
 TEST_F(DocumentCommands, DeletingTheLastDocumentCreatesNew) {
     open({{"only", "text", ""}});
-    wxTEST_DIALOG(frame->commands().on_delete_document(),
+    wxTEST_DIALOG(frame->commands().run("document.delete"),
                   ExpectMessage("Do you want to delete document \"only\"?", wxID_YES));
     EXPECT_EQ(FrameTestAccess::open_name(*frame), "new");
     EXPECT_TRUE(fs::exists(ws / "new.kvz"));
@@ -214,11 +214,11 @@ TEST_F(DocumentCommands, DeletingTheLastDocumentCreatesNew) {
 
 TEST_F(DocumentCommands, AddWithATakenNameComesBackPrefilled) {
     open({});
-    wxTEST_DIALOG(frame->commands().on_add_document(), TypeName("  NEW "),
+    wxTEST_DIALOG(frame->commands().run("document.add"), TypeName("  NEW "),
                   ExpectMessage("Document \"NEW\" already exists."), TypeName("", "NEW", wxID_CANCEL));
     EXPECT_EQ(frame->document_list().count(), 1);
     frame->source_editor()->SetFocus();
-    wxTEST_DIALOG(frame->commands().on_add_document(), TypeName("Chapter 1"));
+    wxTEST_DIALOG(frame->commands().run("document.add"), TypeName("Chapter 1"));
     EXPECT_EQ(FrameTestAccess::open_name(*frame), "Chapter 1");
     EXPECT_TRUE(fs::exists(ws / "Chapter 1.kvz"));
     EXPECT_TRUE(wait_until([&] { return focus_on_row(0); })) << "the new row, heard";
@@ -279,7 +279,7 @@ TEST_F(DocumentCommands, ALongSaveTimeConversionShowsTheBusyDialogAndCancelLeave
     FrameTestAccess::runner(*frame).set_convert(kelvaro::testing::run_until_cancelled);
     const std::string text = long_text();
     frame->source_editor()->SetValue(wxString::FromUTF8(text));
-    wxTEST_DIALOG(frame->commands().on_open_document(),  // a save point
+    wxTEST_DIALOG(frame->commands().run("document.open"),  // a save point
                   kelvaro::testing::CancelBusyDialog(),
                   ExpectMessage("The conversion was cancelled. The text was saved; its braille will be made at the "
                                 "next save."));
@@ -501,7 +501,7 @@ TEST_F(DocumentCommands, ImportOfTwoFilesListsTheOneIssue) {
     write_file(tmp / "in" / "ch1.txt", "one");
     write_file(tmp / "in" / "ch2.txt", "two");
     FrameTestAccess::answer_import(*frame, {tmp / "in" / "Notes.txt", tmp / "in" / "ch1.txt", tmp / "in" / "ch2.txt"});
-    wxTEST_DIALOG(frame->commands().on_import_document(ImportSource::ReceivedFiles),
+    wxTEST_DIALOG(frame->commands().run("document.import", ImportSource::ReceivedFiles),
                   ExpectIssues({"Notes.txt: Document \"Notes\" already exists."}));
     EXPECT_EQ(frame->document_list().count(), 3);
     EXPECT_EQ(FrameTestAccess::open_name(*frame), "notes") << "two imported: the open document stays";
@@ -543,7 +543,7 @@ TEST_F(DocumentCommands, ImportAsksForAnUnsureEncodingAndListsDamagedFiles) {
     write_file(tmp / "in" / "short.txt", "\xA7\x41\xA6\x6E");  // 你好 in Big5, too short to tell
     write_file(tmp / "in" / "broken.docx", "PK\x03\x04 not an archive");
     FrameTestAccess::answer_import(*frame, {tmp / "in" / "short.txt", tmp / "in" / "broken.docx"});
-    wxTEST_DIALOG(frame->commands().on_import_document(ImportSource::ReceivedFiles), ChooseEncoding("Big5: "),
+    wxTEST_DIALOG(frame->commands().run("document.import", ImportSource::ReceivedFiles), ChooseEncoding("Big5: "),
                   ExpectIssues({"broken.docx: The file is damaged, or it is not DOCX."}));
     EXPECT_EQ(FrameTestAccess::open_name(*frame), "short") << "the one document imported is opened";
     EXPECT_EQ(frame->source_editor()->GetValue().utf8_string(), "你好");
@@ -653,7 +653,7 @@ TEST_F(BrailleState, ConvertThenASavePointKeepsTheResultAndDoesNotConvertAgain) 
     frame->settings().on_output_mode_change();
     frame->document_list().select_row(1);
     FrameTestAccess::documents_panel(*frame).on_document_selection_changed();
-    frame->commands().on_open_document();
+    frame->commands().run("document.open");
     EXPECT_EQ(FrameTestAccess::open_name(*frame), std::optional<std::string>("other"));
     EXPECT_EQ(FrameTestAccess::runner(*frame).job_id(), jobs) << "no second conversion";
     EXPECT_EQ(dw::load_document_package(ws / "imported.kvz").braille, ascii) << "the user's result kept";
@@ -721,8 +721,8 @@ TEST_F(BrailleState, ANewFontKeepsTheTextItsHistoryItsPagesAndItsCurrentBraille)
     ASSERT_TRUE(style.GetFontUnderlined());
 
     FrameTestAccess::set_view_font_size(*frame, 20);
-    frame->settings().braille_font_choice()->SetSelection(1);  // SimBraille
-    frame->settings().on_braille_font_change();
+    frame->view_settings().braille_font_choice()->SetSelection(1);  // SimBraille
+    frame->view_settings().on_braille_font_change();
     pump_events();
     // The texts in the new font, the text already there included.
     for (wxTextCtrl* editor : {frame->source_editor(), frame->braille_editor()}) {
@@ -740,7 +740,7 @@ TEST_F(BrailleState, ANewFontKeepsTheTextItsHistoryItsPagesAndItsCurrentBraille)
     EXPECT_EQ(platform::get_accessible_description(frame->braille_editor()).utf8_string().find("out of date"),
               std::string::npos);
     EXPECT_EQ(platform::get_accessible_name(frame->braille_editor()), "Braille Result");
-    frame->commands().on_undo();
+    frame->commands().run("edit.undo");
     EXPECT_EQ(frame->source_editor()->GetValue(), text);
     // What is typed after takes the new font too.
     frame->source_editor()->AppendText("!");
@@ -752,7 +752,8 @@ TEST_F(BrailleState, ExportAllConvertsANeverConvertedDocument) {
     open({{"a", "", ""}, {"never", "abc", std::nullopt}});
     fs::create_directories(tmp / "out");
     EXPECT_EQ(frame->document_list().text_at(1, 1), "Not converted");
-    wxTEST_DIALOG(frame->commands().on_export_all_documents(document_export::Format::Brf), ChooseFolder(tmp / "out"));
+    wxTEST_DIALOG(frame->commands().run("document.export_all", document_export::Format::Brf),
+                  ChooseFolder(tmp / "out"));
     const std::string brf = read_file(tmp / "out" / "never.brf");
     EXPECT_FALSE(brf.empty()) << "never an empty braille file for a text";
     EXPECT_EQ(dw::load_document_package(ws / "never.kvz").braille, converted("abc")) << "the conversion kept";

@@ -15,7 +15,9 @@
 
 #include "app/command_menu.h"
 #include "app/gui.h"
+#include "app/help_commands.h"
 #include "dialogs/converting_dialog.h"
+#include "platform/native_list.h"
 #include "tests/test_support.h"
 
 namespace kelvaro::testing {
@@ -120,11 +122,16 @@ namespace kelvaro {
 // in-memory documents and the panels that carry out the commands.
 struct FrameTestAccess {
     static ConversionRunner& runner(BrailleFrame& f) { return f.conversion_->runner(); }
-    static std::vector<wxWindow*> conversion_controls(const BrailleFrame& f) { return f.conversion_->controls(); }
+    // The controls that stay disabled while a conversion job runs.
+    static std::vector<wxWindow*> conversion_controls(const BrailleFrame& f) {
+        const SettingsPanel& s = *f.settings_;
+        return {s.table_btn(),   s.output_choice(),          s.width_spin(),   s.dictionary_choice(), s.actions_btn(),
+                s.convert_btn(), f.document_list().window(), f.source_editor()};
+    }
     static std::string convert_text_for_output(BrailleFrame& f, const std::string& text) {
         return f.conversion_->convert_for_output(text).braille;
     }
-    static void set_view_font_size(BrailleFrame& f, int size) { f.settings_->set_font_size(size); }
+    static void set_view_font_size(BrailleFrame& f, int size) { f.view_->set_font_size(size); }
     static bool simbraille_available(const BrailleFrame& f) { return f.editors_->simbraille_available(); }
     // The source text as it is now is where undo stops.
     static void reset_history(BrailleFrame& f) { f.editors_->reset_history(); }
@@ -151,7 +158,7 @@ struct FrameTestAccess {
     static CommandMenuBar& menu_bar(BrailleFrame& f) { return *f.menu_bar_; }
     // What Help and the website would open, instead of a browser.
     static void answer_urls(BrailleFrame& f, std::function<bool(const wxString&)> opener) {
-        f.commands_->set_url_opener(std::move(opener));
+        f.help_->set_url_opener(std::move(opener));
     }
     static void answer_import(BrailleFrame& f, std::vector<std::filesystem::path> paths) {
         f.documents_->set_import_chooser([paths](const wxString&) { return paths; });
@@ -163,13 +170,10 @@ struct FrameTestAccess {
 namespace kelvaro::testing {
 
 // A test with the real main window on temporary folders: settings in a home
-// of its own, the default table map, the window destroyed afterwards.
+// of its own (so the default table map), the window destroyed afterwards.
 class WindowTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        config::set_config_path(tmp / "home" / ".Kelvaro" / "config.json");
-        language_map_translate_table() = table_map::default_tables();
-    }
+    void SetUp() override { config::set_config_path(tmp / "home" / ".Kelvaro" / "config.json"); }
     void TearDown() override {
         if (frame) {
             frame->Destroy();

@@ -45,10 +45,10 @@ TEST_F(MainWindow, StartsWithDefaultsAndTheNewDocument) {
     open();
     EXPECT_EQ(frame->settings().output_choice()->GetStringSelection(), "Unicode");
     EXPECT_EQ(frame->settings().width_spin()->GetValue(), 40);
-    EXPECT_EQ(frame->settings().font_size_spin()->GetValue(), 12);
-    EXPECT_EQ(frame->settings().scheme_choice()->GetStringSelection(), "Light");
-    EXPECT_EQ(frame->settings().braille_font_choice()->GetStringSelection(), "Default");
-    EXPECT_EQ(language_map_translate_table(), table_map::default_tables());
+    EXPECT_EQ(frame->view_settings().font_size_spin()->GetValue(), 12);
+    EXPECT_EQ(frame->view_settings().scheme_choice()->GetStringSelection(), "Light");
+    EXPECT_EQ(frame->view_settings().braille_font_choice()->GetStringSelection(), "Default");
+    EXPECT_EQ(frame->settings().tables(), table_map::default_tables());
     EXPECT_EQ(frame->settings().dictionary_choice()->GetStringSelection(), "default");
     EXPECT_TRUE(fs::exists(tmp / "dictionary" / "default.csv"));
     EXPECT_EQ(config::get_selected_dictionary("unset"), "default");
@@ -79,9 +79,9 @@ TEST_F(MainWindow, StoredValuesAreMadeValid) {
         store_settings(c.json);
         open();
         EXPECT_EQ(frame->settings().width_spin()->GetValue(), c.width);
-        EXPECT_EQ(frame->settings().font_size_spin()->GetValue(), c.font_size);
+        EXPECT_EQ(frame->view_settings().font_size_spin()->GetValue(), c.font_size);
         EXPECT_EQ(frame->settings().output_choice()->GetStringSelection(), c.mode);
-        EXPECT_EQ(frame->settings().scheme_choice()->GetStringSelection(), c.scheme);
+        EXPECT_EQ(frame->view_settings().scheme_choice()->GetStringSelection(), c.scheme);
         EXPECT_EQ(frame->source_editor()->GetFont().GetPointSize(), c.font_size);
         frame->Destroy();
         frame = nullptr;
@@ -112,12 +112,12 @@ TEST_F(MainWindow, ConversionIsShownInTheResult) {
 TEST_F(MainWindow, ConversionFailures) {
     open();
     frame->braille_editor()->SetValue("kept");
-    config::set_table(language_map_translate_table(), "default", "");
+    config::set_table(frame->settings().tables(), "default", "");
     const int jobs = FrameTestAccess::runner(*frame).job_id();
     wxTEST_DIALOG({ frame->conversion().convert(); }, ExpectMessage("Please select a translation table first."));
     EXPECT_EQ(FrameTestAccess::runner(*frame).job_id(), jobs);
 
-    language_map_translate_table() = {{"default", "no-such-table.ctb"}};
+    frame->settings().tables() = {{"default", "no-such-table.ctb"}};
     frame->source_editor()->SetValue("abc");
     wxTEST_DIALOG(
         {
@@ -139,9 +139,9 @@ TEST_F(MainWindow, ConversionControlsAreDisabledWhileAJobRuns) {
             frame->conversion().convert();
             for (wxWindow* w : FrameTestAccess::conversion_controls(*frame))
                 EXPECT_FALSE(w->IsEnabled()) << w->GetName();
-            for (wxWindow* w :
-                 std::initializer_list<wxWindow*>{frame->settings().font_size_spin(), frame->settings().scheme_choice(),
-                                                  frame->settings().braille_font_choice(), frame->braille_editor()})
+            for (wxWindow* w : std::initializer_list<wxWindow*>{
+                     frame->view_settings().font_size_spin(), frame->view_settings().scheme_choice(),
+                     frame->view_settings().braille_font_choice(), frame->braille_editor()})
                 EXPECT_TRUE(w->IsEnabled());
             // a second Convert while the first runs starts nothing
             const int job = FrameTestAccess::runner(*frame).job_id();
@@ -216,10 +216,10 @@ TEST_F(MainWindow, TabVisitsTheControlsInLayoutOrder) {
         frame->settings().lines_per_page_spin(),
         frame->settings().page_numbers_check(),
         frame->document_list().window(),
-        frame->settings().font_size_spin(),
-        frame->settings().scheme_choice(),
-        frame->settings().braille_font_choice(),
-        frame->settings().language_choice(),
+        frame->view_settings().font_size_spin(),
+        frame->view_settings().scheme_choice(),
+        frame->view_settings().braille_font_choice(),
+        frame->view_settings().language_choice(),
         frame->source_editor(),
         frame->braille_editor(),
     };
@@ -326,14 +326,14 @@ TEST_F(MainWindow, SettingsAreWrittenAtOnce) {
     EXPECT_EQ(frame->settings().width_spin()->GetValue(), 10);
     EXPECT_EQ(config::get_conversion_width(), 10);
 
-    frame->settings().scheme_choice()->SetSelection(1);
-    frame->settings().on_scheme_change();
+    frame->view_settings().scheme_choice()->SetSelection(1);
+    frame->view_settings().on_scheme_change();
     EXPECT_EQ(config::get_view_scheme(), "dark");
     EXPECT_EQ(frame->source_editor()->GetBackgroundColour(), wxColour(0, 0, 0));
     EXPECT_EQ(frame->braille_editor()->GetForegroundColour(), wxColour(255, 255, 255));
 
     FrameTestAccess::set_view_font_size(*frame, 60);
-    EXPECT_EQ(frame->settings().font_size_spin()->GetValue(), 48);
+    EXPECT_EQ(frame->view_settings().font_size_spin()->GetValue(), 48);
     EXPECT_EQ(config::get_view_font_size(), 48);
     EXPECT_EQ(frame->braille_editor()->GetFont().GetPointSize(), 48);
 }
@@ -343,13 +343,13 @@ TEST_F(MainWindow, BrailleFontAppliesToTheResultOnly) {
     ASSERT_TRUE(FrameTestAccess::simbraille_available(*frame)) << "SimBraille.ttf could not be registered";
     const wxString source_face = frame->source_editor()->GetFont().GetFaceName();
     const wxString default_face = frame->braille_editor()->GetFont().GetFaceName();
-    frame->settings().braille_font_choice()->SetSelection(1);
-    frame->settings().on_braille_font_change();
+    frame->view_settings().braille_font_choice()->SetSelection(1);
+    frame->view_settings().on_braille_font_change();
     EXPECT_EQ(frame->braille_editor()->GetFont().GetFaceName(), font_support::SIMBRAILLE_FACE_NAME);
     EXPECT_EQ(frame->source_editor()->GetFont().GetFaceName(), source_face);
     EXPECT_EQ(config::get_braille_font(), "simbraille");
-    frame->settings().braille_font_choice()->SetSelection(0);
-    frame->settings().on_braille_font_change();
+    frame->view_settings().braille_font_choice()->SetSelection(0);
+    frame->view_settings().on_braille_font_change();
     EXPECT_EQ(frame->braille_editor()->GetFont().GetFaceName(), default_face);
 }
 
@@ -367,8 +367,8 @@ TEST_F(MainWindow, F6CyclesTheSections) {
         {frame->settings().dictionary_choice(), wxMOD_NONE, frame->document_list().window()},
         {frame->settings().dictionary_choice(), wxMOD_SHIFT, frame->braille_editor()},
         {frame->settings().width_spin(), wxMOD_NONE, frame->document_list().window()},
-        {frame->document_list().window(), wxMOD_NONE, frame->settings().font_size_spin()},
-        {frame->settings().braille_font_choice(), wxMOD_NONE, frame->source_editor()},
+        {frame->document_list().window(), wxMOD_NONE, frame->view_settings().font_size_spin()},
+        {frame->view_settings().braille_font_choice(), wxMOD_NONE, frame->source_editor()},
         {frame->source_editor(), wxMOD_NONE, frame->braille_editor()},
     };
     auto is_focus_in = [](wxWindow* control) {
@@ -586,11 +586,11 @@ TEST_F(MainWindow, EveryMnemonicLandsOnItsControl) {
         {'p', frame->settings().lines_per_page_spin()},
         {'n', frame->settings().page_numbers_check()},
         {'o', frame->document_list().window()},
-        {'s', frame->settings().font_size_spin()},
+        {'s', frame->view_settings().font_size_spin()},
         // E and F open the Edit and File menus.
-        {'m', frame->settings().scheme_choice()},
-        {'b', frame->settings().braille_font_choice()},
-        {'l', frame->settings().language_choice()},
+        {'m', frame->view_settings().scheme_choice()},
+        {'b', frame->view_settings().braille_font_choice()},
+        {'l', frame->view_settings().language_choice()},
         {'x', frame->source_editor()},
         {'u', frame->braille_editor()},
     };
@@ -619,7 +619,7 @@ TEST_F(MainWindow, EveryMnemonicLandsOnItsControl) {
 // its language until then.
 TEST_F(MainWindow, InterfaceLanguageIsStoredForTheNextStart) {
     open();
-    wxChoice* choice = frame->settings().language_choice();
+    wxChoice* choice = frame->view_settings().language_choice();
     EXPECT_EQ(choice->GetStringSelection().utf8_string(), "繁體中文");
     choice->SetSelection(1);
     wxCommandEvent event(wxEVT_CHOICE, choice->GetId());
@@ -682,8 +682,8 @@ TEST_F(MainWindow, BrailleResultNeverWrapsAndAsciiIsFixedWidth) {
 TEST_F(MainWindow, SchemeChangeRecoloursTheTextAlreadyThere) {
     open();
     frame->source_editor()->SetValue("typed before");
-    frame->settings().scheme_choice()->SetSelection(1);  // Dark
-    frame->settings().on_scheme_change();
+    frame->view_settings().scheme_choice()->SetSelection(1);  // Dark
+    frame->view_settings().on_scheme_change();
     wxTextAttr style;
     ASSERT_TRUE(frame->source_editor()->GetStyle(3, style));
     EXPECT_EQ(style.GetTextColour(), *wxWHITE);
@@ -696,7 +696,7 @@ TEST_F(MainWindow, EveryControlStaysVisibleAtTheSmallestSize) {
     pump_events();
     const wxRect client(frame->GetClientAreaOrigin(), frame->GetClientSize());
     for (wxWindow* w : std::vector<wxWindow*>{frame->settings().convert_btn(), frame->settings().actions_btn(),
-                                              frame->settings().braille_font_choice(), frame->braille_editor()}) {
+                                              frame->view_settings().braille_font_choice(), frame->braille_editor()}) {
         const wxRect r(frame->ScreenToClient(w->GetScreenPosition()), w->GetSize());
         EXPECT_TRUE(client.Contains(r)) << w->GetName() << " at " << r.x << "," << r.y << " " << r.width << "x"
                                         << r.height;
@@ -826,13 +826,13 @@ TEST_F(MainWindow, EachActionOfTheUserIsOneUndoStep) {
         const wxString after = wxString::FromUTF8(c.after);
         ASSERT_TRUE(wait_until([&] { return editor->GetValue() == after; })) << editor->GetValue();
         pump_events();
-        frame->commands().on_undo();
+        frame->commands().run("edit.undo");
         EXPECT_EQ(editor->GetValue(), before);
-        frame->commands().on_undo();
+        frame->commands().run("edit.undo");
         EXPECT_EQ(editor->GetValue(), before) << "one step, and nothing before it";
-        frame->commands().on_redo();
+        frame->commands().run("edit.redo");
         EXPECT_EQ(editor->GetValue(), after);
-        frame->commands().on_undo();
+        frame->commands().run("edit.undo");
         EXPECT_EQ(editor->GetValue(), before);
     }
 }

@@ -262,6 +262,22 @@ TEST_F(MenuBar, EveryMenuCommandRuns) {
     EXPECT_TRUE(asked);
 }
 
+// A row whose handler nobody registered would do nothing when chosen.
+TEST_F(MenuBar, EveryRowOfEveryMenuHasItsHandler) {
+    open();
+    std::vector<const commands::Command*> rows;
+    std::function<void(const std::vector<commands::Command>&)> add = [&](const std::vector<commands::Command>& list) {
+        for (const auto& row : list) {
+            if (row.runs()) rows.push_back(&row);
+            add(row.submenu);
+        }
+    };
+    add(commands::document_commands());
+    add(commands::dictionary_commands());
+    for (const auto& menu : commands::menu_bar()) add(menu.rows);
+    for (const commands::Command* row : rows) EXPECT_TRUE(frame->commands().has(row->action)) << row->id;
+}
+
 TEST_F(MenuBar, KeysReachTheCommandsFromTheEditorsAndTheList) {
     open();
     frame->source_editor()->SetValue("one two");
@@ -302,7 +318,7 @@ TEST_F(MenuBar, F1OpensTheGuideOfTheInterfaceLanguage) {
         config::set_lang(language);
         open();
         opened.clear();
-        frame->commands().on_help();
+        frame->commands().run("help.guide");
         ASSERT_EQ(opened.size(), 1u) << language;
         wxFileName file = wxFileName::URLToFileName(wxString::FromUTF8(opened.front()));
         const fs::path path = file.GetFullPath().utf8_string();
@@ -315,7 +331,7 @@ TEST_F(MenuBar, F1OpensTheGuideOfTheInterfaceLanguage) {
     // A browser that cannot start is said in words.
     open();
     FrameTestAccess::answer_urls(*frame, [](const wxString&) { return false; });
-    wxTEST_DIALOG(frame->commands().on_help(),
+    wxTEST_DIALOG(frame->commands().run("help.guide"),
                   ExpectMessage("Failed to open the user guide: No web browser could be started."));
 }
 
@@ -324,23 +340,24 @@ TEST_F(MenuBar, FindSelectsMatchesInTheSourceTextAndTheBraille) {
     frame->source_editor()->SetValue("Tea and tea; TEA");
     frame->source_editor()->SetInsertionPoint(0);
     focus(frame->source_editor());
-    wxTEST_DIALOG(frame->commands().on_find(), FillFind({.find = "tea", .match_case = true}));
+    wxTEST_DIALOG(frame->commands().run("edit.find"), FillFind({.find = "tea", .match_case = true}));
     EXPECT_EQ(selection(frame->source_editor()), (std::pair<long, long>{8, 11}));
     EXPECT_EQ(wxWindow::FindFocus(), frame->source_editor());
     EXPECT_EQ(status(), "Found on line 1.");
     // F3 goes on from the match, round to the start when case does not matter.
-    wxTEST_DIALOG(frame->commands().on_find(), FillFind({.find = "tea"}));
+    wxTEST_DIALOG(frame->commands().run("edit.find"), FillFind({.find = "tea"}));
     EXPECT_EQ(selection(frame->source_editor()), (std::pair<long, long>{13, 16}));
-    frame->commands().on_find_next();
+    frame->commands().run("edit.find_next");
     EXPECT_EQ(selection(frame->source_editor()), (std::pair<long, long>{0, 3}));
     EXPECT_EQ(status(), "Passed the end; continued from the beginning. Found on line 1.");
-    wxTEST_DIALOG(frame->commands().on_find(), FillFind({.find = "coffee"}), ExpectMessage("Cannot find \"coffee\"."));
+    wxTEST_DIALOG(frame->commands().run("edit.find"), FillFind({.find = "coffee"}),
+                  ExpectMessage("Cannot find \"coffee\"."));
 
     // The braille: ASCII braille typed finds the cells shown.
     frame->source_editor()->SetValue("ab\nab");
     convert_expecting("Conversion completed.");
     frame->braille_editor()->SetInsertionPoint(1);
-    wxTEST_DIALOG(frame->commands().on_find(), FillFind({.find = "AB", .in_braille = true}));
+    wxTEST_DIALOG(frame->commands().run("edit.find"), FillFind({.find = "AB", .in_braille = true}));
     const auto [from, to] = selection(frame->braille_editor());
     EXPECT_EQ(frame->braille_editor()->GetRange(from, to).utf8_string(), "⠁⠃");
     EXPECT_EQ(wxWindow::FindFocus(), frame->braille_editor());
@@ -352,22 +369,22 @@ TEST_F(MenuBar, ReplaceAllCountsAndIsOneUndoStep) {
     frame->source_editor()->SetValue("tea, Tea, teapot, TEA");
     focus(frame->source_editor());
     const wxString before = source();
-    wxTEST_DIALOG(frame->commands().on_replace(),
+    wxTEST_DIALOG(frame->commands().run("edit.replace"),
                   FillFind({.find = "tea", .replace = wxString::FromUTF8("茶"), .whole_word = true}, true),
                   ExpectMessage("Replaced 3 occurrences."));
     EXPECT_EQ(source().utf8_string(), "茶, 茶, teapot, 茶");
     // Typing right after is a step of its own.
     frame->source_editor()->AppendText("!");
-    frame->commands().on_undo();
+    frame->commands().run("edit.undo");
     EXPECT_EQ(source().utf8_string(), "茶, 茶, teapot, 茶");
-    frame->commands().on_undo();
+    frame->commands().run("edit.undo");
     EXPECT_EQ(source(), before);
-    frame->commands().on_redo();
+    frame->commands().run("edit.redo");
     EXPECT_EQ(source().utf8_string(), "茶, 茶, teapot, 茶");
     // The document knows its text changed.
     EXPECT_NE(frame->status_bar()->GetStatusText(1), "");
 
-    wxTEST_DIALOG(frame->commands().on_replace(), FillFind({.find = "coffee", .replace = "x"}, true),
+    wxTEST_DIALOG(frame->commands().run("edit.replace"), FillFind({.find = "coffee", .replace = "x"}, true),
                   ExpectMessage("Cannot find \"coffee\"."));
     EXPECT_EQ(source().utf8_string(), "茶, 茶, teapot, 茶");
 }
@@ -403,12 +420,12 @@ TEST_F(MenuBar, ReplaceFindsThenReplacesOneAtATime) {
     frame->source_editor()->SetInsertionPoint(0);
     focus(frame->source_editor());
     std::vector<std::string> reports;
-    wxTEST_DIALOG(frame->commands().on_replace(), PressReplace(&reports));
+    wxTEST_DIALOG(frame->commands().run("edit.replace"), PressReplace(&reports));
     // "cats" is no whole word: after the two, nothing is left to find.
     EXPECT_EQ(reports, (std::vector<std::string>{"Found on line 1.", "Replaced. Found on line 3.",
                                                  "Replaced. Cannot find \"cat\"."}));
     EXPECT_EQ(source(), "dog\ncats\ndog");
-    frame->commands().on_undo();
+    frame->commands().run("edit.undo");
     EXPECT_EQ(source(), "dog\ncats\ncat");
 }
 
@@ -421,7 +438,7 @@ TEST_F(MenuBar, GoToBraillePageAndLineOrSourceLine) {
     frame->settings().width_spin()->SetValue(20);
     convert_expecting("Conversion completed.");
 
-    wxTEST_DIALOG(frame->commands().on_go_to(), FillGoTo({.in_braille = true, .page = 2, .line = 3}));
+    wxTEST_DIALOG(frame->commands().run("edit.go_to"), FillGoTo({.in_braille = true, .page = 2, .line = 3}));
     EXPECT_EQ(wxWindow::FindFocus(), frame->braille_editor());
     long column = -1, line = -1;
     frame->braille_editor()->PositionToXY(frame->braille_editor()->GetInsertionPoint(), &column, &line);
@@ -429,20 +446,20 @@ TEST_F(MenuBar, GoToBraillePageAndLineOrSourceLine) {
     EXPECT_EQ(column, 0);
     EXPECT_EQ(status(), "Braille result: page 2, line 3, cell 1");
 
-    wxTEST_DIALOG(frame->commands().on_go_to(), FillGoTo({.in_braille = true, .page = 4, .line = 1}),
+    wxTEST_DIALOG(frame->commands().run("edit.go_to"), FillGoTo({.in_braille = true, .page = 4, .line = 1}),
                   ExpectMessage("The braille result has 3 pages."));
-    wxTEST_DIALOG(frame->commands().on_go_to(), FillGoTo({.in_braille = true, .page = 3, .line = 4}),
+    wxTEST_DIALOG(frame->commands().run("edit.go_to"), FillGoTo({.in_braille = true, .page = 3, .line = 4}),
                   ExpectMessage("Page 3 has no line 4."));
 
-    wxTEST_DIALOG(frame->commands().on_go_to(), FillGoTo({.in_braille = false, .page = 1, .line = 5}));
+    wxTEST_DIALOG(frame->commands().run("edit.go_to"), FillGoTo({.in_braille = false, .page = 1, .line = 5}));
     EXPECT_EQ(wxWindow::FindFocus(), frame->source_editor());
     EXPECT_EQ(status(), "Source text: line 5, column 1");
-    wxTEST_DIALOG(frame->commands().on_go_to(), FillGoTo({.in_braille = false, .page = 1, .line = 30}),
+    wxTEST_DIALOG(frame->commands().run("edit.go_to"), FillGoTo({.in_braille = false, .page = 1, .line = 30}),
                   ExpectMessage("The source text has 11 lines."));
 
     // Without pages the braille has lines only.
     FrameTestAccess::set_page_setup(*frame, 0, false);
-    wxTEST_DIALOG(frame->commands().on_go_to(), FillGoTo({.in_braille = true, .page = 1, .line = 8}, false));
+    wxTEST_DIALOG(frame->commands().run("edit.go_to"), FillGoTo({.in_braille = true, .page = 1, .line = 8}, false));
     EXPECT_EQ(status(), "Braille result: line 8, cell 1");
 }
 

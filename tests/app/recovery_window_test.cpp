@@ -80,7 +80,7 @@ TEST_F(CrashRecovery, ASavePointRemovesTheSnapshot) {
     dw::save_document_package(ws / "chapter.kvz", {"chapter", "", ""});
     open_window(ws);
     type_and_wait("x");
-    frame->commands().on_open_document();  // saves the open document first
+    frame->commands().run("document.open");  // saves the open document first
     EXPECT_TRUE(wait_until([&] { return !fs::exists(snapshot()); }, std::chrono::seconds(5)));
     EXPECT_EQ(dw::load_document_package(ws / "chapter.kvz").text, "x");
 }

@@ -130,7 +130,7 @@ TEST_F(Responsiveness, SavingExportingAndClosingABookKeepTheWindowAnswering) {
 
     // Export of the current braille, paged.
     watch.start();
-    wxTEST_DIALOG(frame->commands().on_export_document(document_export::Format::Pef), ChooseFile(tmp / "book.pef"));
+    wxTEST_DIALOG(frame->commands().run("document.export", document_export::Format::Pef), ChooseFile(tmp / "book.pef"));
     longest["export"] = watch.stop();
     ASSERT_TRUE(fs::exists(tmp / "book.pef"));
 

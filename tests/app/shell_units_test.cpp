@@ -81,7 +81,6 @@ TEST(ActionMenu, EveryLabelIsTranslated) {
         ASSERT_NE(at, std::string::npos) << label;
         EXPECT_NE(po[at + msgid.size()], '"') << label << " has an empty translation";
     }
-    EXPECT_EQ(format_key("KVZ"), "kvz");
 }
 
 TEST(FontSupport, WindowsRegistrationRules) {

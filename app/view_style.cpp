@@ -1,10 +1,19 @@
-// The braille view font, registered once per process.
+// The colour schemes and the braille view font, registered once per process.
+#include "app/view_style.h"
+
 #include "app/font_support.h"
-#include "app/gui.h"
 #include "platform/private_font.h"
 #include "platform/resource_folder.h"
 
 namespace kelvaro {
+
+const std::map<std::string, SchemeColours>& view_schemes() {
+    static const std::map<std::string, SchemeColours> schemes = {
+        {"light", {wxColour(255, 255, 255), wxColour(0, 0, 0)}},
+        {"dark", {wxColour(0, 0, 0), wxColour(255, 255, 255)}},
+    };
+    return schemes;
+}
 
 bool register_braille_view_font() {
     // Once per process, whatever number of windows the process makes.
