@@ -53,6 +53,43 @@ std::vector<std::string> with_text(std::vector<std::string> keys) {
     return keys;
 }
 
+std::string parse_output_mode(const std::string& mode) {
+    if (mode != conversion::OUTPUT_UNICODE && mode != conversion::OUTPUT_ASCII)
+        throw UsageError("the output mode must be unicode or ascii, not '" + mode + "'");
+    return mode;
+}
+
+std::pair<std::string, std::string> parse_table_entry(const std::string& entry) {
+    const auto eq = entry.find('=');
+    if (eq == std::string::npos || eq == 0) throw UsageError("a table entry reads LANG=FILE, not '" + entry + "'");
+    return {entry.substr(0, eq), entry.substr(eq + 1)};
+}
+
+// None for "text", the braille lines as they are.
+std::optional<document_export::Format> parse_output_format(const std::string& key) {
+    if (key == "text") return std::nullopt;
+    const auto format = document_export::parse_format(key);
+    if (!format || !document_export::row_of(*format).converted)
+        throw UsageError("the format must be " + listed(with_text(output_keys()), ", ", " or ") + ", not '" + key +
+                         "'");
+    return format;
+}
+
+unsigned parse_jobs(const std::string& value) {
+    unsigned jobs = 0;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), jobs);
+    if (ec != std::errc() || end != value.data() + value.size() || jobs < 1 || jobs > 256)
+        throw UsageError("the number of jobs must be a whole number from 1 to 256, not '" + value + "'");
+    return jobs;
+}
+
+received::Format parse_input_format(const std::string& key) {
+    const auto format = received::parse_format(key);
+    if (!format)
+        throw UsageError("the input format must be " + received::format_keys(", ", " or ") + ", not '" + key + "'");
+    return *format;
+}
+
 }  // namespace
 
 std::string usage() {
@@ -128,18 +165,11 @@ Options parse_options(const std::vector<std::string>& args) {
         } else if (arg == "-w" || arg == "--width") {
             o.width = parse_width(value());
         } else if (arg == "-o" || arg == "--output") {
-            const std::string mode = value();
-            if (mode != conversion::OUTPUT_UNICODE && mode != conversion::OUTPUT_ASCII)
-                throw UsageError("the output mode must be unicode or ascii, not '" + mode + "'");
-            o.output_mode = mode;
+            o.output_mode = parse_output_mode(value());
         } else if (arg == "-d" || arg == "--dictionary") {
             o.dictionary = value();
         } else if (arg == "-t" || arg == "--table") {
-            const std::string entry = value();
-            const auto eq = entry.find('=');
-            if (eq == std::string::npos || eq == 0)
-                throw UsageError("a table entry reads LANG=FILE, not '" + entry + "'");
-            o.tables.emplace_back(entry.substr(0, eq), entry.substr(eq + 1));
+            o.tables.push_back(parse_table_entry(value()));
         } else if (arg == "--side-by-side") {
             no_value();
             o.side_by_side = true;
@@ -147,33 +177,16 @@ Options parse_options(const std::vector<std::string>& args) {
             no_value();
             o.readings = true;
         } else if (arg == "-f" || arg == "--format") {
-            const std::string key = value();
-            const auto format = document_export::parse_format(key);
-            if (key == "text")
-                o.format.reset();
-            else if (format && document_export::row_of(*format).converted)
-                o.format = format;
-            else
-                throw UsageError("the format must be " + listed(with_text(output_keys()), ", ", " or ") + ", not '" +
-                                 key + "'");
+            o.format = parse_output_format(value());
         } else if (arg == "-j" || arg == "--jobs") {
-            const std::string v = value();
-            unsigned jobs = 0;
-            const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), jobs);
-            if (ec != std::errc() || end != v.data() + v.size() || jobs < 1 || jobs > 256)
-                throw UsageError("the number of jobs must be a whole number from 1 to 256, not '" + v + "'");
-            o.jobs = jobs;
+            o.jobs = parse_jobs(value());
         } else if (arg == "--lines-per-page") {
             o.lines_per_page = parse_lines_per_page(value());
         } else if (arg == "--page-numbers") {
             no_value();
             o.page_numbers = true;
         } else if (arg == "--from") {
-            const std::string key = value();
-            o.from = received::parse_format(key);
-            if (!o.from)
-                throw UsageError("the input format must be " + received::format_keys(", ", " or ") + ", not '" + key +
-                                 "'");
+            o.from = parse_input_format(value());
         } else if (arg == "--encoding") {
             o.encoding = value();
             if (o.encoding->empty()) throw UsageError("option --encoding needs a value");
