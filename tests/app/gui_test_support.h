@@ -145,6 +145,8 @@ struct FrameTestAccess {
         return f.documents_->model().open_name();
     }
     static DocumentsPanel& documents_panel(BrailleFrame& f) { return *f.documents_; }
+    static DocumentListView& document_view(BrailleFrame& f) { return f.documents_->view(); }
+    static DocumentExports& document_exports(BrailleFrame& f) { return f.documents_->exports(); }
     static DictionariesPanel& dictionaries_panel(BrailleFrame& f) { return *f.dictionaries_; }
     static void answer_menus(BrailleFrame& f, std::function<int(wxMenu&, const wxPoint&)> presenter) {
         f.present_menu_ = std::move(presenter);
