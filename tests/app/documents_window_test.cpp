@@ -388,7 +388,7 @@ TEST_F(DocumentCommands, ExportSubmenusOfferThePagedFormatsAndTheProofCopy) {
 fs::path gtk_chooser_path(wxDialog* dialog, gchar* (*get)(GtkFileChooser*)) {
     gchar* value = get(GTK_FILE_CHOOSER(dialog->GetHandle()));
     if (!value) return {};
-    const fs::path path(value);
+    fs::path path(value);
     g_free(value);
     return path;
 }

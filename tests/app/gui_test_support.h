@@ -162,7 +162,7 @@ struct FrameTestAccess {
     static void answer_urls(BrailleFrame& f, std::function<bool(const wxString&)> opener) {
         f.help_->set_url_opener(std::move(opener));
     }
-    static void answer_import(BrailleFrame& f, std::vector<std::filesystem::path> paths) {
+    static void answer_import(BrailleFrame& f, const std::vector<std::filesystem::path>& paths) {
         f.documents_->set_import_chooser([paths](const wxString&) { return paths; });
     }
 };
