@@ -1,15 +1,16 @@
 #pragma once
 // The application object and the main window. BrailleFrame keeps the
 // layout, the menus and the dispatch of commands; its settings groups
-// (SettingsPanel, ViewPanel), its editors (EditorsPanel), the document list
-// (DocumentsPanel) and the dictionary commands (DictionariesPanel) are
-// classes of their own, told what they need through callbacks. Its member
-// functions live in several files by concern: gui_frame.cpp (layout,
-// bindings, closing, command menus and dispatch), gui_recovery.cpp and
-// gui_keyboard.cpp. The conversion commands are ConversionController's;
-// find and go to are FindCommands'; Help's are HelpCommands'; the menu bar
-// is CommandMenuBar's. Each of them registers the handlers of its own
-// command rows with the window's commands::Handlers.
+// (SettingsPanel, ViewPanel), its editors (EditorsPanel), the documents
+// (DocumentsPanel, which owns the document list's view and the exports) and
+// the dictionary commands (DictionariesPanel) are classes of their own, told
+// what they need through callbacks. Its member functions live in several
+// files by concern: gui_frame.cpp (layout, bindings, closing, command menus
+// and dispatch), gui_recovery.cpp and gui_keyboard.cpp. The conversion
+// commands are ConversionController's; find and go to are FindCommands';
+// Help's are HelpCommands'; the menu bar is CommandMenuBar's. Each of them
+// registers the handlers of its own command rows with the window's
+// commands::Handlers.
 
 #include <atomic>
 #include <filesystem>
@@ -78,7 +79,7 @@ public:
 
     wxTextCtrl* source_editor() const { return editors_->source_editor(); }
     wxTextCtrl* braille_editor() const { return editors_->braille_editor(); }
-    platform::NativeList& document_list() const { return documents_->list(); }
+    platform::NativeList& document_list() const { return documents_->view().list(); }
     wxStatusBar* status_bar() const { return status_bar_; }
 
     // Imports or opens files given on the command line or by a second start.

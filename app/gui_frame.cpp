@@ -32,7 +32,7 @@ BrailleFrame::BrailleFrame(wxWindow* parent, const FrameFolders& folders)
         .source_edited =
             [this] {
                 recovery_->schedule();
-                documents_->on_source_edited();
+                documents_->view().on_source_edited();
             },
         .braille_changed = [this] { recovery_->schedule(); },
         .caret_moved =
@@ -69,7 +69,7 @@ BrailleFrame::BrailleFrame(wxWindow* parent, const FrameFolders& folders)
         SettingsPanel::Events{
             .font_changed = [this] { editors_->apply_font(view()); },
             .pages_changed = [this] { editors_->update_page_view(); },
-            .tables_changed = [this] { documents_->show_braille_state(); },
+            .tables_changed = [this] { documents_->view().show_braille_state(); },
             .error = [this](const wxString& message) { message_box::show(this, message, _("Error"), wxICON_ERROR); },
         });
     view_ = std::make_unique<ViewPanel>([this] {
@@ -125,7 +125,7 @@ std::unique_ptr<ConversionController> BrailleFrame::make_conversion_controller()
                       [this](const std::string& braille) { braille_editor()->SetValue(text_format::utf8(braille)); },
                   .focus_braille = [this] { braille_editor()->SetFocus(); },
                   .open_document = [this] { return documents_->model().open_name(); },
-                  .selected_document = [this] { return documents_->get_selected_document_name(); },
+                  .selected_document = [this] { return documents_->view().selected_name(); },
                   .converted = [this](const std::string& name,
                                       const std::string& stamp) { documents_->on_converted(name, stamp); },
                   .save_open = [this] { return documents_->save_open_document_with_feedback(); },
@@ -134,7 +134,7 @@ std::unique_ptr<ConversionController> BrailleFrame::make_conversion_controller()
                       [this](bool busy) {
                           // Each panel holds back what must not change while a job runs.
                           settings_->set_busy(busy);
-                          documents_->set_busy(busy);
+                          documents_->view().set_busy(busy);
                           editors_->set_busy(busy);
                       },
                   .status = [this](const wxString& text) { status_line_->note(text); },
@@ -164,7 +164,7 @@ void BrailleFrame::build_controls() {
     main->Add(settings_->build_conversion_group(panel), 0, wxEXPAND | wxALL, 8);
 
     auto* content = new wxBoxSizer(wxHORIZONTAL);
-    content->Add(documents_->build(panel), 0, wxEXPAND | wxLEFT | wxBOTTOM, 8);
+    content->Add(documents_->view().build(panel), 0, wxEXPAND | wxLEFT | wxBOTTOM, 8);
 
     auto* editors = new wxBoxSizer(wxVERTICAL);
     editors->Add(view_->build(panel), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
@@ -191,13 +191,13 @@ void BrailleFrame::bind_events() {
     settings_->convert_btn()->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { conversion_->convert(); });
     settings_->actions_btn()->Bind(wxEVT_BUTTON,
                                    [this](wxCommandEvent&) { dictionaries_->on_open_dictionary_actions(); });
-    braille_editor()->Bind(wxEVT_KEY_DOWN, &DocumentsPanel::on_output_text_key_down, documents_.get());
+    braille_editor()->Bind(wxEVT_KEY_DOWN, &DocumentExports::on_output_text_key_down, &documents_->exports());
     Bind(wxEVT_CHAR_HOOK, &BrailleFrame::on_char_hook, this);
     // The conversion settings decide whether braille is current. After the
     // settings panel has kept the change.
     auto settings_changed = [this](wxCommandEvent& e) {
         e.Skip();
-        CallAfter([this] { documents_->show_braille_state(); });
+        CallAfter([this] { documents_->view().show_braille_state(); });
     };
     settings_->output_choice()->Bind(wxEVT_CHOICE, settings_changed);
     settings_->dictionary_choice()->Bind(wxEVT_CHOICE, settings_changed);
@@ -211,7 +211,7 @@ ViewSettings BrailleFrame::view() const { return view_->view(settings_->output_m
 void BrailleFrame::run_command(const commands::Command& command) {
     handlers_.run(command);
     // A dictionary's change changes what current braille is.
-    documents_->show_braille_state();
+    documents_->view().show_braille_state();
 }
 
 void BrailleFrame::show_document_state(const std::optional<std::string>& name, DocumentsModel::BrailleState state) {
@@ -230,7 +230,7 @@ void BrailleFrame::show_document_state(const std::optional<std::string>& name, D
 
 commands::State BrailleFrame::command_state() const {
     const bool any_dictionary = !settings_->dictionary().names().empty();
-    return {documents_->get_selected_document_name().has_value(), !documents_->model().empty(), any_dictionary,
+    return {documents_->view().selected_name().has_value(), !documents_->model().empty(), any_dictionary,
             any_dictionary && !dictionary_manager::is_default_dictionary(settings_->dictionary().selected_name())};
 }
 

@@ -122,7 +122,7 @@ protected:
 TEST_F(DocumentCommands, ContextMenuFromARowFromEmptySpaceAndFromTheKeyboard) {
     open({{"A", "", ""}, {"b", "", ""}});
 
-    FrameTestAccess::documents_panel(*frame).on_document_context_menu(screen_point_of_row(1));
+    FrameTestAccess::document_view(*frame).on_context_menu(screen_point_of_row(1));
     EXPECT_EQ(menu_.shown, 1);
     EXPECT_EQ(menu_.enabled, all(true, true, true, true));
     EXPECT_EQ(frame->document_list().selected_row(), 1) << "a right click selects the row";
@@ -131,13 +131,13 @@ TEST_F(DocumentCommands, ContextMenuFromARowFromEmptySpaceAndFromTheKeyboard) {
 
     const wxWindow* list = frame->document_list().window();
     const wxPoint empty = list->ClientToScreen(wxPoint(10, list->GetClientSize().GetHeight() - 5));
-    FrameTestAccess::documents_panel(*frame).on_document_context_menu(empty);
+    FrameTestAccess::document_view(*frame).on_context_menu(empty);
     EXPECT_EQ(menu_.enabled, all(false, false, false, false));
     EXPECT_EQ(frame->document_list().selected_row(), -1) << "empty space clears the selection";
 
     // The Applications key and Shift+F10 on the selected row, anchored below it.
     frame->document_list().select_row(0);
-    FrameTestAccess::documents_panel(*frame).on_document_selection_changed();
+    FrameTestAccess::document_view(*frame).on_selection_changed();
     focus_list();
     sim.Char(WXK_F10, wxMOD_SHIFT);
     ASSERT_TRUE(wait_until([&] { return menu_.shown == 3; }, std::chrono::seconds(5)));
@@ -163,8 +163,8 @@ TEST_F(DocumentCommands, APackageThatCannotBeReadIsNotOpened) {
     ASSERT_EQ(FrameTestAccess::open_name(*frame), "a");
     write_file(ws / "b.kvz", "no longer a package");
     frame->document_list().select_row(1);
-    FrameTestAccess::documents_panel(*frame).on_document_selection_changed();
-    wxTEST_DIALOG(FrameTestAccess::documents_panel(*frame).on_document_activated(),
+    FrameTestAccess::document_view(*frame).on_selection_changed();
+    wxTEST_DIALOG(FrameTestAccess::document_view(*frame).on_activated(),
                   ExpectMessage("Failed to open document: Not a zip archive"));
     EXPECT_EQ(FrameTestAccess::open_name(*frame), "a");
     EXPECT_EQ(frame->source_editor()->GetValue().utf8_string(), "mine");
@@ -177,7 +177,7 @@ TEST_F(DocumentCommands, APackageThatCannotBeReadIsNotOpened) {
 TEST_F(DocumentCommands, F2RenamesAndDeleteDeletesTheSelectedDocument) {
     open({{"A", "first", ""}, {"b", "second", ""}});
     frame->document_list().select_row(1);
-    FrameTestAccess::documents_panel(*frame).on_document_selection_changed();
+    FrameTestAccess::document_view(*frame).on_selection_changed();
     focus_list();
     wxTEST_DIALOG(
         {
@@ -301,18 +301,18 @@ TEST_F(DocumentCommands, ACancelledExportConversionWritesNothing) {
                     if (sub->GetItemLabelText() == "BRL") return sub->GetId();
         return static_cast<int>(wxID_NONE);
     });
-    auto& documents = FrameTestAccess::documents_panel(*frame);
+    auto& view = FrameTestAccess::document_view(*frame);
     frame->document_list().select_row(1);
-    documents.on_document_selection_changed();
+    view.on_selection_changed();
     // Cancelled: no file is asked for, so nothing with empty braille is written.
-    wxTEST_DIALOG(documents.on_document_context_menu(wxDefaultPosition), kelvaro::testing::CancelBusyDialog());
+    wxTEST_DIALOG(view.on_context_menu(wxDefaultPosition), kelvaro::testing::CancelBusyDialog());
     EXPECT_EQ(frame->status_bar()->GetStatusText(), "Conversion cancelled.");
     EXPECT_FALSE(FrameTestAccess::runner(*frame).running());
 
     // The open document's own save-point conversion cancelled: asked once, not twice.
-    documents.on_document_activated();
-    ASSERT_EQ(documents.model().open_name(), std::optional<std::string>("long"));
-    wxTEST_DIALOG(documents.on_document_context_menu(wxDefaultPosition), kelvaro::testing::CancelBusyDialog(),
+    view.on_activated();
+    ASSERT_EQ(FrameTestAccess::open_name(*frame), std::optional<std::string>("long"));
+    wxTEST_DIALOG(view.on_context_menu(wxDefaultPosition), kelvaro::testing::CancelBusyDialog(),
                   ExpectMessage("The conversion was cancelled. The text was saved; its braille will be made at the "
                                 "next save."));
     EXPECT_FALSE(FrameTestAccess::runner(*frame).running());
@@ -329,9 +329,9 @@ TEST_F(DocumentCommands, TheProofCopysConversionShowsTheBusyDialog) {
         return static_cast<int>(wxID_NONE);
     });
     frame->document_list().select_row(0);
-    FrameTestAccess::documents_panel(*frame).on_document_selection_changed();
+    FrameTestAccess::document_view(*frame).on_selection_changed();
     // Cancelled: no file is asked for.
-    wxTEST_DIALOG(FrameTestAccess::documents_panel(*frame).on_document_context_menu(wxDefaultPosition),
+    wxTEST_DIALOG(FrameTestAccess::document_view(*frame).on_context_menu(wxDefaultPosition),
                   kelvaro::testing::CancelBusyDialog());
     EXPECT_EQ(frame->status_bar()->GetStatusText(), "Conversion cancelled.");
     EXPECT_FALSE(FrameTestAccess::runner(*frame).running());
@@ -357,13 +357,13 @@ TEST_F(DocumentCommands, ExportSubmenusOfferThePagedFormatsAndTheProofCopy) {
         return chosen;
     });
     frame->document_list().select_row(0);
-    FrameTestAccess::documents_panel(*frame).on_document_selection_changed();
+    FrameTestAccess::document_view(*frame).on_selection_changed();
 
     fs::create_directories(tmp / "out");  // the file chooser goes only where a folder is
     wanted_submenu = "Export";
     wanted_item = "PEF";
     // The fixture's braille was not made here: exported as it is, on the user's word.
-    wxTEST_DIALOG(FrameTestAccess::documents_panel(*frame).on_document_context_menu(wxDefaultPosition),
+    wxTEST_DIALOG(FrameTestAccess::document_view(*frame).on_context_menu(wxDefaultPosition),
                   wxExpectModal<wxMessageDialog>(wxID_NO),
                   kelvaro::testing::ChooseFile(tmp / "out" / "book.pef", "book.pef"));
     EXPECT_EQ(submenus["Export"], (std::vector<std::string>{"KVZ", "BRL", "BRF", "PEF", "Proof Copy (HTML)"}));
@@ -375,7 +375,7 @@ TEST_F(DocumentCommands, ExportSubmenusOfferThePagedFormatsAndTheProofCopy) {
     EXPECT_EQ(pages, 2u) << "three lines, two a page";
 
     wanted_item = "Proof Copy (HTML)";
-    wxTEST_DIALOG(FrameTestAccess::documents_panel(*frame).on_document_context_menu(wxDefaultPosition),
+    wxTEST_DIALOG(FrameTestAccess::document_view(*frame).on_context_menu(wxDefaultPosition),
                   kelvaro::testing::ChooseFile(tmp / "out" / "proof", "book.html"));
     const std::string html = read_file(tmp / "out" / "proof.html");
     EXPECT_EQ(frame->status_bar()->GetStatusText(), "Exported to proof.html.");
@@ -388,7 +388,7 @@ TEST_F(DocumentCommands, ExportSubmenusOfferThePagedFormatsAndTheProofCopy) {
 fs::path gtk_chooser_path(wxDialog* dialog, gchar* (*get)(GtkFileChooser*)) {
     gchar* value = get(GTK_FILE_CHOOSER(dialog->GetHandle()));
     if (!value) return {};
-    const fs::path path(value);
+    fs::path path(value);
     g_free(value);
     return path;
 }
@@ -445,33 +445,33 @@ TEST_F(DocumentCommands, ExportsEndWithASpokenNoteAndTheNextOneStartsWhereTheLas
     // No text: its braille is current, and no export asks about it.
     open({{"doc", "", "\u2801"}});
     frame->document_list().select_row(0);
-    auto& documents = FrameTestAccess::documents_panel(*frame);
-    documents.on_document_selection_changed();
+    FrameTestAccess::document_view(*frame).on_selection_changed();
+    auto& exports = FrameTestAccess::document_exports(*frame);
     for (const char* folder : {"out", "all", "other"}) fs::create_directories(tmp / folder);
     auto expect_note = [&](const std::string& note) {
         EXPECT_EQ(frame->status_bar()->GetStatusText().utf8_string(), note);
         EXPECT_EQ(platform::last_announcement(frame->status_bar()).utf8_string(), note) << "told a screen reader";
     };
 
-    wxTEST_DIALOG(documents.on_export_document(document_export::Format::Brl), ChooseIn({}, tmp / "out" / "doc.brl"));
+    wxTEST_DIALOG(exports.on_export_document(document_export::Format::Brl), ChooseIn({}, tmp / "out" / "doc.brl"));
     EXPECT_EQ(read_file(tmp / "out" / "doc.brl"), "\u2801");
     expect_note("Exported to doc.brl.");
     // Another format, the same kind of dialog: where the last export went.
-    wxTEST_DIALOG(documents.on_export_document(document_export::Format::Kvz),
+    wxTEST_DIALOG(exports.on_export_document(document_export::Format::Kvz),
                   ChooseIn(tmp / "out", tmp / "other" / "doc.kvz"));
     expect_note("Exported to doc.kvz.");
-    wxTEST_DIALOG(documents.on_export_document(document_export::Format::Brl),
+    wxTEST_DIALOG(exports.on_export_document(document_export::Format::Brl),
                   ChooseIn(tmp / "other", tmp / "other" / "again.brl"));
 
     // Export All keeps a folder of its own.
-    wxTEST_DIALOG(documents.on_export_all_documents(document_export::Format::Brl), ChooseIn({}, tmp / "all"));
+    wxTEST_DIALOG(exports.on_export_all_documents(document_export::Format::Brl), ChooseIn({}, tmp / "all"));
     EXPECT_TRUE(fs::exists(tmp / "all" / "doc.brl"));
     expect_note("Exported 1 document to all.");
-    wxTEST_DIALOG(documents.on_export_all_documents(document_export::Format::Kvz), ChooseIn(tmp / "all", tmp / "all"));
+    wxTEST_DIALOG(exports.on_export_all_documents(document_export::Format::Kvz), ChooseIn(tmp / "all", tmp / "all"));
     EXPECT_EQ(config::get_folder("export_document"), (tmp / "other").string());
 
     // A cancelled dialog leaves the remembered folder as it was.
-    wxTEST_DIALOG(documents.on_export_document(document_export::Format::Brl),
+    wxTEST_DIALOG(exports.on_export_document(document_export::Format::Brl),
                   kelvaro::testing::Answer<wxFileDialog>(wxID_CANCEL));
     EXPECT_EQ(config::get_folder("export_document"), (tmp / "other").string());
 }
@@ -652,7 +652,7 @@ TEST_F(BrailleState, ConvertThenASavePointKeepsTheResultAndDoesNotConvertAgain) 
     frame->settings().output_choice()->SetSelection(0);  // Unicode, before the save point
     frame->settings().on_output_mode_change();
     frame->document_list().select_row(1);
-    FrameTestAccess::documents_panel(*frame).on_document_selection_changed();
+    FrameTestAccess::document_view(*frame).on_selection_changed();
     frame->commands().run("document.open");
     EXPECT_EQ(FrameTestAccess::open_name(*frame), std::optional<std::string>("other"));
     EXPECT_EQ(FrameTestAccess::runner(*frame).job_id(), jobs) << "no second conversion";

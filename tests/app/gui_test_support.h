@@ -145,6 +145,8 @@ struct FrameTestAccess {
         return f.documents_->model().open_name();
     }
     static DocumentsPanel& documents_panel(BrailleFrame& f) { return *f.documents_; }
+    static DocumentListView& document_view(BrailleFrame& f) { return f.documents_->view(); }
+    static DocumentExports& document_exports(BrailleFrame& f) { return f.documents_->exports(); }
     static DictionariesPanel& dictionaries_panel(BrailleFrame& f) { return *f.dictionaries_; }
     static void answer_menus(BrailleFrame& f, std::function<int(wxMenu&, const wxPoint&)> presenter) {
         f.present_menu_ = std::move(presenter);
@@ -160,7 +162,7 @@ struct FrameTestAccess {
     static void answer_urls(BrailleFrame& f, std::function<bool(const wxString&)> opener) {
         f.help_->set_url_opener(std::move(opener));
     }
-    static void answer_import(BrailleFrame& f, std::vector<std::filesystem::path> paths) {
+    static void answer_import(BrailleFrame& f, const std::vector<std::filesystem::path>& paths) {
         f.documents_->set_import_chooser([paths](const wxString&) { return paths; });
     }
 };

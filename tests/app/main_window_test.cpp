@@ -478,9 +478,9 @@ TEST_F(MainWindow, ActivatingARowSavesTheOpenDocumentAndOpensIt) {
     open();
     frame->source_editor()->SetValue("first, edited");
     frame->document_list().select_row(1);
-    FrameTestAccess::documents_panel(*frame).on_document_selection_changed();
+    FrameTestAccess::document_view(*frame).on_selection_changed();
     EXPECT_EQ(FrameTestAccess::open_name(*frame), "A");  // selecting opens nothing
-    FrameTestAccess::documents_panel(*frame).on_document_activated();
+    FrameTestAccess::document_view(*frame).on_activated();
     EXPECT_EQ(FrameTestAccess::open_name(*frame), "b");
     EXPECT_EQ(frame->source_editor()->GetValue(), "second");
     EXPECT_EQ(wxWindow::FindFocus(), frame->source_editor());
