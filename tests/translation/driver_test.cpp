@@ -6,6 +6,7 @@
 #include "storage/dictionary_entries.h"
 #include "tests/test_support.h"
 #include "tests/translation/braille_of.h"
+#include "tests/translation/driver_support.h"
 #include "translation/conversion.h"
 #include "translation/internal/louis_translate.h"
 #include "translation/zhuyin.h"
@@ -43,34 +44,37 @@ protected:
 };
 
 TEST_F(Driver, EmptyText) {
-    EXPECT_EQ(driver::translate_with_language(defaults(), U"", no_dictionary, UI), translate::TranslationResult());
-    EXPECT_EQ(driver::translate_and_wrap_both(defaults(), U"", 10, no_dictionary, UI).first,
+    EXPECT_EQ(kelvaro::testing::translate_with_language(defaults(), U"", no_dictionary, UI),
+              translate::TranslationResult());
+    EXPECT_EQ(kelvaro::testing::translate_and_wrap_both(defaults(), U"", 10, no_dictionary, UI).first,
               std::u32string(10, U'\u2800'));
 }
 
 TEST_F(Driver, SpaceBetweenRunsOfDifferentTables) {
-    const auto joined = driver::translate_with_language(defaults(), U"中文abc", no_dictionary, UI);
+    const auto joined = kelvaro::testing::translate_with_language(defaults(), U"中文abc", no_dictionary, UI);
     EXPECT_EQ(tokens(joined), "中|文| |a|b|c");
     // the space is translated with the table of the text before it
     EXPECT_EQ(joined.braille, cells("zh-tw.ctb", U"中文") + cells("zh-tw.ctb", U" ") + cells("en-ueb-g1.ctb", U"abc"));
 
-    EXPECT_EQ(tokens(driver::translate_with_language(defaults(), U"中 abc", no_dictionary, UI)), "中| |a|b|c");
+    EXPECT_EQ(tokens(kelvaro::testing::translate_with_language(defaults(), U"中 abc", no_dictionary, UI)),
+              "中| |a|b|c");
     auto same = defaults();
     table_map::set_table(same, "en", "zh-tw.ctb");
-    EXPECT_EQ(tokens(driver::translate_with_language(same, U"中文abc", no_dictionary, UI)), "中|文|a|b|c");
+    EXPECT_EQ(tokens(kelvaro::testing::translate_with_language(same, U"中文abc", no_dictionary, UI)), "中|文|a|b|c");
 }
 
 TEST_F(Driver, LanguageWithoutTableStaysInTheRun) {
     auto no_english = defaults();
     table_map::set_table(no_english, "en", "");
-    const auto r = driver::translate_with_language(no_english, U"中abc", no_dictionary, UI);
+    const auto r = kelvaro::testing::translate_with_language(no_english, U"中abc", no_dictionary, UI);
     EXPECT_EQ(tokens(r), "中|a|b|c");
     EXPECT_EQ(r.braille, cells("zh-tw.ctb", U"中abc"));
 }
 
 TEST_F(Driver, DictionaryPiecesAreOneToken) {
     write_file(tmp / "d.csv", "text,braille,type\r\n銀行,ㄧㄣˊㄏㄤˊ,Bopomofo\r\nOK,⠕⠅,Braille\r\n");
-    const auto r = driver::translate_with_language(defaults(), U"去銀行OK", read_dictionary(tmp / "d.csv"), UI);
+    const auto r =
+        kelvaro::testing::translate_with_language(defaults(), U"去銀行OK", read_dictionary(tmp / "d.csv"), UI);
     EXPECT_EQ(tokens(r), "去|銀|行| |OK");
     EXPECT_EQ(r.braille.substr(r.braille.size() - 2), U"⠕⠅");
 }
@@ -88,7 +92,8 @@ TEST_F(Driver, DictionaryCellsPassThroughEveryTable) {
         {U"かな台", U"⠋⠺⠂"},    // a Zhuyin reading in a Japanese run
     };
     for (const auto& c : cases) {
-        const auto r = driver::translate_with_language(defaults(), c.text, read_dictionary(tmp / "d.csv"), UI);
+        const auto r =
+            kelvaro::testing::translate_with_language(defaults(), c.text, read_dictionary(tmp / "d.csv"), UI);
         ASSERT_FALSE(r.raw.empty());
         const auto [start, end] = r.cell_span(r.raw.size() - 1);
         EXPECT_EQ(text::to_utf8(r.braille.substr(start, end - start)), text::to_utf8(c.cells)) << text::to_utf8(c.text);
@@ -98,10 +103,11 @@ TEST_F(Driver, DictionaryCellsPassThroughEveryTable) {
 // Typed backslash brackets (LaTeX \[x\]) are text like any other, in the
 // text and in dictionary entries.
 TEST_F(Driver, BackslashBracketsAreTranslatedAsTyped) {
-    const auto plain = driver::translate_with_language(defaults(), U"\\[x\\]", no_dictionary, UI);
+    const auto plain = kelvaro::testing::translate_with_language(defaults(), U"\\[x\\]", no_dictionary, UI);
     EXPECT_EQ(tokens(plain), "\\|[|x|\\|]");
     write_file(tmp / "d.csv", "text,braille,type\r\nx,y\\[,General\r\n");
-    const auto r = driver::translate_with_language(defaults(), U"\\[x\\]", read_dictionary(tmp / "d.csv"), UI);
+    const auto r =
+        kelvaro::testing::translate_with_language(defaults(), U"\\[x\\]", read_dictionary(tmp / "d.csv"), UI);
     EXPECT_EQ(tokens(r), "\\|[|x|\\|]");
     EXPECT_EQ(r.braille, plain.braille.substr(0, plain.raw_to_braille_pos[2]) + cells("en-ueb-g1.ctb", U"y\\[") +
                              plain.braille.substr(static_cast<std::size_t>(plain.raw_to_braille_pos[3])));

@@ -14,6 +14,7 @@
 #include "platform/resource_folder.h"
 #include "storage/dictionary_entries.h"
 #include "tests/test_support.h"
+#include "tests/translation/driver_support.h"
 #include "translation/conversion.h"
 #include "translation/internal/driver.h"
 #include "translation/internal/language_detection.h"
@@ -100,8 +101,8 @@ conversion::Result whole(const std::u32string& text, const conversion::Settings&
     conversion::Result r;
     const std::u32string prepared = conversion::prepare_text(text);
     std::tie(r.braille, r.placed_source) =
-        driver::translate_and_wrap_both(s.tables, prepared, s.width, s.dictionary, s.interface_language, nullptr,
-                                        &r.undefined, driver::Blanks::Literal);
+        kelvaro::testing::translate_and_wrap_both(s.tables, prepared, s.width, s.dictionary, s.interface_language,
+                                                  nullptr, &r.undefined, driver::Blanks::Literal);
     r.placed_source = placed_source::as_typed(r.placed_source, prepared);
     if (s.output_mode == conversion::OUTPUT_ASCII) r.braille = conversion::to_ascii(r.braille);
     return r;
@@ -121,7 +122,7 @@ conversion::Result convert_in_pieces(const std::u32string& prepared, const std::
                     driver::detect_languages(s.tables, sent, s.interface_language))
             << "the piece at " << piece.first;
         conversion::Result r;
-        std::tie(r.braille, r.placed_source) = driver::translate_and_wrap_both(
+        std::tie(r.braille, r.placed_source) = kelvaro::testing::translate_and_wrap_both(
             s.tables, sent, s.width, s.dictionary, s.interface_language, nullptr, &r.undefined);
         joiner.add(piece, std::move(r));
     }

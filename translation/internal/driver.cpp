@@ -232,28 +232,11 @@ translate::TranslationResult translate_runs(const table_map::TableMap& tables, c
     return translator.take();
 }
 
-translate::TranslationResult translate_with_language(const table_map::TableMap& tables, const std::u32string& text,
-                                                     const dictionary_entries::Entries& entries,
-                                                     const std::string& interface_language, const Progress& progress,
-                                                     std::vector<UndefinedCharacter>* undefined, Blanks blanks) {
-    if (text.empty()) return {};
-    return translate_runs(tables, detect_languages(tables, text, interface_language), entries, progress, undefined,
-                          blanks);
-}
-
 std::pair<std::u32string, std::u32string> wrap(translate::TranslationResult result, int width) {
     result.trim_token_end_blanks();
     result.bind_word_tokens();
     result.separate_adjacent_brackets();
     return result.wrap(width);
-}
-
-std::pair<std::u32string, std::u32string> translate_and_wrap_both(
-    const table_map::TableMap& tables, const std::u32string& text, int width,
-    const dictionary_entries::Entries& dictionary, const std::string& interface_language, const Progress& progress,
-    std::vector<UndefinedCharacter>* undefined, Blanks blanks) {
-    return wrap(translate_with_language(tables, text, dictionary, interface_language, progress, undefined, blanks),
-                width);
 }
 
 }  // namespace kelvaro::driver

@@ -33,26 +33,19 @@ language_detection::TextRuns detect_languages(const table_map::TableMap& tables,
 std::vector<std::pair<bracket_markers::BracketSegment, bracket_markers::BracketSegment>> paired_segments(
     std::u32string_view raw, std::u32string_view replacement);
 
-// The text holds no piece markers (conversion::prepare_text). The applied
-// entries of `dictionary` are substituted first.
+// Translates the runs of a text (detect_languages, or a piece of them:
+// language_detection::DetectedText::between). The text holds no piece
+// markers (conversion::prepare_text). The applied entries of `dictionary`
+// are substituted first.
 // Each run is translated with its language's table from `tables` (the
-// "default" one where the language has none); `interface_language` decides
-// the variant a detected language gets. A character the run's table does
-// not define is translated with the first table of the map that does (the
-// default one first), or written as PLACEHOLDER_CELL and listed in
+// "default" one where the language has none). A character the run's table
+// does not define is translated with the first table of the map that does
+// (the default one first), or written as PLACEHOLDER_CELL and listed in
 // `undefined`.
 // Blanks that a table is known to translate to one cell are written without
 // liblouis (translate::translate_known_blanks); Blanks::Literal sends every
 // character, for checking that shortcut.
 enum class Blanks { Known, Literal };
-translate::TranslationResult translate_with_language(const table_map::TableMap& tables, const std::u32string& text,
-                                                     const dictionary_entries::Entries& dictionary,
-                                                     const std::string& interface_language,
-                                                     const Progress& progress = {},
-                                                     std::vector<UndefinedCharacter>* undefined = nullptr,
-                                                     Blanks blanks = Blanks::Known);
-// The same for runs detected already (detect_languages, or a piece of them:
-// language_detection::runs_between).
 translate::TranslationResult translate_runs(const table_map::TableMap& tables, const language_detection::TextRuns& runs,
                                             const dictionary_entries::Entries& dictionary,
                                             const Progress& progress = {},
@@ -61,9 +54,5 @@ translate::TranslationResult translate_runs(const table_map::TableMap& tables, c
 
 // A translation's (braille text, source text): lines of exactly `width` cells.
 std::pair<std::u32string, std::u32string> wrap(translate::TranslationResult result, int width);
-std::pair<std::u32string, std::u32string> translate_and_wrap_both(
-    const table_map::TableMap& tables, const std::u32string& text, int width,
-    const dictionary_entries::Entries& dictionary, const std::string& interface_language, const Progress& progress = {},
-    std::vector<UndefinedCharacter>* undefined = nullptr, Blanks blanks = Blanks::Known);
 
 }  // namespace kelvaro::driver
