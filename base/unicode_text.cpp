@@ -4,6 +4,7 @@
 
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/uscript.h>
 #include <unicode/utf8.h>
 
 namespace kelvaro::text {
@@ -77,6 +78,30 @@ std::string to_utf8(char32_t c) {
     std::string out;
     append_utf8(out, c);
     return out;
+}
+
+bool is_han(char32_t c) {
+    UErrorCode status = U_ZERO_ERROR;
+    return uscript_getScript(static_cast<UChar32>(c), &status) == USCRIPT_HAN && U_SUCCESS(status);
+}
+
+bool is_hiragana(char32_t c) {
+    return (c >= 0x3041 && c <= 0x3096) || (c >= 0x309D && c <= 0x309F) || c == 0x1B001 || c == 0x1B11F ||
+           (c >= 0x1B150 && c <= 0x1B152);
+}
+
+bool is_kana_letter(char32_t c) {
+    if (is_hiragana(c)) return true;
+    if (c >= 0x3099 && c <= 0x309C) return true;  // voiced-sound marks
+    if (c >= 0x30A1 && c <= 0x30FA) return true;  // katakana
+    if (c >= 0x30FC && c <= 0x30FF) return true;  // ー ヽ ヾ ヿ
+    if (c >= 0x31F0 && c <= 0x31FF) return true;  // small katakana for Ainu
+    if (c >= 0xFF66 && c <= 0xFF9F) return true;  // half-width katakana
+    return c >= 0x1B000 && c <= 0x1B16F;          // kana supplements and small kana
+}
+
+bool is_default_ignorable(char32_t c) {
+    return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT) != 0;
 }
 
 bool is_white_space(char32_t c) {

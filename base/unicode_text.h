@@ -35,6 +35,17 @@ std::string to_utf8(char32_t c);
 // bidirectional class WS, B or S (tab, line breaks, U+00A0, U+3000 ...).
 bool is_white_space(char32_t c);
 
+// Characters of the Han script: ideographs and 々 〆 〇 and their kin.
+bool is_han(char32_t c);
+// Hiragana and katakana letters, with the marks that only kana carry
+// (ー, ゝ, the voiced-sound marks), full-width and half-width. Not ・.
+bool is_kana_letter(char32_t c);
+bool is_hiragana(char32_t c);
+// Code points without a glyph that a renderer skips (Unicode's
+// Default_Ignorable_Code_Point): zero-width space and joiners, variation
+// selectors, the soft hyphen.
+bool is_default_ignorable(char32_t c);
+
 std::u32string trim(std::u32string_view s);
 std::string trim(std::string_view utf8);
 

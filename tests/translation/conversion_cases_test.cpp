@@ -1,5 +1,6 @@
 // Whole conversions read from data/conversion_cases.jsonc: text, tables,
-// width, output form and dictionary rows in, braille lines out. Transcribers
+// width, output form and dictionary rows in, braille lines (and the print
+// text beside them) out. Transcribers
 // add cases there without writing C++.
 #include <set>
 #include <string>
@@ -9,9 +10,9 @@
 #include <nlohmann/json.hpp>
 
 #include "base/csv.h"
+#include "base/unicode_text.h"
 #include "storage/dictionary_entries.h"
 #include "tests/test_support.h"
-#include "tests/translation/braille_of.h"
 #include "translation/conversion.h"
 #include "translation/table_map.h"
 #include "translation/zhuyin.h"
@@ -30,6 +31,7 @@ struct Case {
     std::string output;
     std::vector<csv::Record> dictionary;  // text, braille, type
     std::vector<std::string> braille;
+    std::vector<std::string> source;  // when given: the print text beside each line
     std::string interface_language = conversion::DEFAULT_INTERFACE_LANGUAGE;
 };
 
@@ -70,8 +72,8 @@ std::string lines_as_json(const std::string& braille) {
 // A case as the file gives it; a misspelt or missing field fails the test
 // with the case's name rather than passing unnoticed.
 Case read_case(const json& j) {
-    static const std::set<std::string> known = {"name",   "text",       "tables",  "width",
-                                                "output", "dictionary", "braille", "interface"};
+    static const std::set<std::string> known = {"name",       "text",    "tables",    "width", "output",
+                                                "dictionary", "braille", "interface", "source"};
     Case c;
     c.name = j.value("name", "");
     for (const auto& [key, value] : j.items())
@@ -92,6 +94,7 @@ Case read_case(const json& j) {
             c.dictionary.push_back(row.get<csv::Record>());
         }
     c.braille = j.value("braille", std::vector<std::string>{});
+    c.source = j.value("source", std::vector<std::string>{});
     c.interface_language = j.value("interface", c.interface_language);
     return c;
 }
@@ -108,10 +111,15 @@ TEST(ConversionCases, EachCaseConvertsAsWritten) {
         try {
             const Case c = read_case(j);
             kelvaro::testing::TempDir folder;
-            const std::string braille = kelvaro::testing::braille_of(c.text, settings_for(c, folder.path()));
+            const conversion::Result result = conversion::convert(text::to_u32(c.text), settings_for(c, folder.path()));
+            const std::string braille = text::to_utf8(result.braille);
             if (braille != lines_joined(c.braille))
                 ADD_FAILURE() << name << "\n  expected: " << lines_as_json(lines_joined(c.braille))
                               << "\n  the conversion gave: " << lines_as_json(braille);
+            const std::string source = text::to_utf8(result.placed_source);
+            if (!c.source.empty() && source != lines_joined(c.source))
+                ADD_FAILURE() << name << "\n  expected source: " << lines_as_json(lines_joined(c.source))
+                              << "\n  the conversion placed: " << lines_as_json(source);
         } catch (const std::exception& e) {
             ADD_FAILURE() << name << ": " << e.what();
         }

@@ -238,3 +238,112 @@ TEST(Conversion, DictionaryTextIsMendedToo) {
 }
 
 }  // namespace
+
+namespace {
+
+// The cells of `line` from the first non-blank one to the last one.
+std::string trimmed_line(const std::string& braille) {
+    const std::u32string cells = text::to_u32(braille);
+    const auto first = cells.find_first_not_of(U'\u2800');
+    const auto last = cells.find_last_not_of(U'\u2800');
+    return first == std::u32string::npos ? "" : text::to_utf8(cells.substr(first, last - first + 1));
+}
+
+// A number with its decimal point, separators, fraction slash and percent
+// sign is one unit: wherever it falls near a line end, at any width, its
+// cells stand whole on one line.
+TEST(Conversion, NumbersMoveToTheNextLineWhole) {
+    const std::vector<std::string> numbers = {"2.5%", "50,800", "1/2", "10:30", "3.14159", "1,234.5"};
+    for (int width : {10, 17, 40}) {
+        const conversion::Settings settings{table_map::default_tables(), width, "unicode", {}};
+        for (const std::string& number : numbers) {
+            const std::string whole = trimmed_line(kelvaro::testing::braille_of(number, settings));
+            for (int before = 0; before <= width; ++before) {
+                for (const std::string& filler : {std::string("x"), std::string("我")}) {
+                    std::string text;
+                    for (int k = 0; k < before; ++k) text += filler;
+                    text += (filler == "x" ? " " : "") + number + "。";
+                    const std::string braille = kelvaro::testing::braille_of(text, settings);
+                    EXPECT_NE(braille.find(whole), std::string::npos)
+                        << number << " after " << before << " × " << filler << " at width " << width << ":\n"
+                        << braille;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The braille of each paragraph (the lines between blank lines).
+std::vector<std::string> braille_paragraphs(const std::string& braille, int width) {
+    const std::string blank_line = text::to_utf8(std::u32string(static_cast<std::size_t>(width), U'\u2800'));
+    std::vector<std::string> paragraphs(1);
+    std::size_t start = 0;
+    while (start <= braille.size()) {
+        std::size_t end = braille.find('\n', start);
+        if (end == std::string::npos) end = braille.size();
+        const std::string line = braille.substr(start, end - start);
+        if (line == blank_line)
+            paragraphs.emplace_back();
+        else
+            paragraphs.back() += line + "\n";
+        start = end + 1;
+    }
+    return paragraphs;
+}
+
+// A book of about 1 MB of Chinese prose with fifty foreign names written
+// with ・ and five Japanese words: only the paragraphs with kana change when
+// the kana are taken out and ・ is written ‧ (never Japanese).
+TEST(Conversion, KanaInABookStayInTheirRuns) {
+    const std::u32string han = U"我們的國家有很多人在學校讀書他說這是一個好問題大家都想知道答案天氣很好";
+    const std::vector<std::u32string> names = {U"亞當・斯密", U"湯瑪斯・愛迪生", U"瑪麗・居禮"};
+    const std::vector<std::u32string> kana = {U"「さくら」", U"ソニー", U"ありがとう"};
+    std::u32string with_kana, without;
+    std::uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    int paragraphs = 0, kana_paragraphs = 0, dots = 0;
+    while (with_kana.size() < 350000) {
+        std::u32string a, b;
+        const int sentences = 3 + static_cast<int>(next() % 5);
+        const bool put_kana = paragraphs % 200 == 7 && kana_paragraphs < 5;
+        for (int s = 0; s < sentences; ++s) {
+            for (int k = 12 + static_cast<int>(next() % 30); k > 0; --k) {
+                const char32_t c = han[next() % han.size()];
+                a += c;
+                b += c;
+                if (k == 5 && s == 1 && paragraphs % 40 == 3 && dots < 50) {
+                    const std::u32string& name = names[static_cast<std::size_t>(dots++) % names.size()];
+                    a += name;
+                    std::u32string dotted = name;
+                    std::replace(dotted.begin(), dotted.end(), U'・', U'‧');
+                    b += dotted;
+                }
+            }
+            if (put_kana && s == 0) {
+                a += kana[static_cast<std::size_t>(kana_paragraphs) % kana.size()];
+                b += U"中文";
+            }
+            a += s % 2 ? U"。" : U"，";
+            b += s % 2 ? U"。" : U"，";
+        }
+        kana_paragraphs += put_kana;
+        ++paragraphs;
+        with_kana += a + U"\n\n";
+        without += b + U"\n\n";
+    }
+    ASSERT_EQ(dots, 50);
+    ASSERT_EQ(kana_paragraphs, 5);
+    const conversion::Settings settings{table_map::default_tables(), 40, "unicode", {}};
+    const auto one = braille_paragraphs(text::to_utf8(conversion::convert(with_kana, settings).braille), 40);
+    const auto two = braille_paragraphs(text::to_utf8(conversion::convert(without, settings).braille), 40);
+    ASSERT_EQ(one.size(), two.size());
+    int changed = 0;
+    for (std::size_t p = 0; p < one.size(); ++p) changed += one[p] != two[p];
+    EXPECT_EQ(changed, kana_paragraphs);
+}
+
+}  // namespace

@@ -55,7 +55,37 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{USUAL, " abc", V{"<zh_TW>", " ", "<en>", "abc"}},
                       Case{USUAL, "안녕 abc", V{"<zh_TW>", "안녕 ", "<en>", "abc"}},
                       Case{{"zh", "ja"}, "abc 3 中", V{"<zh_TW>", "abc 3 中"}},
-                      Case{{"ja"}, "中文かな", V{"<zh_TW>", "中文", "<ja>", "かな"}}));
+                      Case{{"ja"}, "中文かな", V{"<zh_TW>", "<ja>", "中文かな"}}));
+
+// How far kana make text Japanese: a clause with hiragana is Japanese whole;
+// katakana alone only themselves (with a name dot between two of them);
+// punctuation only between Japanese clauses or a Japanese clause and the
+// line's edge; never past a line end.
+TEST(LanguageDetection, KanaReachTheirClauseAndNoFurther) {
+    const struct {
+        std::string text;
+        V expected;
+    } cases[] = {
+        {"日本的「さくら」很有名。\n\n　　第二段是中文。",
+         V{"<zh_TW>", "日本的「", "<ja>", "さくら", "<zh_TW>", "」很有名。\n\n　　第二段是中文。"}},
+        {"東京は日本の首都です。彼は「はい」と言った。",
+         V{"<zh_TW>", "<ja>", "東京は日本の首都です。彼は「はい」と言った。"}},
+        {"我喜歡ソニー的產品。", V{"<zh_TW>", "我喜歡", "<ja>", "ソニー", "<zh_TW>", "的產品。"}},
+        {"トム・クルーズ和亞當・斯密", V{"<zh_TW>", "<ja>", "トム・クルーズ", "<zh_TW>", "和亞當・斯密"}},
+        {"亞當・斯密、亞當·斯密、亞當‧斯密", V{"<zh_TW>", "亞當・斯密、亞當·斯密、亞當‧斯密"}},
+        {"・中文", V{"<zh_TW>", "・中文"}},
+        {"ソニー\n中文", V{"<zh_TW>", "<ja>", "ソニー\n", "<zh_TW>", "中文"}},
+        {"ソニー 中文", V{"<zh_TW>", "<ja>", "ソニー ", "<zh_TW>", "中文"}},
+        {"｢ｱｲ｣中文", V{"<zh_TW>", "<ja>", "｢ｱｲ", "<zh_TW>", "｣中文"}},
+        {"カ゠ナ中文", V{"<zh_TW>", "<ja>", "カ゠ナ", "<zh_TW>", "中文"}},
+        {"a·b", V{"<zh_TW>", "<en>", "a·b"}},
+        {"かな abc 中文", V{"<zh_TW>", "<ja>", "かな ", "<en>", "abc ", "<zh_TW>", "中文"}},
+    };
+    for (const auto& c : cases) {
+        const LanguageDetector detector(USUAL, UI);
+        EXPECT_EQ(render(detector.add_language_switches({text::to_u32(c.text)})), c.expected) << c.text;
+    }
+}
 
 TEST(LanguageDetection, MarkerInTheInputChangesTheDeclaredLanguage) {
     const LanguageDetector detector(USUAL, UI);

@@ -184,11 +184,11 @@ TEST(Wrap, Examples) {
          U"⠁⠁⠉⠉\n⠑⠑⠀⠀",
          U"abcd\nef"},
         {"4: leading line feeds are blank lines", {{U"\n", U""}, {U"\n", U""}}, 4, U"⠀⠀⠀⠀\n⠀⠀⠀⠀", U"\n"},
-        {"5: a space that starts a wrapped line is dropped",
+        {"5: a space where a line wraps stays with the source of the line it ends",
          {{U"abcd", U"⠁⠁⠁⠁"}, {U" ", U"⠀"}, {U"ef", U"⠑⠑"}},
          4,
          U"⠁⠁⠁⠁\n⠑⠑⠀⠀",
-         U"abcd\nef"},
+         U"abcd \nef"},
         {"5b: spaces at the start indent", {{U" ", U"⠀"}, {U" ", U"⠀"}, {U"ab", U"⠁⠁"}}, 4, U"⠀⠀⠁⠁", U"  ab"},
         {"6: an over-long token is not cut", {{U"x", U"⠿⠿⠿⠿⠿⠿"}}, 4, U"⠿⠿⠿⠿⠿⠿", U"x"},
         {"over-long token in the middle",
@@ -200,7 +200,7 @@ TEST(Wrap, Examples) {
          {{U"x", U"⠿⠿⠿⠿⠿⠿"}, {U" ", U"⠀"}, {U"好", U"⠓⠓"}},
          4,
          U"⠿⠿⠿⠿⠿⠿\n⠓⠓⠀⠀",
-         U"x\n好"},
+         U"x \n好"},
         {"two line feeds after short text",
          {{U"ab", U"⠁⠁"}, {U"\n", U""}, {U"\n", U""}, {U"cd", U"⠉⠉"}},
          4,
@@ -221,7 +221,13 @@ TEST(Wrap, Examples) {
         {"width 0 is width 1", {{U"a", U"⠁"}, {U"b", U"⠃"}}, 0, U"⠁\n⠃", U"a\nb"},
         {"negative width is width 1", {{U"a", U"⠁"}}, -3, U"⠁", U"a"},
         {"empty record", {}, 4, U"⠀⠀⠀⠀", U""},
-        {"token without cells adds nothing", {{U"a", U"⠁"}, {U"z", U""}, {U"b", U"⠃"}}, 4, U"⠁⠃⠀⠀", U"ab"},
+        // A kana that liblouis writes together with the next one.
+        {"a token without cells keeps its text", {{U"a", U"⠁"}, {U"z", U""}, {U"b", U"⠃"}}, 4, U"⠁⠃⠀⠀", U"azb"},
+        {"a number longer than the line goes on with the number sign",
+         {{U"a", U"⠁"}, {U"1234567", U"⠼⠁⠃⠉⠙⠑⠋⠛"}},
+         4,
+         U"⠁⠀⠀⠀\n⠼⠁⠃⠉\n⠼⠙⠑⠋\n⠼⠛⠀⠀",
+         U"a\n1234567\n\n"},
     };
     for (const auto& c : cases) {
         const auto [braille, source] = record(c.tokens).wrap(c.width);
@@ -236,7 +242,7 @@ TEST(Wrap, LongEnglishWordThenChinese) {
     r.bind_word_tokens();
     r.separate_adjacent_brackets();
     const auto [braille, source] = r.wrap(10);
-    EXPECT_EQ(source, U"Supercalifragilistic\n好");
+    EXPECT_EQ(source, U"Supercalifragilistic \n好");
     const auto second = braille.substr(braille.find(U'\n') + 1);
     EXPECT_EQ(second.size(), 10u);
     EXPECT_NE(second.front(), BLANK);

@@ -45,6 +45,8 @@ const std::vector<BlockId>& own_blocks(std::string_view cjk_lang) {
     return none;
 }
 
+bool is_name_dot(char32_t c) { return c == 0x00B7 || c == 0x2027 || c == 0x30FB || c == 0xFF65; }
+
 BlockId codepoint_block(long codepoint) {
     const long index = codepoint >> blocks::BLOCK_RSHIFT;
     if (codepoint < 0 || index >= blocks::BLOCK_COUNT) return blocks::NO_BLOCK;

@@ -27,6 +27,10 @@ const std::vector<BlockId>* blocks_of(const LanguageBlocks& map, std::string_vie
 // Whether every character of `text` lies in a block of `lang`'s list.
 bool language_has_all(std::string_view lang, std::u32string_view text, const LanguageBlocks& map);
 
+// The name dot of Chinese and Japanese (間隔號, 中点) in its four forms:
+// ‧ · ・ and half-width ･.
+bool is_name_dot(char32_t c);
+
 // Block lists shared with the language detector.
 const std::vector<BlockId>& cjk_common_blocks();
 const std::vector<BlockId>& own_blocks(std::string_view cjk_lang);

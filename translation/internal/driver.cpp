@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "base/unicode_text.h"
@@ -22,6 +23,27 @@ bool white_space_only(const std::u32string& s) {
         if (!text::is_white_space(c)) return false;
     return true;
 }
+
+// Characters without a glyph (zero-width space and joiners, variation
+// selectors, the soft hyphen) have no braille either: they are left out
+// before any table sees them, so that a word around one stays one word.
+std::u32string without_ignorables(const std::u32string& run) {
+    std::u32string out;
+    out.reserve(run.size());
+    for (char32_t c : run)
+        if (!text::is_default_ignorable(c)) out.push_back(c);
+    return out;
+}
+
+bool has_ignorables(const std::u32string& run) {
+    return std::any_of(run.begin(), run.end(), [](char32_t c) { return c > 0xAC && text::is_default_ignorable(c); });
+}
+
+bool is_bullet(char32_t c) { return c == U'\u2022' || c == U'\u2023' || c == U'\u2043' || c == U'\u25E6'; }
+
+// The name dot in Chinese (間隔號) is written as Taiwan writes it: dots 3-6
+// with no blank after, where the tables give other cells.
+constexpr char32_t NAME_DOT_CELL = U'\u2824';
 
 }  // namespace
 
@@ -70,6 +92,9 @@ private:
     void mend_undefined(translate::TranslationResult& piece, const std::string& table);
     void append(translate::TranslationResult piece);
     void translate_dictionary_piece(const std::u32string& raw, const std::u32string& replacement);
+    void translate_text(const std::u32string& text);
+    void translate_plain(const std::u32string& text);
+    std::optional<std::u32string> own_cells(const std::u32string& text, std::size_t i, bool line_start) const;
 
     const table_map::TableMap& tables_;
     std::vector<UndefinedCharacter>* undefined_;
@@ -83,7 +108,10 @@ private:
     std::map<std::string, translate::TranslationResult> switch_blanks_;  // by table
     // Whether a table defines a character, asked of liblouis once per pair.
     std::map<std::pair<std::string, char32_t>, bool> defined_;
-    std::string current_;  // the table of the run being translated
+    std::string current_;       // the table of the run being translated
+    std::string current_base_;  // and its language's base code
+    std::u32string bullet_cells_ = U"\u2838\u2832";
+    bool line_start_ = true;  // nothing but blanks since the last line feed
     translate::TranslationResult result_;
     bool translated_any_ = false;
     std::size_t last_piece_tokens_ = 0;  // tokens of the last piece appended
@@ -139,7 +167,13 @@ void RunTranslator::mend_undefined(translate::TranslationResult& piece, const st
 
 void RunTranslator::append(translate::TranslationResult piece) {
     translated_any_ = true;
-    for (const auto& token : piece.raw) lines_ += token == U"\n";
+    for (const auto& token : piece.raw) {
+        lines_ += token == U"\n";
+        if (token == U"\n")
+            line_start_ = true;
+        else if (!white_space_only(token))
+            line_start_ = false;
+    }
     last_piece_tokens_ = piece.raw.size();
     if (!piece.raw.empty()) last_token_ = piece.raw.back();
     if (result_.raw.empty() && result_.braille.empty())
@@ -150,7 +184,8 @@ void RunTranslator::append(translate::TranslationResult piece) {
 
 void RunTranslator::switch_language(const language_detection::LanguageSwitch& marker) {
     const std::string previous = current_;
-    current_ = table_map::table_for_language(tables_, language_detection::base_of(marker.lang.value_or("")));
+    current_base_ = language_detection::base_of(marker.lang.value_or(""));
+    current_ = table_map::table_for_language(tables_, current_base_);
     if (current_ == previous || !translated_any_ || last_piece_tokens_ == 0 || white_space_only(last_token_)) return;
     // The same call gives the same cells: one per table and conversion.
     auto it = switch_blanks_.find(previous);
@@ -190,17 +225,62 @@ void RunTranslator::translate_dictionary_piece(const std::u32string& raw, const 
     append(translate::single_token(raw, it->second));
 }
 
+std::optional<std::u32string> RunTranslator::own_cells(const std::u32string& text, std::size_t i,
+                                                       bool line_start) const {
+    const char32_t c = text[i];
+    if (is_bullet(c)) return bullet_cells_;
+    // A hyphen that starts a line before a blank marks a list item.
+    if (c == U'-' && line_start && i + 1 < text.size() && text[i + 1] != U'\n' && text::is_white_space(text[i + 1]))
+        return bullet_cells_;
+    if (current_base_ == "zh" && chars::is_name_dot(c)) return std::u32string(1, NAME_DOT_CELL);
+    return std::nullopt;
+}
+
+void RunTranslator::translate_plain(const std::u32string& text) {
+    auto piece = blanks_ == Blanks::Literal ? translate::translate(current_, text)
+                                            : translate::translate_known_blanks(current_, text);
+    mend_undefined(piece, current_);
+    append(std::move(piece));
+}
+
+// The text between the characters whose cells are the program's goes to
+// the table; those characters become tokens of their own.
+void RunTranslator::translate_text(const std::u32string& text) {
+    std::size_t from = 0;
+    bool line_start = line_start_;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char32_t c = text[i];
+        const auto cells = own_cells(text, i, line_start);
+        if (c == U'\n')
+            line_start = true;
+        else if (!text::is_white_space(c))
+            line_start = false;
+        if (!cells) continue;
+        if (i > from) translate_plain(text.substr(from, i - from));
+        append(translate::single_token(std::u32string(1, c), *cells));
+        from = i + 1;
+    }
+    if (from == 0)
+        translate_plain(text);
+    else if (from < text.size())
+        translate_plain(text.substr(from));
+}
+
 void RunTranslator::translate_run(const std::u32string& run) {
+    if (has_ignorables(run)) {
+        const std::u32string visible = without_ignorables(run);
+        if (visible.empty()) {
+            append({});
+            return;
+        }
+        if (visible.size() != run.size()) return translate_run(visible);
+    }
     const user_dictionary::SubstitutionResult sub = dictionary_->apply(run);
     for (const auto& [raw, rep] : paired_segments(sub.raw, sub.replacement)) {
-        if (raw.atomic) {
+        if (raw.atomic)
             translate_dictionary_piece(raw.text, rep.text);
-            continue;
-        }
-        auto piece = blanks_ == Blanks::Literal ? translate::translate(current_, rep.text)
-                                                : translate::translate_known_blanks(current_, rep.text);
-        mend_undefined(piece, current_);
-        append(std::move(piece));
+        else
+            translate_text(rep.text);
     }
 }
 

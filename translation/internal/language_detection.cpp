@@ -1,6 +1,7 @@
 #include "translation/internal/language_detection.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <set>
 
 #include "base/unicode_text.h"
@@ -48,6 +49,100 @@ const std::vector<std::string> EXTENDED_LATIN = {"cs", "af", "pl", "hr", "ro", "
 const std::vector<std::string> CYRILLIC = {"ru", "uk", "kk", "uz", "mn", "sr", "mk", "bg", "ky"};
 const std::vector<std::string> ARABIC = {"ar", "fa", "ps", "ur"};
 const std::vector<std::string> CJK = {"zh", "ja", "ko"};
+
+// Where kana make text Japanese. A clause is a stretch of ideographs, kana
+// and name dots with nothing else between them (punctuation, a blank, a
+// Latin letter, a digit or a line end closes it). Hiragana make their whole
+// clause Japanese: Japanese writes its particles and endings in them, and
+// Chinese borrows none. Katakana alone (a loanword or a name in Chinese
+// text) make only themselves Japanese, with a name dot between two of
+// them. Punctuation is Japanese only between Japanese clauses, or between
+// one and the line's edge. Everything else of the shared blocks is read as
+// the Chinese (or the interface's CJK language) around it.
+enum class Role : std::uint8_t { Blocks, Japanese, Shared };
+
+bool in_kana_block(char32_t c) {
+    return (c >= 0x3040 && c <= 0x30FF) || (c >= 0x31F0 && c <= 0x31FF) || (c >= 0xFF61 && c <= 0xFF9F) ||
+           (c >= 0x1B000 && c <= 0x1B16F);
+}
+
+bool needs_roles(std::u32string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char32_t c) { return in_kana_block(c) || chars::is_name_dot(c); });
+}
+
+bool in_clause(char32_t c) { return text::is_kana_letter(c) || text::is_han(c) || chars::is_name_dot(c); }
+
+// Roles of one clause, text[begin, end).
+void clause_roles(std::u32string_view text, std::size_t begin, std::size_t end, std::vector<Role>& roles) {
+    const bool hiragana = std::any_of(text.begin() + static_cast<std::ptrdiff_t>(begin),
+                                      text.begin() + static_cast<std::ptrdiff_t>(end), text::is_hiragana);
+    for (std::size_t i = begin; i < end; ++i) {
+        const char32_t c = text[i];
+        const bool kana_before = i > begin && text::is_kana_letter(text[i - 1]);
+        const bool kana_after = i + 1 < end && text::is_kana_letter(text[i + 1]);
+        if (hiragana || text::is_kana_letter(c) || (chars::is_name_dot(c) && kana_before && kana_after)) {
+            roles[i] = Role::Japanese;
+        } else if (chars::is_name_dot(c) && !in_kana_block(c) && end - begin == 1) {
+            roles[i] = Role::Blocks;  // a dot among Latin letters stays theirs
+        } else {
+            roles[i] = Role::Shared;
+        }
+    }
+}
+
+bool is_cjk_punctuation(char32_t c) {
+    const BlockId block = chars::codepoint_block(static_cast<long>(c));
+    const auto& shared = chars::cjk_common_blocks();
+    return in_kana_block(c) || std::find(shared.begin(), shared.end(), block) != shared.end();
+}
+
+// A role per character of `text`, or none when the text has no kana and no
+// name dot (the blocks alone decide then).
+std::vector<Role> cjk_roles(std::u32string_view text) {
+    if (!needs_roles(text)) return {};
+    const std::size_t n = text.size();
+    std::vector<Role> roles(n, Role::Blocks);
+    for (std::size_t i = 0; i < n;) {
+        if (!in_clause(text[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t j = i + 1;
+        while (j < n && in_clause(text[j])) ++j;
+        clause_roles(text, i, j, roles);
+        i = j;
+    }
+    // Punctuation takes its role from the nearest clause on each side in
+    // the same line, looking past blanks and other punctuation only.
+    std::vector<Role> before(n, Role::Blocks);
+    Role last = Role::Blocks;
+    for (std::size_t i = 0; i < n; ++i) {
+        const char32_t c = text[i];
+        if (c == U'\n')
+            last = Role::Blocks;
+        else if (in_clause(c))
+            last = roles[i];
+        else if (!text::is_white_space(c) && !is_cjk_punctuation(c))
+            last = Role::Blocks;
+        before[i] = last;
+    }
+    last = Role::Blocks;
+    for (std::size_t i = n; i-- > 0;) {
+        const char32_t c = text[i];
+        if (c == U'\n') {
+            last = Role::Blocks;
+        } else if (in_clause(c)) {
+            last = roles[i];
+        } else if (!text::is_white_space(c) && !is_cjk_punctuation(c)) {
+            last = Role::Blocks;
+        } else if (is_cjk_punctuation(c)) {
+            const bool japanese = (before[i] == Role::Japanese || last == Role::Japanese) &&
+                                  before[i] != Role::Shared && last != Role::Shared;
+            roles[i] = japanese ? Role::Japanese : Role::Shared;
+        }
+    }
+    return roles;
+}
 
 }  // namespace
 
@@ -132,6 +227,10 @@ TextRuns LanguageDetector::add_language_switches(const TextRuns& text_runs) cons
     std::string run = base_of(ui);
     BlockId last_block = blocks::NO_BLOCK;
     out.emplace_back(LanguageSwitch(declared));
+    // Kana decide where Japanese runs start and end only when there is a
+    // Japanese table to run them through.
+    const bool has_japanese = chars::blocks_of(language_blocks_, "ja") != nullptr;
+    static const BlockId cjk_symbols = blocks::id_of("CJK Symbols and Punctuation");
 
     for (const auto& item : text_runs) {
         if (const auto* marker = std::get_if<LanguageSwitch>(&item)) {
@@ -142,16 +241,29 @@ TextRuns LanguageDetector::add_language_switches(const TextRuns& text_runs) cons
             continue;
         }
         const std::u32string& text = std::get<std::u32string>(item);
+        const std::vector<Role> roles = has_japanese ? cjk_roles(text) : std::vector<Role>{};
         std::size_t start = 0;  // the buffer is text[start, i)
         for (std::size_t i = 0; i < text.size(); ++i) {
             const char32_t c = text[i];
-            if (text::is_white_space(c)) continue;
+            // Blanks and characters without a glyph belong to no language.
+            if (text::is_white_space(c) || (c >= 0xAD && text::is_default_ignorable(c))) continue;
             const BlockId block = chars::codepoint_block(static_cast<long>(c));
-            if (block == last_block) continue;
-            last_block = block;
-            if (run_language_has(run, block)) continue;
-            const std::string lang = find_language_for_charset(block, declared);
-            const std::string lang_base = base_of(lang);
+            std::string lang_base;
+            const Role role = roles.empty() ? Role::Blocks : roles[i];
+            if (role == Role::Blocks) {
+                if (block == last_block) continue;
+                last_block = block;
+                if (run_language_has(run, block)) continue;
+                lang_base = base_of(find_language_for_charset(block, declared));
+            } else {
+                last_block = blocks::NO_BLOCK;
+                if (role == Role::Japanese)
+                    lang_base = "ja";
+                else if (run != "ja" && run_language_has(run, cjk_symbols))
+                    continue;  // Chinese or Korean around it already
+                else
+                    lang_base = base_of(find_language_for_charset(cjk_symbols, declared));
+            }
             if (lang_base == run) continue;
             if (i > start) out.emplace_back(text.substr(start, i - start));
             start = i;

@@ -20,6 +20,8 @@ bool is_ascii_alnum(char32_t c) {
     return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || (c >= U'0' && c <= U'9');
 }
 
+bool is_ascii_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
+
 bool single(const std::u32string& s) { return s.size() == 1; }
 
 // The block lists of "ja", "ko" and "zh", shared by every record.
@@ -42,6 +44,15 @@ bool is_middle_sentence_punct(char32_t c) {
 bool is_end_sentence_punct(char32_t c) { return is_end_sentence_punct_half(c) || is_end_sentence_punct_full(c); }
 bool is_trail_punct(char32_t c) { return is_right_punct(c) || is_middle_sentence_punct(c) || is_end_sentence_punct(c); }
 bool is_lead_punct(char32_t c) { return is_left_punct(c) || c == U'\u2014'; }
+
+// A number as group_letters joins it: digits with their decimal points,
+// separators and percent sign.
+bool is_number(std::u32string_view token) {
+    return !token.empty() && is_ascii_digit(token.front()) &&
+           std::all_of(token.begin(), token.end(), [](char32_t c) { return is_ascii_digit(c) || in(c, U".,/:%"); });
+}
+
+constexpr char32_t NUMBER_SIGN = U'\u283C';
 
 bool is_cjk_word_char(std::u32string_view text) {
     for (const char* lang : {"ja", "zh", "ko"})
@@ -214,7 +225,21 @@ private:
         return c && is_lead_punct(*c);
     }
 
-    // 1. Line feeds alone, runs of single ASCII letters and digits joined.
+    bool digit_at(std::size_t e) const { return e < raw_.size() && single(raw_[e]) && is_ascii_digit(raw_[e][0]); }
+
+    // Whether element j goes on a number that ends at j - 1: a decimal
+    // point, thousands separator, fraction slash or time colon between two
+    // digits, or a percent sign after one. A number is read as one unit and
+    // never broken at a line end.
+    bool continues_number(std::size_t j) const {
+        if (!single(raw_[j]) || !digit_at(j - 1)) return false;
+        const char32_t c = raw_[j][0];
+        if (c == U'%') return true;
+        return in(c, U".,/:") && digit_at(j + 1);
+    }
+
+    // 1. Line feeds alone, runs of single ASCII letters and digits joined,
+    // with the marks inside a number.
     std::vector<Span> group_letters() const {
         const std::size_t n = raw_.size();
         std::vector<Span> grouped;
@@ -222,7 +247,7 @@ private:
         for (std::size_t i = 0; i < n;) {
             std::size_t j = i + 1;
             if (single(raw_[i]) && is_ascii_alnum(raw_[i][0]))
-                while (j < n && single(raw_[j]) && is_ascii_alnum(raw_[j][0])) ++j;
+                while (j < n && ((single(raw_[j]) && is_ascii_alnum(raw_[j][0])) || continues_number(j))) ++j;
             grouped.push_back({i, j});
             i = j;
         }
@@ -471,7 +496,12 @@ std::pair<std::u32string, std::u32string> TranslationResult::wrap(int width) con
             full_line_break = false;
             continue;
         }
-        if (tok == U" " && L == 0 && !line_start_blank) continue;
+        // A blank where a line was wrapped stays with the source of the
+        // line it ends, so that the print text keeps its words apart.
+        if (tok == U" " && L == 0 && !line_start_blank) {
+            source_out += tok;
+            continue;
+        }
         if (tok != U" ") line_start_blank = false;
         full_line_break = false;
 
@@ -480,10 +510,37 @@ std::pair<std::u32string, std::u32string> TranslationResult::wrap(int width) con
             finish();
             // Only a token longer than the line gets here with a space after
             // it: a line begun by wrapping never starts with a blank.
-            if (tok == U" ") continue;
+            if (tok == U" ") {
+                source_out += tok;
+                continue;
+            }
         }
-        if (cells != 0) {
+        // A number longer than a line goes on over the next ones, each
+        // begun with the number sign again, so no part reads as letters.
+        if (cells > W && W > 2 && is_number(tok)) {
             line_source += tok;
+            for (std::size_t c = start; c < end;) {
+                if (L == W) {
+                    finish();
+                    line_braille.push_back(NUMBER_SIGN);
+                    L = 1;
+                }
+                const std::size_t take = std::min(W - L, end - c);
+                line_braille.append(braille, c, take);
+                L += take;
+                c += take;
+            }
+            has_part = true;
+            if (L == W) {
+                finish();
+                full_line_break = true;
+            }
+            continue;
+        }
+        // A token without cells of its own (a kana that liblouis wrote
+        // together with the next one) still has its text.
+        line_source += tok;
+        if (cells != 0) {
             line_braille.append(braille, start, cells);
             L += cells;
             has_part = true;
