@@ -94,7 +94,12 @@ void DocumentListView::show_braille_state() {
         show_state_words(i, state_words(documents_.braille_state(names[i], fingerprint_), false).utf8_string());
     }
     open_state_.reset();
-    show_open_state(documents_.open_braille_state(fingerprint_, editors_.source_editor()->IsEmpty()));
+    show_open_state(documents_.open_braille_state(fingerprint_, editor_texts()));
+}
+
+DocumentsModel::EditorTexts DocumentListView::editor_texts() const {
+    return {[this] { return editors_.source_text(); }, editors_.source_editor()->IsEmpty(),
+            editors_.braille_editor()->IsEmpty()};
 }
 
 void DocumentListView::show_open_state(DocumentsModel::BrailleState state) {
@@ -116,9 +121,8 @@ void DocumentListView::show_open_state(DocumentsModel::BrailleState state) {
 }
 
 void DocumentListView::on_source_edited() {
-    documents_.note_open_text_changed();
     if (!documents_.open_name()) return;
-    show_open_state(documents_.open_braille_state(fingerprint_, editors_.source_editor()->IsEmpty()));
+    show_open_state(documents_.open_braille_state(fingerprint_, editor_texts()));
 }
 
 std::optional<std::string> DocumentListView::selected_name() const {

@@ -74,6 +74,7 @@ private:
     void show_state_words(std::size_t row, const std::string& words);
     // The open document's state, shown.
     void show_open_state(DocumentsModel::BrailleState state);
+    DocumentsModel::EditorTexts editor_texts() const;
 
     DocumentsModel& documents_;
     EditorsPanel& editors_;

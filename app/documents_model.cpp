@@ -48,7 +48,8 @@ dw::Document with_own_stamp(dw::Document document) {
 }
 
 DocumentsModel::BrailleState summary_braille_state(const dw::DocumentSummary& summary, const std::string& fingerprint) {
-    if (summary.text_empty) return DocumentsModel::BrailleState::Current;
+    // An emptied text beside the braille of the old one is not current.
+    if (summary.text_empty && summary.braille_empty) return DocumentsModel::BrailleState::Current;
     if (summary.braille_pending) return DocumentsModel::BrailleState::NotConverted;
     if (summary.braille_made_from && braille_stamp::settings_match(*summary.braille_made_from, fingerprint))
         return DocumentsModel::BrailleState::Current;
@@ -209,15 +210,18 @@ DocumentsModel::BrailleState DocumentsModel::braille_state(const std::string& na
     return entry ? summary_braille_state(entry->summary, fingerprint) : BrailleState::Current;
 }
 
-DocumentsModel::BrailleState DocumentsModel::open_braille_state(const std::string& fingerprint, bool text_empty) const {
-    if (text_empty) return BrailleState::Current;
+DocumentsModel::BrailleState DocumentsModel::open_braille_state(const std::string& fingerprint,
+                                                                const EditorTexts& editors) const {
+    // Nothing to make, and nothing that an export could give wrongly.
+    if (editors.text_empty && editors.braille_empty) return BrailleState::Current;
     const Document* open = open_document();
-    if (open && !open->braille && !open_converted_) return BrailleState::NotConverted;
-    if (open_stamp_ && braille_stamp::settings_match(*open_stamp_, fingerprint)) return BrailleState::Current;
+    if (open && !open->braille && !open_converted_ && !editors.text_empty) return BrailleState::NotConverted;
+    // The text is read (and its digest made) only when the rest matches.
+    if (open_stamp_ && braille_stamp::settings_match(*open_stamp_, fingerprint) && editors.text &&
+        braille_stamp::text_matches(*open_stamp_, editors.text()))
+        return BrailleState::Current;
     return BrailleState::Stale;
 }
-
-void DocumentsModel::note_open_text_changed() { open_stamp_.reset(); }
 
 void DocumentsModel::note_open_converted(std::string stamp) {
     // An empty stamp: converted, but not from the text the editors hold now.
@@ -454,7 +458,7 @@ DocumentsModel::prepare_all_for_export(Format format, const std::vector<std::str
 }
 
 DocumentsModel::BrailleState stored_braille_state(const dw::Document& document, const std::string& fingerprint) {
-    if (document.text.empty()) return DocumentsModel::BrailleState::Current;
+    if (document.text.empty() && document.braille.value_or("").empty()) return DocumentsModel::BrailleState::Current;
     if (!document.braille) return DocumentsModel::BrailleState::NotConverted;
     if (document.braille_made_from && braille_stamp::matches(*document.braille_made_from, document.text, fingerprint))
         return DocumentsModel::BrailleState::Current;

@@ -95,18 +95,24 @@ public:
     // A listed document's braille against `fingerprint`, without reading it
     // (Current for a name not listed); see stored_braille_state.
     BrailleState braille_state(const std::string& name, const std::string& fingerprint) const;
-    // The braille in the editors against their text: the open document's
-    // state when it was opened, changed by the notes below.
-    BrailleState open_braille_state(const std::string& fingerprint, bool text_empty) const;
-    // The source editor's text changed: its braille is no longer current.
-    void note_open_text_changed();
+    // What the editors hold now, for open_braille_state.
+    struct EditorTexts {
+        std::function<std::string()> text;  // the source text, read only when needed
+        bool text_empty = false;
+        bool braille_empty = false;
+    };
+    // The braille in the editors against their text as it is now: current
+    // when it was made from this very text (typed back by undo, too) with
+    // the settings now, or when both are empty.
+    BrailleState open_braille_state(const std::string& fingerprint, const EditorTexts& editors) const;
     // The editors' braille was just made from their text (Convert): current,
     // and the document no longer pending. An empty stamp: made from another
     // text, so not current, but no longer pending either.
     void note_open_converted(std::string stamp);
     // The editors hold a snapshot's texts, and what its braille was made from.
     void note_open_restored(std::optional<std::string> stamp);
-    // What the editors' braille was made from while it is current.
+    // What the editors' braille was made from (a stamp of another text than
+    // theirs when they were edited since).
     const std::optional<std::string>& open_stamp() const { return open_stamp_; }
 
     // A conversion of a stored document's text: its braille and stamp, in

@@ -166,13 +166,19 @@ TEST_F(Documents, CancelledConversionSavesTheTextAndLeavesItPending) {
     EXPECT_EQ(*model.open_document(), (Document{"new", "typed", std::nullopt}));
 }
 
+// What the editors hold, as the window gives it.
+DocumentsModel::EditorTexts editors(const std::string& text, bool braille_empty = false) {
+    return {[text] { return text; }, text.empty(), braille_empty};
+}
+
 TEST_F(Documents, BrailleIsCurrentOnlyForItsTextAndSettings) {
     using State = DocumentsModel::BrailleState;
     const struct Case {
         Document document;
         State state;
     } cases[] = {
-        {{"a", "", std::nullopt}, State::Current},  // nothing to make
+        {{"a", "", std::nullopt}, State::Current},     // nothing to make
+        {{"a", "", "x", stamp("abc")}, State::Stale},  // the text deleted, its old braille kept
         {{"a", "abc", std::nullopt}, State::NotConverted},
         {{"a", "abc", "x", stamp("abc")}, State::Current},
         {{"a", "abc", "x", stamp("abc", "fedcba9876543210")}, State::Stale},  // other settings
@@ -189,10 +195,10 @@ TEST_F(Documents, ConvertedDocumentIsNotConvertedAgainAtTheSavePoint) {
     using State = DocumentsModel::BrailleState;
     auto model = with({{"imported", "abc", std::nullopt}, {"other", "", ""}});
     model.open("imported");
-    EXPECT_EQ(model.open_braille_state(FP, false), State::NotConverted);
+    EXPECT_EQ(model.open_braille_state(FP, editors("abc", true)), State::NotConverted);
     model.note_open_converted(stamp("abc"));
-    EXPECT_EQ(model.open_braille_state(FP, false), State::Current);
-    EXPECT_EQ(model.open_braille_state("fedcba9876543210", false), State::Stale) << "the settings changed";
+    EXPECT_EQ(model.open_braille_state(FP, editors("abc")), State::Current);
+    EXPECT_EQ(model.open_braille_state("fedcba9876543210", editors("abc")), State::Stale) << "the settings changed";
     const auto outcome = model.save_open("abc", "ASCII result", convert);
     EXPECT_EQ(conversions, 0);
     EXPECT_FALSE(outcome.editor_braille);
@@ -200,15 +206,28 @@ TEST_F(Documents, ConvertedDocumentIsNotConvertedAgainAtTheSavePoint) {
     EXPECT_EQ(saved, (Document{"imported", "abc", "ASCII result", stamp("abc")}));
     EXPECT_EQ(stored_braille_state(saved, FP), State::Current) << "also after a restart";
 
-    // An edit makes it stale, in the editors and in the package saved next.
-    model.note_open_text_changed();
-    EXPECT_EQ(model.open_braille_state(FP, false), State::Stale);
+    // The state is that of the text in the editors: an edit makes it stale,
+    // undoing back to the converted text current again; deleting the whole
+    // text leaves the old braille, which is not current either.
+    const struct {
+        const char* text;
+        bool braille_empty;
+        State state;
+    } edits[] = {
+        {"abd", false, State::Stale},
+        {"abc", false, State::Current},
+        {"", false, State::Stale},
+        {"", true, State::Current},
+    };
+    for (const auto& e : edits)
+        EXPECT_EQ(model.open_braille_state(FP, editors(e.text, e.braille_empty)), e.state) << e.text;
+    // So in the package saved next.
     (void)model.save_open("abd", "ASCII result", convert);
     EXPECT_EQ(conversions, 0);
     EXPECT_EQ(stored_braille_state(document_workspace::load_document_package(ws / "imported.kvz"), FP), State::Stale);
     model.open("other");
     model.open("imported");
-    EXPECT_EQ(model.open_braille_state(FP, false), State::Stale);
+    EXPECT_EQ(model.open_braille_state(FP, editors("abd")), State::Stale);
 }
 
 TEST_F(Documents, ExportAllConvertsWhatItIsToldAndNeverWritesEmptyBrailleForText) {

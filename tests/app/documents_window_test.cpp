@@ -442,8 +442,8 @@ private:
 };
 
 TEST_F(DocumentCommands, ExportsEndWithASpokenNoteAndTheNextOneStartsWhereTheLastWent) {
-    // No text: its braille is current, and no export asks about it.
-    open({{"doc", "", "\u2801"}});
+    // No text and no braille: current, and no export asks about it.
+    open({{"doc", "", ""}});
     frame->document_list().select_row(0);
     FrameTestAccess::document_view(*frame).on_selection_changed();
     auto& exports = FrameTestAccess::document_exports(*frame);
@@ -454,7 +454,7 @@ TEST_F(DocumentCommands, ExportsEndWithASpokenNoteAndTheNextOneStartsWhereTheLas
     };
 
     wxTEST_DIALOG(exports.on_export_document(document_export::Format::Brl), ChooseIn({}, tmp / "out" / "doc.brl"));
-    EXPECT_EQ(read_file(tmp / "out" / "doc.brl"), "\u2801");
+    EXPECT_TRUE(fs::exists(tmp / "out" / "doc.brl"));
     expect_note("Exported to doc.brl.");
     // Another format, the same kind of dialog: where the last export went.
     wxTEST_DIALOG(exports.on_export_document(document_export::Format::Kvz),
@@ -659,6 +659,23 @@ TEST_F(BrailleState, ConvertThenASavePointKeepsTheResultAndDoesNotConvertAgain) 
     EXPECT_EQ(dw::load_document_package(ws / "imported.kvz").braille, ascii) << "the user's result kept";
     EXPECT_EQ(frame->GetTitle().utf8_string(), "other \u2014 Kelvaro");
     EXPECT_EQ(frame->document_list().text_at(0, 1), "Braille out of date") << "made with ASCII, now Unicode";
+}
+
+// The state follows the text: deleting all of it leaves old braille that is
+// not current; typing (or undoing) back to the converted text makes it current.
+TEST_F(BrailleState, FollowsTheTextDeletedAndTypedBack) {
+    open({{"doc", "", ""}});
+    frame->source_editor()->SetValue(wxString::FromUTF8("first"));
+    convert_expecting("Conversion completed.");
+    const struct {
+        const char* text;
+        const char* state;
+    } steps[] = {
+        {"", "Open now, braille out of date"}, {"firs", "Open now, braille out of date"}, {"first", "Open now"}};
+    for (const auto& step : steps) {
+        frame->source_editor()->SetValue(wxString::FromUTF8(step.text));
+        EXPECT_EQ(open_row_state(), step.state) << '"' << step.text << '"';
+    }
 }
 
 TEST_F(BrailleState, CtrlSAfterAnEditAsksAndWritesWhatTheUserChose) {
