@@ -69,7 +69,7 @@ BrailleFrame::BrailleFrame(wxWindow* parent, const FrameFolders& folders)
         SettingsPanel::Events{
             .font_changed = [this] { editors_->apply_font(view()); },
             .pages_changed = [this] { editors_->update_page_view(); },
-            .tables_changed = [this] { documents_->view().show_braille_state(); },
+            .conversion_changed = [this] { documents_->view().show_braille_state(); },
             .error = [this](const wxString& message) { message_box::show(this, message, _("Error"), wxICON_ERROR); },
         });
     view_ = std::make_unique<ViewPanel>([this] {

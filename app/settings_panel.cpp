@@ -88,7 +88,15 @@ wxSizer* SettingsPanel::build_conversion_group(wxWindow* parent) {
     page_row->Add(lines_per_page_spin_, 0, wxRIGHT, 12);
     page_numbers_check_ = new wxCheckBox(box, wxID_ANY, _("Page &Numbers"));
     page_numbers_check_->SetValue(config::get_page_numbers());
-    page_row->Add(page_numbers_check_, 0, wxALIGN_CENTER_VERTICAL);
+    page_row->Add(page_numbers_check_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 12);
+    auto* numbers_label = label_of(box, _("Numbe&rs in Chinese Text"));
+    page_row->Add(numbers_label, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    numbers_ = std::make_unique<OptionChoice>(box,
+                                              OptionList{{conversion::NUMBERS_ENGLISH, wxTRANSLATE("As in English")},
+                                                         {conversion::NUMBERS_TAIWAN, wxTRANSLATE("As in Taiwan")}},
+                                              conversion::NUMBERS_ENGLISH);
+    numbers_->select(config::get_numbers_in_chinese(conversion::NUMBERS_ENGLISH));
+    page_row->Add(numbers_->control(), 0);
 
     output_->select(config::get_output_mode(config::DEFAULT_OUTPUT_MODE));
     width_spin_->SetValue(width);
@@ -99,12 +107,17 @@ wxSizer* SettingsPanel::build_conversion_group(wxWindow* parent) {
     platform::set_accessible_name(lines_per_page_spin_, _("Lines per Page"),
                                   _("0 for no pages. Applies to the next export and to the page view."));
     platform::set_accessible_name(dictionary_->control(), _("Dictionary"));
+    platform::set_accessible_name(numbers_->control(), _("Numbers in Chinese Text"),
+                                  _("As in English: the number sign and the upper-cell digits of English braille. "
+                                    "As in Taiwan: the number sign and the lower-cell digits of Taiwan's Chinese "
+                                    "braille."));
     platform::set_accessible_name(actions_btn_, _("Actions"), _("Opens a menu."));
     // Alt+letter of each label moves to its control.
     for (auto [label, control] : {std::pair<wxWindow*, wxWindow*>{braille_type_label, output_->control()},
                                   {width_label, width_spin_},
                                   {dictionary_label, dictionary_->control()},
-                                  {lines_per_page_label, lines_per_page_spin_}})
+                                  {lines_per_page_label, lines_per_page_spin_},
+                                  {numbers_label, numbers_->control()}})
         platform::link_label(label, control);
     bind_events();
     return group;
@@ -167,6 +180,7 @@ void SettingsPanel::bind_events() {
     lines_per_page_spin_->Bind(wxEVT_SPINCTRL, [this](wxSpinEvent&) { on_page_setup_change(); });
     lines_per_page_spin_->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { on_page_setup_change(); });
     page_numbers_check_->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { on_page_setup_change(); });
+    numbers_->control()->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { on_numbers_change(); });
 }
 
 void ViewPanel::bind_events() {
@@ -183,6 +197,8 @@ std::string SettingsPanel::output_mode() const { return output_->selected(); }
 
 conversion::Settings SettingsPanel::conversion_settings() const {
     conversion::Settings settings{tables_, width(), output_mode(), {}, config::get_lang()};
+    settings.numbers_in_chinese = numbers_->selected();
+    settings.bullet = config::get_bullet(conversion::DEFAULT_BULLET);
     try {
         settings.dictionary =
             dictionary_entries::load_dictionary(dictionary_->selected_path(), zhuyin::is_valid_reading).entries;
@@ -204,7 +220,7 @@ void SettingsPanel::choose_tables() {
     if (dialog.ShowModal() != wxID_OK) return;
     for (const auto& [key, file] : dialog.get_selected_tables()) config::set_table(tables_, key, file);
     config::set_translation_tables(tables_);
-    events_.tables_changed();
+    events_.conversion_changed();
 }
 
 void SettingsPanel::set_busy(bool busy) {
@@ -224,6 +240,12 @@ document_export::PageSetup SettingsPanel::page_setup() const {
 void SettingsPanel::on_output_mode_change() {
     config::set_output_mode(output_mode());
     events_.font_changed();
+    events_.conversion_changed();
+}
+
+void SettingsPanel::on_numbers_change() {
+    config::set_numbers_in_chinese(numbers_->selected());
+    events_.conversion_changed();
 }
 
 void SettingsPanel::on_width_change() {
@@ -231,6 +253,7 @@ void SettingsPanel::on_width_change() {
     const int clamped = conversion::clamp_width(value);
     if (clamped != value) width_spin_->SetValue(clamped);
     config::set_conversion_width(clamped);
+    events_.conversion_changed();
 }
 
 void ViewPanel::set_font_size(int size) {

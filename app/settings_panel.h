@@ -27,9 +27,9 @@ namespace kelvaro {
 class SettingsPanel {
 public:
     struct Events {
-        std::function<void()> font_changed;    // the output form: the braille face may change
-        std::function<void()> pages_changed;   // lines per page, page numbers
-        std::function<void()> tables_changed;  // the tables dialog changed the map
+        std::function<void()> font_changed;        // the output form: the braille face may change
+        std::function<void()> pages_changed;       // lines per page, page numbers
+        std::function<void()> conversion_changed;  // a setting the braille is made with
         std::function<void(const wxString&)> error;
     };
 
@@ -46,6 +46,7 @@ public:
     wxButton* convert_btn() const { return convert_btn_; }
     wxSpinCtrl* lines_per_page_spin() const { return lines_per_page_spin_; }
     wxCheckBox* page_numbers_check() const { return page_numbers_check_; }
+    wxChoice* numbers_choice() const { return numbers_->control(); }
 
     DictionaryChoice& dictionary() const { return *dictionary_; }
     // The translation tables by language, as stored when the window opened
@@ -68,6 +69,7 @@ public:
 
     // What the controls' events run; the window's handlers call them too.
     void on_output_mode_change();
+    void on_numbers_change();
     void on_width_change();
     void on_page_setup_change();
 
@@ -79,6 +81,7 @@ private:
     config::TableMap tables_;
     wxButton* table_btn_ = nullptr;
     std::unique_ptr<OptionChoice> output_;
+    std::unique_ptr<OptionChoice> numbers_;
     wxSpinCtrl* width_spin_ = nullptr;
     std::unique_ptr<DictionaryChoice> dictionary_;
     wxButton* actions_btn_ = nullptr;

@@ -169,6 +169,8 @@ conversion::Settings settings_from(const cli::Options& o) {
         s.dictionary_error = e.what();  // the conversion fails with it
     }
     s.interface_language = config::get_lang();
+    s.numbers_in_chinese = o.numbers ? *o.numbers : config::get_numbers_in_chinese();
+    s.bullet = o.bullet ? *o.bullet : config::get_bullet(conversion::DEFAULT_BULLET);
     s.workers = o.jobs;
     return s;
 }

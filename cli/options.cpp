@@ -53,6 +53,12 @@ std::vector<std::string> with_text(std::vector<std::string> keys) {
     return keys;
 }
 
+std::string parse_numbers(const std::string& form) {
+    if (form != conversion::NUMBERS_ENGLISH && form != conversion::NUMBERS_TAIWAN)
+        throw UsageError("--numbers takes english or taiwan, not " + form);
+    return form;
+}
+
 std::string parse_output_mode(const std::string& mode) {
     if (mode != conversion::OUTPUT_UNICODE && mode != conversion::OUTPUT_ASCII)
         throw UsageError("the output mode must be unicode or ascii, not '" + mode + "'");
@@ -101,6 +107,11 @@ std::string usage() {
            "\n"
            "  -w, --width N            line width in cells, 10..200 (default: the settings, else 40)\n"
            "  -o, --output MODE        unicode | ascii (default: the settings' output mode)\n"
+           "      --numbers FORM       english | taiwan: numbers in Chinese text as the English\n"
+           "                           table writes them, or as Taiwan's Chinese braille does\n"
+           "                           (default: the settings, else english)\n"
+           "      --bullet CELLS       the braille cells of a bullet, 1 to 4 (default: the\n"
+           "                           settings, else \u2838\u2832)\n"
            "  -d, --dictionary PATH    a user dictionary CSV (default: the dictionary selected\n"
            "                           in the settings; a missing file means no dictionary)\n"
            "  -t, --table LANG=FILE    set one entry of the table map (repeatable; an empty\n"
@@ -166,6 +177,13 @@ Options parse_options(const std::vector<std::string>& args) {
             o.width = parse_width(value());
         } else if (arg == "-o" || arg == "--output") {
             o.output_mode = parse_output_mode(value());
+        } else if (arg == "--numbers") {
+            o.numbers = parse_numbers(value());
+        } else if (arg == "--bullet") {
+            o.bullet = value();
+            if (!conversion::valid_bullet(*o.bullet))
+                throw UsageError("--bullet takes 1 to " + std::to_string(conversion::MAX_BULLET_CELLS) +
+                                 " braille cells (U+2800 to U+28FF)");
         } else if (arg == "-d" || arg == "--dictionary") {
             o.dictionary = value();
         } else if (arg == "-t" || arg == "--table") {

@@ -21,6 +21,8 @@ public:
 struct Options {
     std::optional<int> width;
     std::optional<std::string> output_mode;
+    std::optional<std::string> numbers;  // NUMBERS_ENGLISH or NUMBERS_TAIWAN
+    std::optional<std::string> bullet;   // braille cells, UTF-8
     std::optional<std::string> dictionary;
     std::vector<std::pair<std::string, std::string>> tables;  // LANG=FILE, in order
     bool side_by_side = false;

@@ -261,6 +261,8 @@ int get_conversion_width(int d) { return get_int(CONVERSION_SECTION, WIDTH_KEY, 
 std::string get_selected_dictionary(const std::string& d) {
     return get_text(CONVERSION_SECTION, SELECTED_DICTIONARY_KEY, d);
 }
+std::string get_numbers_in_chinese(const std::string& d) { return get_text(CONVERSION_SECTION, NUMBERS_KEY, d); }
+std::string get_bullet(const std::string& d) { return get_text(CONVERSION_SECTION, BULLET_KEY, d); }
 int get_view_font_size(int d) { return get_int(VIEW_SECTION, FONT_SIZE_KEY, d); }
 std::string get_view_scheme(const std::string& d) { return get_text(VIEW_SECTION, SCHEME_KEY, d); }
 std::string get_braille_font(const std::string& d) { return get_text(VIEW_SECTION, BRAILLE_FONT_KEY, d); }
@@ -310,6 +312,7 @@ void set_translation_tables(const TableMap& tables) {
 void set_output_mode(const std::string& v) { write_value(CONVERSION_SECTION, OUTPUT_MODE_KEY, v); }
 void set_conversion_width(int v) { write_value(CONVERSION_SECTION, WIDTH_KEY, v); }
 void set_selected_dictionary(const std::string& v) { write_value(CONVERSION_SECTION, SELECTED_DICTIONARY_KEY, v); }
+void set_numbers_in_chinese(const std::string& v) { write_value(CONVERSION_SECTION, NUMBERS_KEY, v); }
 void set_view_font_size(int v) { write_value(VIEW_SECTION, FONT_SIZE_KEY, v); }
 void set_view_scheme(const std::string& v) { write_value(VIEW_SECTION, SCHEME_KEY, v); }
 void set_braille_font(const std::string& v) { write_value(VIEW_SECTION, BRAILLE_FONT_KEY, v); }

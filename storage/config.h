@@ -21,6 +21,8 @@ inline constexpr const char* VIEW_SECTION = "view";
 inline constexpr const char* TRANSLATION_TABLES_KEY = "translation_tables";
 inline constexpr const char* OUTPUT_MODE_KEY = "output_mode";
 inline constexpr const char* WIDTH_KEY = "width";
+inline constexpr const char* NUMBERS_KEY = "numbers_in_chinese";
+inline constexpr const char* BULLET_KEY = "bullet";
 inline constexpr const char* SELECTED_DICTIONARY_KEY = "selected_dictionary";
 inline constexpr const char* FONT_SIZE_KEY = "font_size";
 inline constexpr const char* SCHEME_KEY = "scheme";
@@ -72,6 +74,10 @@ void set_config_path(std::filesystem::path path);
 std::string get_output_mode(const std::string& default_value = DEFAULT_OUTPUT_MODE);
 int get_conversion_width(int default_value = DEFAULT_CONVERSION_WIDTH);
 std::string get_selected_dictionary(const std::string& default_value = "default");
+// How numbers in Chinese text are written ("english", "taiwan") and the
+// bullet's braille cells, as stored; the conversion checks them.
+std::string get_numbers_in_chinese(const std::string& default_value = "english");
+std::string get_bullet(const std::string& default_value = "");
 int get_view_font_size(int default_value = DEFAULT_VIEW_FONT_SIZE);
 std::string get_view_scheme(const std::string& default_value = DEFAULT_VIEW_SCHEME);
 std::string get_braille_font(const std::string& default_value = DEFAULT_BRAILLE_FONT);
@@ -99,6 +105,7 @@ void set_translation_tables(const TableMap& tables);
 void set_output_mode(const std::string& output_mode);
 void set_conversion_width(int width);
 void set_selected_dictionary(const std::string& dictionary_name);
+void set_numbers_in_chinese(const std::string& numbers);
 void set_view_font_size(int font_size);
 void set_view_scheme(const std::string& scheme);
 void set_braille_font(const std::string& braille_font);

@@ -31,12 +31,16 @@ std::string settings_fingerprint(const conversion::Settings& settings) {
         if (entry.applied()) entries.push_back({entry.text, entry.braille, entry.entry_type});
     nlohmann::ordered_json tables = nlohmann::ordered_json::array();
     for (const auto& [language, table] : settings.tables) tables.push_back({language, table});
-    const nlohmann::ordered_json all = {{"tables", tables},
-                                        {"width", settings.width},
-                                        {"output", settings.output_mode},
-                                        {"language", settings.interface_language},
-                                        {"dictionary", entries},
-                                        {"dictionary_error", settings.dictionary_error}};
+    nlohmann::ordered_json all = {{"tables", tables},
+                                  {"width", settings.width},
+                                  {"output", settings.output_mode},
+                                  {"language", settings.interface_language},
+                                  {"dictionary", entries},
+                                  {"dictionary_error", settings.dictionary_error}};
+    // Settings added later count only when changed, so that the braille
+    // made before them stays current.
+    if (settings.numbers_in_chinese == conversion::NUMBERS_TAIWAN) all["numbers"] = settings.numbers_in_chinese;
+    if (settings.bullet != conversion::DEFAULT_BULLET) all["bullet"] = settings.bullet;
     return digest(all.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 

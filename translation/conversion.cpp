@@ -25,6 +25,15 @@ std::string normalize_output_mode(const std::string& mode) {
     return mode == OUTPUT_ASCII ? OUTPUT_ASCII : OUTPUT_UNICODE;
 }
 
+bool valid_bullet(const std::string& cells) {
+    const auto at = text::find_invalid_utf8(cells);
+    if (at) return false;
+    const std::u32string u = text::to_u32(cells);
+    return !u.empty() && u.size() <= MAX_BULLET_CELLS &&
+           std::all_of(u.begin(), u.end(), [](char32_t c) { return c >= 0x2800 && c <= 0x28FF; }) &&
+           std::any_of(u.begin(), u.end(), [](char32_t c) { return c != 0x2800; });
+}
+
 std::string default_table(const table_map::TableMap& tables) {
     const std::string* t = table_map::table_for(tables, table_map::DEFAULT_KEY);
     if (!t || t->empty()) throw NoTableError();
@@ -85,7 +94,8 @@ Result convert_here(const std::u32string& text, const language_detection::Detect
         Result r;
         std::tie(r.braille, r.placed_source) =
             driver::wrap(driver::translate_runs(settings.tables, detected.between(piece.first, piece.first + sent),
-                                                settings.dictionary, checked, &r.undefined),
+                                                settings.dictionary, checked, &r.undefined, driver::Blanks::Known,
+                                                driver::Writing::of(settings)),
                          settings.width);
         joiner.add(piece, std::move(r));
     }
@@ -140,7 +150,8 @@ Result convert(const std::u32string& text, const Settings& settings, const Progr
         const bool shared = workers > 1 && mapped.size() >= parallel_conversion::MIN_PARALLEL_CHARS;
         // Detected once: the cuts and every piece converted here use these runs.
         const language_detection::DetectedText detected(
-            mapped, driver::detect_languages(settings.tables, mapped, settings.interface_language));
+            mapped, driver::detect_languages(settings.tables, mapped, settings.interface_language,
+                                             driver::Writing::of(settings).taiwan_numbers));
         const std::vector<std::size_t> cuts = shared || mapped.size() >= 2 * text_pieces::PIECE_CHARS
                                                   ? text_pieces::safe_cuts(detected, settings)
                                                   : std::vector<std::size_t>{};

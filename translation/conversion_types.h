@@ -21,6 +21,18 @@ inline constexpr int DEFAULT_WIDTH = 40;
 inline constexpr const char* OUTPUT_UNICODE = "unicode";
 inline constexpr const char* OUTPUT_ASCII = "ascii";
 inline constexpr const char* DEFAULT_INTERFACE_LANGUAGE = "zh_TW";
+// How a number inside or next to Chinese text is written: as the English
+// table writes it (UEB), or as Taiwan's Chinese braille does (the number
+// sign and lower-cell digits).
+inline constexpr const char* NUMBERS_ENGLISH = "english";
+inline constexpr const char* NUMBERS_TAIWAN = "taiwan";
+// The cells of a bullet (•, or a hyphen that starts a list item): UEB's
+// bullet, which clashes with no Chinese punctuation mark or Zhuyin cell.
+inline constexpr const char* DEFAULT_BULLET = "\u2838\u2832";
+inline constexpr std::size_t MAX_BULLET_CELLS = 4;
+// Whether `cells` (UTF-8) can be the bullet: 1 to MAX_BULLET_CELLS braille
+// cells, not all blank.
+bool valid_bullet(const std::string& cells);
 
 // Called as the work goes on with the characters done so far and the
 // total, for progress on long texts.
@@ -81,6 +93,10 @@ struct Settings {
     // Why the user dictionary could not be read: the conversion then fails
     // with this message rather than go on without the user's entries.
     std::string dictionary_error = {};
+    // NUMBERS_ENGLISH or NUMBERS_TAIWAN (any other value is English).
+    std::string numbers_in_chinese = NUMBERS_ENGLISH;
+    // The bullet's cells, UTF-8 (an invalid value gives DEFAULT_BULLET).
+    std::string bullet = DEFAULT_BULLET;
     // The source beside the braille without the blanks the conversion adds;
     // off in a worker, whose pieces the program joins and then cleans whole.
     bool source_as_typed = true;

@@ -65,7 +65,9 @@ std::string encode_settings(const conversion::Settings& s) {
                 {"width", s.width},
                 {"output_mode", s.output_mode},
                 {"dictionary", dictionary},
-                {"interface_language", s.interface_language}}
+                {"interface_language", s.interface_language},
+                {"numbers_in_chinese", s.numbers_in_chinese},
+                {"bullet", s.bullet}}
         .dump();
 }
 
@@ -102,6 +104,8 @@ conversion::Settings decode_settings(const std::string& bytes) {
         s.dictionary.push_back(
             {e.at(0).get<std::string>(), e.at(1).get<std::string>(), e.at(2).get<std::string>(), {}, {}});
     s.interface_language = j.at("interface_language").get<std::string>();
+    s.numbers_in_chinese = j.value("numbers_in_chinese", std::string(conversion::NUMBERS_ENGLISH));
+    s.bullet = j.value("bullet", std::string(conversion::DEFAULT_BULLET));
     s.workers = 1;  // a worker converts in its own process
     s.source_as_typed = false;
     return s;

@@ -121,7 +121,7 @@ def check_dictionary_editor(app, problems, menu_items):
 
 
 TAB_ORDER = ["Translation Tables...", "Braille Type", "Width", "Dictionary", "Actions", "Convert",
-             "Lines per Page", "Page Numbers", "Document List", "Font Size", "Scheme", "Braille Font",
+             "Lines per Page", "Page Numbers", "Numbers in Chinese Text", "Document List", "Font Size", "Scheme", "Braille Font",
              "Interface Language", "Source Text", "Braille Result"]
 TABLE_ROWS = ["Default Translation Table", "English Translation Table", "Chinese Translation Table",
               "Japanese Translation Table"]

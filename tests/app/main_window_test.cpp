@@ -215,6 +215,7 @@ TEST_F(MainWindow, TabVisitsTheControlsInLayoutOrder) {
         frame->settings().convert_btn(),
         frame->settings().lines_per_page_spin(),
         frame->settings().page_numbers_check(),
+        frame->settings().numbers_choice(),
         frame->document_list().window(),
         frame->view_settings().font_size_spin(),
         frame->view_settings().scheme_choice(),
@@ -585,6 +586,7 @@ TEST_F(MainWindow, EveryMnemonicLandsOnItsControl) {
         {'d', frame->settings().dictionary_choice()},
         {'p', frame->settings().lines_per_page_spin()},
         {'n', frame->settings().page_numbers_check()},
+        {'r', frame->settings().numbers_choice()},
         {'o', frame->document_list().window()},
         {'s', frame->view_settings().font_size_spin()},
         // E and F open the Edit and File menus.

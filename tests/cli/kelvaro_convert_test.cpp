@@ -100,6 +100,16 @@ TEST_F(Convert, SettingsGiveTheDefaults) {
     EXPECT_EQ(run("-d none.csv -w 10 -o unicode", "").out, "\n");
 }
 
+// The number form and the bullet: from the settings, and over them from
+// the options.
+TEST_F(Convert, NumbersAndBulletFromTheSettingsOrTheOptions) {
+    EXPECT_EQ(run("-w 14 -d none.csv", "• 第3章").out, "⠸⠲⠀⠙⠡⠐⠀⠼⠉⠀⠁⠭⠄⠀\n");
+    EXPECT_EQ(run("-w 14 -d none.csv --numbers taiwan --bullet ⠔⠔", "• 第3章").out, "⠔⠔⠀⠙⠡⠐⠀⠼⠒⠀⠁⠭⠄⠀\n");
+    write_file(home / ".Kelvaro" / "config.json", R"({"conversion": {"numbers_in_chinese": "taiwan"}})");
+    EXPECT_EQ(run("-w 14 -d none.csv", "• 第3章").out, "⠸⠲⠀⠙⠡⠐⠀⠼⠒⠀⠁⠭⠄⠀\n");
+    EXPECT_EQ(run("-w 14 -d none.csv --numbers english", "• 第3章").out, "⠸⠲⠀⠙⠡⠐⠀⠼⠉⠀⠁⠭⠄⠀\n");
+}
+
 TEST_F(Convert, Failures) {
     struct Case {
         const char* args;
@@ -113,6 +123,9 @@ TEST_F(Convert, Failures) {
         {"-w", "a", 2, "kelvaro-convert: option -w needs a value"},
         {"-o braille", "a", 2, "kelvaro-convert: the output mode must be"},
         {"-t en", "a", 2, "kelvaro-convert: a table entry reads LANG=FILE"},
+        {"--numbers chinese", "a", 2, "kelvaro-convert: --numbers takes english or taiwan"},
+        {"--bullet x", "a", 2, "kelvaro-convert: --bullet takes 1 to 4 braille cells"},
+        {"--bullet ⠀", "a", 2, "kelvaro-convert: --bullet takes 1 to 4 braille cells"},
         // An input that cannot be used is a failure, not a usage error.
         {"missing.txt", "", 1, "kelvaro-convert: cannot read the input"},
         {"", "ok\xff", 1, "kelvaro-convert: standard input is not UTF-8 text (invalid byte at offset 2)"},

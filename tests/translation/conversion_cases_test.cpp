@@ -32,6 +32,7 @@ struct Case {
     std::vector<csv::Record> dictionary;  // text, braille, type
     std::vector<std::string> braille;
     std::vector<std::string> source;  // when given: the print text beside each line
+    std::string numbers = conversion::NUMBERS_ENGLISH;
     std::string interface_language = conversion::DEFAULT_INTERFACE_LANGUAGE;
 };
 
@@ -44,6 +45,7 @@ conversion::Settings settings_for(const Case& c, const fs::path& folder) {
     settings.width = c.width;
     settings.output_mode = c.output;
     settings.interface_language = c.interface_language;
+    settings.numbers_in_chinese = c.numbers;
     std::vector<csv::Record> rows = {{"text", "braille", "type"}};
     rows.insert(rows.end(), c.dictionary.begin(), c.dictionary.end());
     const fs::path file = folder / "dictionary.csv";
@@ -72,8 +74,8 @@ std::string lines_as_json(const std::string& braille) {
 // A case as the file gives it; a misspelt or missing field fails the test
 // with the case's name rather than passing unnoticed.
 Case read_case(const json& j) {
-    static const std::set<std::string> known = {"name",       "text",    "tables",    "width", "output",
-                                                "dictionary", "braille", "interface", "source"};
+    static const std::set<std::string> known = {"name",       "text",    "tables",    "width",  "output",
+                                                "dictionary", "braille", "interface", "source", "numbers"};
     Case c;
     c.name = j.value("name", "");
     for (const auto& [key, value] : j.items())
@@ -95,6 +97,7 @@ Case read_case(const json& j) {
         }
     c.braille = j.value("braille", std::vector<std::string>{});
     c.source = j.value("source", std::vector<std::string>{});
+    c.numbers = j.value("numbers", c.numbers);
     c.interface_language = j.value("interface", c.interface_language);
     return c;
 }

@@ -251,21 +251,32 @@ std::string trimmed_line(const std::string& braille) {
 
 // A number with its decimal point, separators, fraction slash and percent
 // sign is one unit: wherever it falls near a line end, at any width, its
-// cells stand whole on one line.
+// cells stand whole on one line. After English words a number is English
+// in either form; after Chinese it takes the form asked for.
 TEST(Conversion, NumbersMoveToTheNextLineWhole) {
     const std::vector<std::string> numbers = {"2.5%", "50,800", "1/2", "10:30", "3.14159", "1,234.5"};
-    for (int width : {10, 17, 40}) {
-        const conversion::Settings settings{table_map::default_tables(), width, "unicode", {}};
+    for (const auto& [width, form] : {std::pair{10, conversion::NUMBERS_ENGLISH},
+                                      {17, conversion::NUMBERS_ENGLISH},
+                                      {40, conversion::NUMBERS_ENGLISH},
+                                      {10, conversion::NUMBERS_TAIWAN},
+                                      {23, conversion::NUMBERS_TAIWAN}}) {
+        conversion::Settings settings{table_map::default_tables(), width, "unicode", {}};
+        settings.numbers_in_chinese = form;
         for (const std::string& number : numbers) {
-            const std::string whole = trimmed_line(kelvaro::testing::braille_of(number, settings));
+            conversion::Settings english = settings;
+            english.numbers_in_chinese = conversion::NUMBERS_ENGLISH;
+            const std::string in_chinese = trimmed_line(kelvaro::testing::braille_of(number, settings));
+            const std::string in_english = trimmed_line(kelvaro::testing::braille_of(number, english));
             for (int before = 0; before <= width; ++before) {
                 for (const std::string& filler : {std::string("x"), std::string("我")}) {
+                    const std::string& whole = filler == "x" && before > 0 ? in_english : in_chinese;
                     std::string text;
                     for (int k = 0; k < before; ++k) text += filler;
                     text += (filler == "x" ? " " : "") + number + "。";
                     const std::string braille = kelvaro::testing::braille_of(text, settings);
                     EXPECT_NE(braille.find(whole), std::string::npos)
-                        << number << " after " << before << " × " << filler << " at width " << width << ":\n"
+                        << number << " after " << before << " × " << filler << " at width " << width << ", " << form
+                        << ":\n"
                         << braille;
                 }
             }

@@ -94,3 +94,25 @@ TEST(WorkerProtocol, ALengthBeyondTheLimitIsRefusedBeforeAnyMemoryIsTaken) {
 }
 
 }  // namespace
+
+namespace {
+
+// A worker converts with the settings of the window: each one reaches it.
+TEST(WorkerProtocol, SettingsReachTheWorker) {
+    conversion::Settings s;
+    s.tables = {{"default", "zh-tw.ctb"}, {"en", ""}};
+    s.width = 33;
+    s.output_mode = conversion::OUTPUT_ASCII;
+    s.interface_language = "en";
+    s.numbers_in_chinese = conversion::NUMBERS_TAIWAN;
+    s.bullet = "\u2814\u2814";
+    const conversion::Settings got = worker_protocol::decode_settings(worker_protocol::encode_settings(s));
+    EXPECT_EQ(got.tables, s.tables);
+    EXPECT_EQ(got.width, s.width);
+    EXPECT_EQ(got.output_mode, s.output_mode);
+    EXPECT_EQ(got.interface_language, s.interface_language);
+    EXPECT_EQ(got.numbers_in_chinese, s.numbers_in_chinese);
+    EXPECT_EQ(got.bullet, s.bullet);
+}
+
+}  // namespace

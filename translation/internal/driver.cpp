@@ -11,6 +11,7 @@
 #include "translation/internal/bracket_markers.h"
 #include "translation/internal/language_detection.h"
 #include "translation/internal/louis_translate.h"
+#include "translation/internal/taiwan_numbers.h"
 #include "translation/internal/user_dictionary.h"
 #include "translation/zhuyin.h"
 
@@ -64,12 +65,20 @@ std::vector<std::pair<bracket_markers::BracketSegment, bracket_markers::BracketS
     return pairs;
 }
 
+Writing Writing::of(const conversion::Settings& settings) {
+    Writing writing;
+    writing.taiwan_numbers = settings.numbers_in_chinese == conversion::NUMBERS_TAIWAN;
+    if (conversion::valid_bullet(settings.bullet)) writing.bullet = text::to_u32(settings.bullet);
+    return writing;
+}
+
 language_detection::TextRuns detect_languages(const table_map::TableMap& tables, const std::u32string& text,
-                                              const std::string& interface_language) {
+                                              const std::string& interface_language, bool taiwan_numbers) {
     std::vector<std::string> languages;
     for (const auto& [code, table] : tables)
         if (code != table_map::DEFAULT_KEY && !table.empty()) languages.push_back(code);
-    const language_detection::LanguageDetector detector(languages, interface_language);
+    language_detection::LanguageDetector detector(languages, interface_language);
+    detector.keep_numbers_in_chinese(taiwan_numbers);
     return detector.add_language_switches({text});
 }
 
@@ -82,7 +91,7 @@ namespace {
 class RunTranslator {
 public:
     RunTranslator(const table_map::TableMap& tables, const dictionary_entries::Entries& entries,
-                  std::vector<UndefinedCharacter>* undefined, Blanks blanks);
+                  std::vector<UndefinedCharacter>* undefined, Blanks blanks, Writing writing);
     void switch_language(const language_detection::LanguageSwitch& marker);
     void translate_run(const std::u32string& run);
     translate::TranslationResult take();
@@ -94,11 +103,13 @@ private:
     void translate_dictionary_piece(const std::u32string& raw, const std::u32string& replacement);
     void translate_text(const std::u32string& text);
     void translate_plain(const std::u32string& text);
+    void write_number(const std::u32string& text, std::size_t i, const taiwan_numbers::Number& number);
     std::optional<std::u32string> own_cells(const std::u32string& text, std::size_t i, bool line_start) const;
 
     const table_map::TableMap& tables_;
     std::vector<UndefinedCharacter>* undefined_;
     Blanks blanks_;
+    Writing writing_;
     std::shared_ptr<const user_dictionary::UserDictionary> dictionary_;
     // Where an undefined character is looked up: the default table first,
     // then the other languages' tables.
@@ -110,8 +121,7 @@ private:
     std::map<std::pair<std::string, char32_t>, bool> defined_;
     std::string current_;       // the table of the run being translated
     std::string current_base_;  // and its language's base code
-    std::u32string bullet_cells_ = U"\u2838\u2832";
-    bool line_start_ = true;  // nothing but blanks since the last line feed
+    bool line_start_ = true;    // nothing but blanks since the last line feed
     translate::TranslationResult result_;
     bool translated_any_ = false;
     std::size_t last_piece_tokens_ = 0;  // tokens of the last piece appended
@@ -120,10 +130,11 @@ private:
 };
 
 RunTranslator::RunTranslator(const table_map::TableMap& tables, const dictionary_entries::Entries& entries,
-                             std::vector<UndefinedCharacter>* undefined, Blanks blanks)
+                             std::vector<UndefinedCharacter>* undefined, Blanks blanks, Writing writing)
     : tables_(tables),
       undefined_(undefined),
       blanks_(blanks),
+      writing_(std::move(writing)),
       // Prepared once, and kept for the next pieces and conversions while
       // the entries stay the same.
       dictionary_(user_dictionary::UserDictionary::prepared(
@@ -228,10 +239,10 @@ void RunTranslator::translate_dictionary_piece(const std::u32string& raw, const 
 std::optional<std::u32string> RunTranslator::own_cells(const std::u32string& text, std::size_t i,
                                                        bool line_start) const {
     const char32_t c = text[i];
-    if (is_bullet(c)) return bullet_cells_;
+    if (is_bullet(c)) return writing_.bullet;
     // A hyphen that starts a line before a blank marks a list item.
     if (c == U'-' && line_start && i + 1 < text.size() && text[i + 1] != U'\n' && text::is_white_space(text[i + 1]))
-        return bullet_cells_;
+        return writing_.bullet;
     if (current_base_ == "zh" && chars::is_name_dot(c)) return std::u32string(1, NAME_DOT_CELL);
     return std::nullopt;
 }
@@ -250,6 +261,16 @@ void RunTranslator::translate_text(const std::u32string& text) {
     bool line_start = line_start_;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char32_t c = text[i];
+        if (writing_.taiwan_numbers && current_base_ == "zh" && c >= U'0' && c <= U'9') {
+            if (const auto number = taiwan_numbers::number_at(text, i)) {
+                if (i > from) translate_plain(text.substr(from, i - from));
+                write_number(text, i, *number);
+                from = number->end;
+                i = number->end - 1;
+                line_start = false;
+                continue;
+            }
+        }
         const auto cells = own_cells(text, i, line_start);
         if (c == U'\n')
             line_start = true;
@@ -264,6 +285,17 @@ void RunTranslator::translate_text(const std::u32string& text) {
         translate_plain(text);
     else if (from < text.size())
         translate_plain(text.substr(from));
+}
+
+// A number is a unit of its own, with a blank cell before and after it
+// where it meets other text, as a number run between Chinese runs gets.
+void RunTranslator::write_number(const std::u32string& text, std::size_t i, const taiwan_numbers::Number& number) {
+    const bool after_text =
+        i > 0 ? !text::is_white_space(text[i - 1]) : translated_any_ && !line_start_ && !white_space_only(last_token_);
+    if (after_text) append(translate::single_token(U" ", U"\u2800"));
+    append(translate::single_token(text.substr(i, number.end - i), number.cells));
+    if (number.end < text.size() && !text::is_white_space(text[number.end]))
+        append(translate::single_token(U" ", U"\u2800"));
 }
 
 void RunTranslator::translate_run(const std::u32string& run) {
@@ -293,12 +325,13 @@ translate::TranslationResult RunTranslator::take() {
 
 translate::TranslationResult translate_runs(const table_map::TableMap& tables, const language_detection::TextRuns& runs,
                                             const dictionary_entries::Entries& entries, const Progress& progress,
-                                            std::vector<UndefinedCharacter>* undefined, Blanks blanks) {
+                                            std::vector<UndefinedCharacter>* undefined, Blanks blanks,
+                                            const Writing& writing) {
     std::size_t total = 0, done = 0;
     for (const auto& item : runs)
         if (const auto* run = std::get_if<std::u32string>(&item)) total += run->size();
     if (total == 0) return {};
-    RunTranslator translator(tables, entries, undefined, blanks);
+    RunTranslator translator(tables, entries, undefined, blanks, writing);
     for (const auto& item : runs) {
         if (const auto* marker = std::get_if<language_detection::LanguageSwitch>(&item)) {
             translator.switch_language(*marker);

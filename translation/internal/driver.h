@@ -21,11 +21,19 @@ using conversion::PLACEHOLDER_CELL;
 using conversion::Progress;  // called after each language run
 using conversion::UndefinedCharacter;
 
+// What the settings say of how some marks are written, whatever the table.
+struct Writing {
+    bool taiwan_numbers = false;  // numbers in Chinese text as Taiwan writes them
+    std::u32string bullet = U"\u2838\u2832";
+    static Writing of(const conversion::Settings& settings);
+};
+
 // The text's language runs as the conversion reads them: detected from
 // the Unicode blocks, starting in `interface_language`, among the languages
-// that have a table in `tables`.
+// that have a table in `tables`. With `taiwan_numbers`, a number in a
+// Chinese run that has a Taiwan form stays in it.
 language_detection::TextRuns detect_languages(const table_map::TableMap& tables, const std::u32string& text,
-                                              const std::string& interface_language);
+                                              const std::string& interface_language, bool taiwan_numbers = false);
 
 // The raw text of a run and its dictionary replacement, cut at the
 // dictionary's markers, piece by piece. The two always split alike; a
@@ -50,7 +58,7 @@ translate::TranslationResult translate_runs(const table_map::TableMap& tables, c
                                             const dictionary_entries::Entries& dictionary,
                                             const Progress& progress = {},
                                             std::vector<UndefinedCharacter>* undefined = nullptr,
-                                            Blanks blanks = Blanks::Known);
+                                            Blanks blanks = Blanks::Known, const Writing& writing = {});
 
 // A translation's (braille text, source text): lines of exactly `width` cells.
 std::pair<std::u32string, std::u32string> wrap(translate::TranslationResult result, int width);

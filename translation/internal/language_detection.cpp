@@ -5,6 +5,7 @@
 #include <set>
 
 #include "base/unicode_text.h"
+#include "translation/internal/taiwan_numbers.h"
 
 namespace kelvaro::language_detection {
 
@@ -247,6 +248,13 @@ TextRuns LanguageDetector::add_language_switches(const TextRuns& text_runs) cons
             const char32_t c = text[i];
             // Blanks and characters without a glyph belong to no language.
             if (text::is_white_space(c) || (c >= 0xAD && text::is_default_ignorable(c))) continue;
+            if (numbers_in_chinese_ && run == "zh" && c >= U'0' && c <= U'9') {
+                if (const auto number = taiwan_numbers::number_at(text, i)) {
+                    i = number->end - 1;
+                    last_block = blocks::NO_BLOCK;
+                    continue;
+                }
+            }
             const BlockId block = chars::codepoint_block(static_cast<long>(c));
             std::string lang_base;
             const Role role = roles.empty() ? Role::Blocks : roles[i];

@@ -36,6 +36,9 @@ public:
     LanguageDetector(std::vector<std::string> available_languages, std::string interface_language);
 
     TextRuns add_language_switches(const TextRuns& text_runs) const;
+    // Numbers with a Taiwan form (taiwan_numbers) that start in a Chinese
+    // run stay in it, to be written as Taiwan's Chinese braille does.
+    void keep_numbers_in_chinese(bool keep) { numbers_in_chinese_ = keep; }
 
     // The full code for a base code: the current language's when it has the
     // same base, else the interface language's, else the first available.
@@ -54,6 +57,7 @@ private:
     std::string interface_language_;
     chars::LanguageBlocks language_blocks_;
     std::vector<std::vector<std::string>> block_languages_;  // indexed by BlockId
+    bool numbers_in_chinese_ = false;
 };
 
 // A whole text's detection kept as where each language starts, so that a
