@@ -106,14 +106,17 @@ void ConversionController::on_finished(const ConversionRunner::Outcome& outcome)
     links_.show_result(text::to_utf8(outcome.result->braille));
     if (job_document_) links_.converted(*job_document_, job_stamp_);
     links_.focus_braille();
-    message_box::show(window_, _("Conversion completed."), _("Info"), wxICON_INFORMATION);
-    // One message for all of them, not one per character.
+    // One message, the completion with the characters no table has (all of
+    // them, not one per character): a second box in a row would take the
+    // keys typed after the first.
     const std::string undefined_list = conversion::describe_undefined(
         outcome.result->undefined, _("(line {lines})").utf8_string(), _("(lines {lines})").utf8_string());
-    if (!undefined_list.empty())
+    if (undefined_list.empty())
+        message_box::show(window_, _("Conversion completed."), _("Info"), wxICON_INFORMATION);
+    else
         message_box::show(window_,
-                          text_format::fill(_("No braille table defines these characters; each is written as the full "
-                                              "cell {cell}: {characters}"),
+                          text_format::fill(_("Conversion completed. No braille table defines these characters; each "
+                                              "is written as the full cell {cell}: {characters}"),
                                             {{"cell", wxString::FromUTF8("\u28FF")},
                                              {"characters", text_format::utf8(undefined_list)}}),
                           _("Info"), wxICON_INFORMATION);

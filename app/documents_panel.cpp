@@ -54,7 +54,7 @@ DocumentsPanel::DocumentsPanel(wxWindow* window, EditorsPanel& editors, const st
                    .converting = callbacks_.converting,
                    .pages = callbacks_.pages,
                    .status = callbacks_.status,
-                   .exported = callbacks_.exported,
+                   .exported = callbacks_.announce,
                    .save_open = [this] { return save_open_document_with_feedback(); },
                    .save_cancelled = [this] { return last_save_cancelled_; },
                    .selected = [this] { return view_.selected_name(); },
@@ -250,7 +250,8 @@ void DocumentsPanel::on_add_document() {
     if (!save_open_document_with_feedback()) return;
     const auto name = prompt_for_document_name(_("Add Document"));
     if (!name) return;
-    if (create_document(*name)) view_.list().focus_selected_row();
+    // Straight into the new document's text: a paste or typing goes there.
+    create_document(*name, "", std::nullopt, true);
 }
 
 void DocumentsPanel::on_rename_document() {
@@ -346,6 +347,18 @@ void DocumentsPanel::on_import_document(ImportSource source) {
         view_.refresh(documents_.open_name() ? documents_.open_name() : documents_.selected_name());
     }
     show_file_issues_dialog(window_, _("Import Issues"), _("Some files were skipped during import."), outcome.issues);
+    say_imported(outcome.added.size(), outcome.issues);
+}
+
+// Said once the issues (if any) are closed, where a screen reader hears it.
+void DocumentsPanel::say_imported(std::size_t count, const std::vector<dw::BatchIssue>& issues) {
+    wxString words = count == 1 ? _("Imported 1 document.")
+                                : text_format::fill(_("Imported {count} documents."), {{"count", wxString::Format("%zu", count)}});
+    if (!issues.empty())
+        words += wxS(" ") + (issues.size() == 1 ? _("1 file was skipped.")
+                                                : text_format::fill(_("{count} files were skipped."),
+                                                                    {{"count", wxString::Format("%zu", issues.size())}}));
+    if (callbacks_.announce) callbacks_.announce(words);
 }
 
 void DocumentsPanel::open_files(const std::vector<std::filesystem::path>& paths) {
@@ -358,6 +371,7 @@ void DocumentsPanel::open_files(const std::vector<std::filesystem::path>& paths)
         view_.refresh(documents_.open_name() ? documents_.open_name() : documents_.selected_name());
     }
     show_file_issues_dialog(window_, _("Import Issues"), _("Some files were skipped during import."), outcome.issues);
+    say_imported(outcome.documents.size(), outcome.issues);
 }
 
 void DocumentsPanel::import_in_chosen_encodings(std::vector<std::string>& added, std::vector<dw::BatchIssue>& issues) {

@@ -41,7 +41,7 @@ public:
         std::function<document_export::PageSetup()> pages;   // the page settings now
         std::function<void(const std::string& name)> saved;  // a save point of the named document
         std::function<void(const wxString& text)> status;    // a short note in the status bar
-        std::function<void(const wxString& text)> exported;  // an export's end: shown and announced
+        std::function<void(const wxString& text)> announce;  // an export's or import's end: shown and announced
         // A document command chosen by its key in the list; run when enabled.
         std::function<void(const commands::Command& command)> run_command;
         // The document commands' menu at `anchor` on the list.
@@ -103,6 +103,7 @@ private:
     void review_invalid_workspace_files(const std::vector<DocumentsModel::InvalidPackage>& files);
     // Files whose encoding could not be told are imported again in the one
     // the user chooses; those left stay issues.
+    void say_imported(std::size_t count, const std::vector<document_workspace::BatchIssue>& issues);
     void import_in_chosen_encodings(std::vector<std::string>& added,
                                     std::vector<document_workspace::BatchIssue>& issues);
     // The encoding the user chooses for the file (none when cancelled).

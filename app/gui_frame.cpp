@@ -54,7 +54,7 @@ BrailleFrame::BrailleFrame(wxWindow* parent, const FrameFolders& folders)
             .pages = [this] { return settings_->page_setup(); },
             .saved = [this](const std::string& name) { recovery_->forget(name); },
             .status = [this](const wxString& text) { status_line_->note(text); },
-            .exported = [this](const wxString& text) { status_line_->announce(text); },
+            .announce = [this](const wxString& text) { status_line_->announce(text); },
             .run_command =
                 [this](const commands::Command& command) {
                     if (command.enabled(command_state())) run_command(command);

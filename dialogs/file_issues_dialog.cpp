@@ -26,6 +26,11 @@ FileIssuesDialog::FileIssuesDialog(wxWindow* parent, const wxString& title, cons
     SetSizerAndFit(box);
     platform::mark_as_dialog(this);
     SetMinSize(wxSize(520, 320));
+    // Enter on a row (which the list takes before the OK button) closes the
+    // list: there is nothing more to do with an issue here.
+    list_->on_activated = [this] {
+        if (IsModal()) EndModal(wxID_OK);
+    };
     if (!lines.empty()) list_->select_row(0);
     list_->window()->SetFocus();
 }

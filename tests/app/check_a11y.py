@@ -3,8 +3,11 @@ reader would announce: the three named controls, the list's description,
 a name on every button, choice and spin control, every menu and menu item
 of the menu bar; then, driven from the keyboard, the document list's
 context menu, the name dialog's field and the File menu opened with F10."""
+import os
 import re
+import subprocess
 import sys
+import tempfile
 import time
 
 import pyatspi
@@ -329,6 +332,40 @@ def check_menu_from_keyboard(app, problems):
     key(ESCAPE)
 
 
+HEARD = []
+
+
+def on_any_event(event):
+    for text in (getattr(event.source, "name", None), event.any_data):
+        if isinstance(text, str) and text:
+            HEARD.append(text)
+
+
+def check_import_announcement(app, problems):
+    """Files handed to the open window (a second start, as a double-click
+    does) end with one announcement of what was imported."""
+    folder = tempfile.mkdtemp()
+    paths = []
+    for name in ("one.txt", "two.txt"):
+        paths.append(os.path.join(folder, name))
+        with open(paths[-1], "w", encoding="utf-8") as f:
+            f.write("中文 text\n")
+    listened = ["object:property-change:accessible-name", "object:children-changed", "object:text-changed",
+                "object:announcement", "window:create"]
+    for kind in listened:
+        pyatspi.Registry.registerEventListener(on_any_event, kind)
+    del HEARD[:]
+    subprocess.Popen([os.environ["KELVARO_PROGRAM"]] + paths)
+    wanted = "Imported 2 documents."
+    deadline = time.time() + 15
+    while time.time() < deadline and not any(wanted in h for h in HEARD):
+        pump(0.5)
+    for kind in listened:
+        pyatspi.Registry.deregisterEventListener(on_any_event, kind)
+    if not any(wanted in h for h in HEARD):
+        problems.append("importing two files was not announced (heard %r)" % [h for h in HEARD if "mport" in h])
+
+
 def main():
     app = find_app()
     if app is None:
@@ -378,6 +415,7 @@ def main():
     check_reading_review(app, problems)
     check_menu_bar(app, problems)
     check_menu_from_keyboard(app, problems)
+    check_import_announcement(app, problems)
     for p in problems:
         print(p, file=sys.stderr)
     print("checked:", ", ".join(sorted(found)), counts)

@@ -221,7 +221,8 @@ TEST_F(DocumentCommands, AddWithATakenNameComesBackPrefilled) {
     wxTEST_DIALOG(frame->commands().run("document.add"), TypeName("Chapter 1"));
     EXPECT_EQ(FrameTestAccess::open_name(*frame), "Chapter 1");
     EXPECT_TRUE(fs::exists(ws / "Chapter 1.kvz"));
-    EXPECT_TRUE(wait_until([&] { return focus_on_row(0); })) << "the new row, heard";
+    EXPECT_TRUE(wait_until([&] { return wxWindow::FindFocus() == frame->source_editor(); }))
+        << "in the new document's text, where a paste goes";
 }
 
 TEST_F(DocumentCommands, CtrlSExportsTheOpenDocumentAndKeepsTheFocus) {
@@ -503,6 +504,8 @@ TEST_F(DocumentCommands, ImportOfTwoFilesListsTheOneIssue) {
     FrameTestAccess::answer_import(*frame, {tmp / "in" / "Notes.txt", tmp / "in" / "ch1.txt", tmp / "in" / "ch2.txt"});
     wxTEST_DIALOG(frame->commands().run("document.import", ImportSource::ReceivedFiles),
                   ExpectIssues({"Notes.txt: Document \"Notes\" already exists."}));
+    EXPECT_EQ(platform::last_announcement(frame->status_bar()).utf8_string(),
+              "Imported 2 documents. 1 file was skipped.");
     EXPECT_EQ(frame->document_list().count(), 3);
     EXPECT_EQ(FrameTestAccess::open_name(*frame), "notes") << "two imported: the open document stays";
     EXPECT_TRUE(fs::exists(ws / "ch1.kvz"));

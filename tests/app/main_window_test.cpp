@@ -847,9 +847,8 @@ TEST_F(MainWindow, CharactersNoTableDefinesAreNamedAfterTheConversion) {
             frame->conversion().convert();
             ASSERT_TRUE(wait_until([&] { return !FrameTestAccess::runner(*frame).running(); }));
         },
-        ExpectMessage("Conversion completed."),
-        ExpectMessage(wxString::FromUTF8("No braille table defines these characters; each is written as the full cell "
-                                         "⣿: U+1F600 (lines 1, 2), U+0001 (line 2)")));
+        ExpectMessage(wxString::FromUTF8("Conversion completed. No braille table defines these characters; each is "
+                                         "written as the full cell ⣿: U+1F600 (lines 1, 2), U+0001 (line 2)")));
 }
 
 }  // namespace

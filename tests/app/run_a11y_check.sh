@@ -22,7 +22,7 @@ printf 'text,braille,type\r\n台,⠞⠁,Braille\r\n' > "$tmp/program/dictionary/
 run() {
     HOME="$tmp/home" NO_AT_BRIDGE=0 GTK_A11Y=atspi dbus-run-session -- sh -c '
         "$1/program/kelvaro" 2> "$1/stderr.txt" & pid=$!
-        /usr/bin/python3 "$2/check_a11y.py" & checker=$!
+        KELVARO_PROGRAM="$1/program/kelvaro" /usr/bin/python3 "$2/check_a11y.py" & checker=$!
         # Seen once in a while under load: GTK gave up at once, the display
         # not open to it. The program then starts once more, and says so.
         n=0

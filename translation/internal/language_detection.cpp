@@ -97,6 +97,16 @@ bool is_cjk_punctuation(char32_t c) {
     return in_kana_block(c) || std::find(shared.begin(), shared.end(), block) != shared.end();
 }
 
+// What text[i] tells the punctuation beside it: its clause's role, or
+// Blocks for a line end or anything that is neither a blank nor CJK
+// punctuation; nothing for those two, which are looked past.
+std::optional<Role> seen_from_punctuation(std::u32string_view text, std::size_t i, const std::vector<Role>& roles) {
+    const char32_t c = text[i];
+    if (in_clause(c)) return roles[i];
+    if (c != U'\n' && (text::is_white_space(c) || is_cjk_punctuation(c))) return std::nullopt;
+    return Role::Blocks;
+}
+
 // A role per character of `text`, or none when the text has no kana and no
 // name dot (the blocks alone decide then).
 std::vector<Role> cjk_roles(std::u32string_view text) {
@@ -118,25 +128,14 @@ std::vector<Role> cjk_roles(std::u32string_view text) {
     std::vector<Role> before(n, Role::Blocks);
     Role last = Role::Blocks;
     for (std::size_t i = 0; i < n; ++i) {
-        const char32_t c = text[i];
-        if (c == U'\n')
-            last = Role::Blocks;
-        else if (in_clause(c))
-            last = roles[i];
-        else if (!text::is_white_space(c) && !is_cjk_punctuation(c))
-            last = Role::Blocks;
+        if (const auto seen = seen_from_punctuation(text, i, roles)) last = *seen;
         before[i] = last;
     }
     last = Role::Blocks;
     for (std::size_t i = n; i-- > 0;) {
-        const char32_t c = text[i];
-        if (c == U'\n') {
-            last = Role::Blocks;
-        } else if (in_clause(c)) {
-            last = roles[i];
-        } else if (!text::is_white_space(c) && !is_cjk_punctuation(c)) {
-            last = Role::Blocks;
-        } else if (is_cjk_punctuation(c)) {
+        if (const auto seen = seen_from_punctuation(text, i, roles)) {
+            last = *seen;
+        } else if (is_cjk_punctuation(text[i])) {
             const bool japanese = (before[i] == Role::Japanese || last == Role::Japanese) &&
                                   before[i] != Role::Shared && last != Role::Shared;
             roles[i] = japanese ? Role::Japanese : Role::Shared;
