@@ -1,5 +1,7 @@
 #include "app/documents_panel.h"
 
+#include <algorithm>
+
 #include <wx/choicdlg.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
@@ -13,6 +15,7 @@
 #include "dialogs/name_dialog.h"
 #include "platform/native_list.h"
 #include "received/received.h"
+#include "storage/config.h"
 #include "translation/braille_stamp.h"
 
 namespace kelvaro {
@@ -120,11 +123,34 @@ void DocumentsPanel::open_document_by_name(const std::optional<std::string>& nam
         view_.refresh(documents_.open_name());
         return;
     }
+    remember_place();
     // The editors first: loading them is a change of the text, which the
     // document opened after it must not hear.
     editors_.load(content->text, content->braille.value_or(""));
     documents_.open(std::move(*content));
     view_.refresh(name);
+    go_to_place(*name);
+}
+
+void DocumentsPanel::remember_place() {
+    const auto& open = documents_.open_name();
+    if (!open) return;
+    try {
+        config::set_document_place(*open, editors_.source_editor()->GetInsertionPoint());
+    } catch (const std::exception&) {
+        // The place is a convenience: a settings file that cannot be
+        // written costs only the caret's place.
+    }
+}
+
+void DocumentsPanel::go_to_place(const std::string& name) {
+    wxTextCtrl* editor = editors_.source_editor();
+    const long place = std::clamp(config::get_document_place(name).value_or(0), 0L, editor->GetLastPosition());
+    editor->SetInsertionPoint(place);
+    editor->ShowPosition(place);
+    try {
+        config::set_open_document(name);
+    } catch (const std::exception&) {}
 }
 
 bool DocumentsPanel::save_open_document_with_feedback() {
@@ -194,7 +220,12 @@ void DocumentsPanel::ensure_open_document_exists() {
         create_default_document();
         return;
     }
-    // The first document that can be read.
+    // The one open when the program last closed, else the first that can be read.
+    const std::string last = config::get_open_document();
+    if (documents_.contains(last)) {
+        open_document_by_name(last);
+        if (documents_.open_document()) return;
+    }
     for (const std::string& name : documents_.names()) {
         open_document_by_name(name);
         if (documents_.open_document()) return;
@@ -352,12 +383,14 @@ void DocumentsPanel::on_import_document(ImportSource source) {
 
 // Said once the issues (if any) are closed, where a screen reader hears it.
 void DocumentsPanel::say_imported(std::size_t count, const std::vector<dw::BatchIssue>& issues) {
-    wxString words = count == 1 ? _("Imported 1 document.")
-                                : text_format::fill(_("Imported {count} documents."), {{"count", wxString::Format("%zu", count)}});
+    wxString words =
+        count == 1 ? _("Imported 1 document.")
+                   : text_format::fill(_("Imported {count} documents."), {{"count", wxString::Format("%zu", count)}});
     if (!issues.empty())
-        words += wxS(" ") + (issues.size() == 1 ? _("1 file was skipped.")
-                                                : text_format::fill(_("{count} files were skipped."),
-                                                                    {{"count", wxString::Format("%zu", issues.size())}}));
+        words +=
+            wxS(" ") + (issues.size() == 1 ? _("1 file was skipped.")
+                                           : text_format::fill(_("{count} files were skipped."),
+                                                               {{"count", wxString::Format("%zu", issues.size())}}));
     if (callbacks_.announce) callbacks_.announce(words);
 }
 

@@ -56,6 +56,9 @@ public:
 
     // The document commands and Save and Export Braille.
     void register_commands(commands::Handlers& handlers);
+    // Where the caret is in the open document, kept for when it is opened
+    // again (this run or the next).
+    void remember_place();
 
     DocumentListView& view() { return view_; }
     DocumentExports& exports() { return exports_; }
@@ -103,6 +106,7 @@ private:
     void review_invalid_workspace_files(const std::vector<DocumentsModel::InvalidPackage>& files);
     // Files whose encoding could not be told are imported again in the one
     // the user chooses; those left stay issues.
+    void go_to_place(const std::string& name);
     void say_imported(std::size_t count, const std::vector<document_workspace::BatchIssue>& issues);
     void import_in_chosen_encodings(std::vector<std::string>& added,
                                     std::vector<document_workspace::BatchIssue>& issues);

@@ -265,6 +265,7 @@ void BrailleFrame::on_close(wxCloseEvent& event) {
         if (event.CanVeto()) event.Veto();
         return;
     }
+    documents_->remember_place();
     // A normal close leaves no snapshot: the open document was just saved.
     if (const auto& open = documents_->model().open_name()) recovery_->forget(*open);
     recovery_->stop();

@@ -276,6 +276,30 @@ bool get_page_numbers(bool d) {
 
 std::string get_folder(const std::string& kind) { return get_text(FOLDERS_SECTION, kind.c_str(), ""); }
 
+std::string get_open_document() { return get_text(SESSION_SECTION, OPEN_DOCUMENT_KEY, ""); }
+
+std::optional<long> get_document_place(const std::string& name) {
+    const json section = read_section(read_content(), SESSION_SECTION);
+    const json* places = read_key(section, PLACES_KEY);
+    if (!places || !places->is_object()) return std::nullopt;
+    const json* place = read_key(*places, name.c_str());
+    const std::optional<int> position = place ? coerce_int(*place) : std::nullopt;
+    if (!position || *position < 0) return std::nullopt;
+    return *position;
+}
+
+void set_open_document(const std::string& name) { write_value(SESSION_SECTION, OPEN_DOCUMENT_KEY, name); }
+
+void set_document_place(const std::string& name, long position) {
+    const json section = read_section(read_content(), SESSION_SECTION);
+    const json* stored = read_key(section, PLACES_KEY);
+    json places = stored && stored->is_object() ? *stored : json::object();
+    places.erase(name);
+    places[name] = position;
+    while (places.size() > MAX_PLACES) places.erase(places.begin());
+    write_value(SESSION_SECTION, PLACES_KEY, std::move(places));
+}
+
 std::optional<WindowGeometry> get_window_geometry() {
     const json section = read_section(read_content(), WINDOW_SECTION);
     WindowGeometry geometry;

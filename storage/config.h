@@ -35,6 +35,12 @@ inline constexpr const char* LINES_PER_PAGE_KEY = "lines_per_page";
 inline constexpr const char* PAGE_NUMBERS_KEY = "page_numbers";
 inline constexpr const char* FOLDERS_SECTION = "folders";
 inline constexpr const char* WINDOW_SECTION = "window";
+// Where the user left off: the open document and the caret in each.
+inline constexpr const char* SESSION_SECTION = "session";
+inline constexpr const char* OPEN_DOCUMENT_KEY = "open_document";
+inline constexpr const char* PLACES_KEY = "places";
+// The documents whose caret is kept, the most recently left last.
+inline constexpr std::size_t MAX_PLACES = 200;
 inline constexpr const char* WINDOW_X_KEY = "x";
 inline constexpr const char* WINDOW_Y_KEY = "y";
 inline constexpr const char* WINDOW_WIDTH_KEY = "width";
@@ -88,6 +94,10 @@ bool get_page_numbers(bool default_value = false);
 // The folder last used for one kind of file (a key of the "folders"
 // section), as stored (UTF-8); empty when none or not a string.
 std::string get_folder(const std::string& kind);
+// The document open when the program last closed (empty when none).
+std::string get_open_document();
+// Where the caret was in a document when it was last left.
+std::optional<long> get_document_place(const std::string& name);
 // The main window's normal geometry and whether it was maximised.
 struct WindowGeometry {
     int x = 0;
@@ -114,6 +124,9 @@ void set_lines_per_page(int lines);
 void set_page_numbers(bool on);
 void set_folder(const std::string& kind, const std::string& folder);
 void set_window_geometry(const WindowGeometry& geometry);
+void set_open_document(const std::string& name);
+// Keeps the newest MAX_PLACES places.
+void set_document_place(const std::string& name, long position);
 
 std::string get_lang();
 void set_lang(const std::string& lang, bool persist = false);

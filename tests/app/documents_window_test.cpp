@@ -212,6 +212,25 @@ TEST_F(DocumentCommands, DeletingTheLastDocumentCreatesNew) {
     EXPECT_EQ(wxWindow::FindFocus(), frame->source_editor());
 }
 
+// A document opens where the user left it, one never left at its start
+// (not at the end of a long book); the last one open is kept for the next start.
+TEST_F(DocumentCommands, EachDocumentOpensWhereTheUserLeftIt) {
+    open({{"a", "one two three", ""}, {"b", "four five", ""}});
+    auto open_row = [&](int row) {
+        frame->document_list().select_row(row);
+        FrameTestAccess::document_view(*frame).on_selection_changed();
+        frame->commands().run("document.open");
+    };
+    open_row(0);
+    frame->source_editor()->SetInsertionPoint(4);
+    open_row(1);
+    EXPECT_EQ(FrameTestAccess::open_name(*frame), "b");
+    EXPECT_EQ(frame->source_editor()->GetInsertionPoint(), 0) << "never left: at its start";
+    open_row(0);
+    EXPECT_EQ(frame->source_editor()->GetInsertionPoint(), 4);
+    EXPECT_EQ(config::get_open_document(), "a");
+}
+
 TEST_F(DocumentCommands, AddWithATakenNameComesBackPrefilled) {
     open({});
     wxTEST_DIALOG(frame->commands().run("document.add"), TypeName("  NEW "),

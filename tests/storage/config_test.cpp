@@ -310,3 +310,26 @@ TEST_F(ConfigTest, TheFileIsReadAgainOnlyWhenItChanged) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where each document was left: kept per name, the newest MAX_PLACES only,
+// and a stored value that is no place gives none.
+TEST_F(ConfigTest, PlacesInDocuments) {
+    EXPECT_FALSE(config::get_document_place("a"));
+    EXPECT_EQ(config::get_open_document(), "");
+    config::set_document_place("a", 12);
+    config::set_document_place("b", 0);
+    config::set_document_place("a", 7);
+    config::set_open_document("b");
+    EXPECT_EQ(config::get_document_place("a"), 7L);
+    EXPECT_EQ(config::get_document_place("b"), 0L);
+    EXPECT_EQ(config::get_open_document(), "b");
+    for (std::size_t i = 0; i < config::MAX_PLACES; ++i) config::set_document_place("d" + std::to_string(i), 1);
+    EXPECT_FALSE(config::get_document_place("b")) << "the oldest goes first";
+    EXPECT_EQ(config::get_document_place("d0"), 1L);
+    store(R"({"session": {"places": {"a": -3, "b": "x", "c": 2.5}}})");
+    for (const char* name : {"a", "b", "c"}) EXPECT_FALSE(config::get_document_place(name)) << name;
+}
+
+}  // namespace
