@@ -41,9 +41,11 @@ void HelpCommands::show_guide() {
             text_format::fill(_("{path} is missing."), {{"path", text_format::utf8(file_io::path_to_utf8(path))}}));
         return;
     }
+    // Without a browser the guide can still be opened by hand: say where it is.
     if (!open_url_(wxFileName::FileNameToURL(wxFileName(text_format::utf8(file_io::path_to_utf8(path))))))
         message_box::file_error(window_, _("Failed to open the user guide: {error}"),
-                                _("No web browser could be started."));
+                                text_format::fill(_("No web browser could be started. The guide is the file {path}."),
+                                                  {{"path", text_format::utf8(file_io::path_to_utf8(path))}}));
 }
 
 void HelpCommands::show_website() {

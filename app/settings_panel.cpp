@@ -152,6 +152,14 @@ wxSizer* ViewPanel::build(wxWindow* parent) {
         language_choice_->Append(wxString::FromUTF8(option.name));
         if (language == option.code) language_choice_->SetSelection(static_cast<int>(language_choice_->GetCount() - 1));
     }
+    // Room for the widest name with the arrow beside it: GTK measures the
+    // names in the window's font, and a Chinese name drawn in a fallback
+    // font came out wider than measured and was cut off.
+    int widest = 0;
+    for (const auto& option : interface_language::options())
+        widest = std::max(widest, language_choice_->GetTextExtent(wxString::FromUTF8(option.name)).GetWidth());
+    language_choice_->SetMinSize(
+        wxSize(std::max(language_choice_->GetBestSize().GetWidth(), widest + language_choice_->FromDIP(56)), -1));
     row->Add(language_choice_, 0);
     row->AddStretchSpacer();
 

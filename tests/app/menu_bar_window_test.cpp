@@ -331,8 +331,11 @@ TEST_F(MenuBar, F1OpensTheGuideOfTheInterfaceLanguage) {
     // A browser that cannot start is said in words.
     open();
     FrameTestAccess::answer_urls(*frame, [](const wxString&) { return false; });
+    const std::string guide = (platform::resource_folder() / "help" / (config::get_lang() + ".html")).string();
     wxTEST_DIALOG(frame->commands().run("help.guide"),
-                  ExpectMessage("Failed to open the user guide: No web browser could be started."));
+                  ExpectMessage(wxString::FromUTF8("Failed to open the user guide: No web browser could be started. "
+                                                   "The guide is the file " +
+                                                   guide + ".")));
 }
 
 TEST_F(MenuBar, FindSelectsMatchesInTheSourceTextAndTheBraille) {
