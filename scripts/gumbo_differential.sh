@@ -27,8 +27,10 @@ lib=$(mktemp -d)
 trap 'rm -rf "$lib"' EXIT
 cc -O2 -fPIC -shared -std=c99 -I"$gumbo/include" -I"$gumbo/include/gumbo" "$gumbo"/*.c \
     -Wl,-soname,libgumbo.so.1 -o "$lib/libgumbo.so.1" || die "could not build litehtml's gumbo"
-LD_LIBRARY_PATH=$lib ldd "$build/tests/received_digest" | grep -q "$lib/libgumbo.so.1" \
-    || die "the digest program does not take the gumbo built here"
+# ldd's whole output first: grep -q stops reading at the first match, and
+# under pipefail ldd's broken pipe would fail the check at random.
+libraries=$(LD_LIBRARY_PATH=$lib ldd "$build/tests/received_digest")
+grep -q "$lib/libgumbo.so.1" <<< "$libraries" || die "the digest program does not take the gumbo built here"
 
 LD_LIBRARY_PATH=$lib "$build/tests/received_test" --gtest_brief=1 >/dev/null \
     || die "received_test fails with litehtml's gumbo"

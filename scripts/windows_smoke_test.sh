@@ -301,10 +301,12 @@ if [ -n "$installer" ]; then
     [ -d "$user_dir/Programs/Kelvaro/poppler/cMap" ] || fail "installed without poppler-data's maps"
     [ -f "$start_menu/Kelvaro.lnk" ] || fail "no Start menu entry"
     # .kvz files open in Kelvaro, for this user.
-    wine reg query 'HKCU\Software\Classes\.kvz' /ve 2>/dev/null | tr -d '\r' | grep -q 'Kelvaro.Document' \
+    # grep -c reads to the end: grep -q would leave the writer a broken pipe,
+    # which pipefail counts as a failure.
+    wine reg query 'HKCU\Software\Classes\.kvz' /ve 2>/dev/null | tr -d '\r' | grep -c 'Kelvaro.Document' >/dev/null \
         || fail ".kvz is not given to Kelvaro"
     wine reg query 'HKCU\Software\Classes\Kelvaro.Document\shell\open\command' /ve 2>/dev/null | tr -d '\r' \
-        | grep -qi 'kelvaro.exe" "%1"' || fail "Kelvaro.Document does not open with kelvaro.exe"
+        | grep -ci 'kelvaro.exe" "%1"' >/dev/null || fail "Kelvaro.Document does not open with kelvaro.exe"
     if [ -f "$windows/program/kelvaro.exe" ]; then
         # The entry must start the program, not only exist.
         wine start /unix "$start_menu/Kelvaro.lnk" >/dev/null 2>&1 || fail "the Start menu entry did not start"
