@@ -476,6 +476,8 @@ TEST_F(DocumentCommands, ExportsEndWithASpokenNoteAndTheNextOneStartsWhereTheLas
     wxTEST_DIALOG(exports.on_export_document(document_export::Format::Brl), ChooseIn({}, tmp / "out" / "doc.brl"));
     EXPECT_TRUE(fs::exists(tmp / "out" / "doc.brl"));
     expect_note("Exported to doc.brl.");
+    EXPECT_EQ(platform::get_accessible_name(frame->status_bar()), "Exported to doc.brl. Braille current.")
+        << "the status bar's two parts as two sentences";
     // Another format, the same kind of dialog: where the last export went.
     wxTEST_DIALOG(exports.on_export_document(document_export::Format::Kvz),
                   ChooseIn(tmp / "out", tmp / "other" / "doc.kvz"));

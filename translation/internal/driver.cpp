@@ -305,7 +305,7 @@ void RunTranslator::translate_run(const std::u32string& run) {
             append({});
             return;
         }
-        if (visible.size() != run.size()) return translate_run(visible);
+        return translate_run(visible);
     }
     const user_dictionary::SubstitutionResult sub = dictionary_->apply(run);
     for (const auto& [raw, rep] : paired_segments(sub.raw, sub.replacement)) {
